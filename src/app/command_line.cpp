@@ -1,0 +1,69 @@
+// Parsing the game's options.
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+uint32_t parseFrame(const std::string& option, const std::string& text) {
+  uint32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value == 0) {
+    throw UsageError(option + " needs a frame number of 1 or more, not \"" + text + "\"");
+  }
+  return value;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--data") {
+      cl.dataDirectory = value();
+    } else if (arg == "--headless") {
+      cl.headless = true;
+    } else if (arg == "--frames") {
+      cl.lastFrame = parseFrame(arg, value());
+    } else if (arg == "--screenshot") {
+      const std::string& v = value();
+      const auto colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 == v.size()) throw UsageError("--screenshot needs N:FILE, not \"" + v + "\"");
+      cl.screenshots.push_back({parseFrame(arg, v.substr(0, colon)), v.substr(colon + 1)});
+    } else if (arg == "--replay") {
+      cl.replayPath = value();
+    } else if (arg == "--record") {
+      cl.recordPath = value();
+    } else if (arg == "--help" || arg == "-h") {
+      cl.help = true;
+    } else if (arg == "--version") {
+      cl.version = true;
+    } else {
+      throw UsageError("unknown option \"" + arg + "\"");
+    }
+  }
+  return cl;
+}
+
+std::string helpText() {
+  return std::string(usageLine) +
+         "\n\n"
+         "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT in the current directory.\n"
+         "Arrow keys walk, Ctrl throws the boomerang, Escape quits.\n\n"
+         "  --data DIR            read the data files from DIR\n"
+         "  --headless            no window and no sound; time runs as fast as the CPU allows\n"
+         "  --frames N            end after frame N, as if Escape were pressed\n"
+         "  --screenshot N:FILE   write frame N as an indexed PNG (repeatable)\n"
+         "  --replay FILE         take keyboard input from a recording\n"
+         "  --record FILE         write the input of this run as a recording\n"
+         "  --help                show this text\n"
+         "  --version             show the version\n";
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+// The tarnbel executable: options, a host, a machine and the program on it.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "app/command_line.h"
+#include "driver/program.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/screenshot.h"
+#include "image/png.h"
+#include "platform/input_recording.h"
+#include "platform/machine.h"
+
+#ifndef TARNBEL_VERSION
+#define TARNBEL_VERSION "0"
+#endif
+
+int main(int argc, char** argv) {
+  app::CommandLine cl;
+  try {
+    cl = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const app::UsageError& e) {
+    std::cerr << "tarnbel: " << e.what() << "\n" << app::usageLine << "\n";
+    return 2;
+  }
+  if (cl.help) {
+    std::cout << app::helpText();
+    return 0;
+  }
+  if (cl.version) {
+    std::cout << "tarnbel " TARNBEL_VERSION "\n";
+    return 0;
+  }
+  if (!cl.headless) {
+    std::cerr << "tarnbel: the desktop window is not built yet; run with --headless\n";
+    return 1;
+  }
+  platform::Recording replay;
+  if (!cl.replayPath.empty()) {
+    try {
+      replay = platform::loadRecording(cl.replayPath);
+    } catch (const platform::RecordingError& e) {
+      std::cerr << "tarnbel: " << e.what() << "\n";
+      return 2;
+    }
+  }
+  std::ofstream record;
+  if (!cl.recordPath.empty()) {
+    record.open(cl.recordPath, std::ios::binary | std::ios::trunc);
+    if (!record) {
+      std::cerr << "tarnbel: " << cl.recordPath << ": cannot create the recording\n";
+      return 2;
+    }
+  }
+
+  hosts::HeadlessHost host(std::move(replay));
+  platform::Machine machine(host, {.currentDirectory = cl.dataDirectory, .standardOutput = &std::cout});
+  if (record.is_open()) machine.setInputLog(&record);
+
+  bool screenshotFailed = false;
+  driver::ProgramOptions options;
+  options.lastFrame = cl.lastFrame;
+  options.framePresented = [&](uint32_t frame) {
+    for (const app::Screenshot& shot : cl.screenshots) {
+      if (shot.frame != frame) continue;
+      try {
+        hosts::writeScreenshot(machine.vga(), shot.path);
+      } catch (const image::PngError& e) {
+        std::cerr << "tarnbel: " << e.what() << "\n";
+        screenshotFailed = true;
+      }
+    }
+  };
+  try {
+    driver::Program program(machine, options);
+    const int code = program.run();
+    return code == 0 && screenshotFailed ? 1 : code;
+  } catch (const platform::MachineError& e) {
+    std::cerr << "tarnbel: " << e.what() << "\n";
+    return 3;
+  }
+}

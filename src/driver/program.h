@@ -1,0 +1,76 @@
+// The program driver: start-up, installation of the handlers, the frame loop and the exit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "graphics/level.h"
+#include "graphics/sprite_library.h"
+#include "graphics/text.h"
+#include "graphics/video.h"
+#include "input/joystick.h"
+#include "input/keyboard.h"
+#include "input/timer.h"
+#include "music/music.h"
+#include "platform/machine.h"
+
+namespace driver {
+
+struct ProgramOptions {
+  // Leave the frame loop at the end of this frame (counted from 1) as if Escape were down;
+  // 0 plays until the player quits.
+  uint32_t lastFrame = 0;
+  // Called right after each frame has been presented, with its number.
+  std::function<void(uint32_t frame)> framePresented = nullptr;
+};
+
+inline constexpr const char* farewellMessage = "Thank you for using Tarnbel\r\n$";
+inline constexpr const char* levelFileName = "EDITOR.DAT";
+inline constexpr const char* spriteFileName = "SPRITELIB.DAT";
+
+class Program {
+ public:
+  explicit Program(platform::Machine& machine, ProgramOptions options = {});
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The program entry: engineInit, the main body and the termination sequence. Returns the
+  // exit code. Runs once.
+  int run();
+
+  // The steps of the main program, public so that tests can take them one at a time.
+  void engineInit();
+  void loadLevel();
+  void installHandlers();
+  void startUp();  // everything after engineInit up to the frame loop
+  void frameLoop();
+  // Never called directly: installHandlers puts it in the exit slot.
+  void exitHandler();
+
+  // Module state, one object per module.
+  graphics::Video video;
+  graphics::Level level;
+  graphics::SpriteLibrary sprites;
+  graphics::Text text;
+  music::Music music;
+  input::Timer timer;
+  input::Keyboard keyboard;
+  input::Joystick joystick;
+
+  uint8_t drawCount = 3;
+  int16_t currentRoomCol = -1;
+  int16_t currentRoomRow = 0;
+  platform::FarPtr savedExitSlot;
+  uint32_t frame = 0;  // frames begun so far
+
+  // Code addresses of the program's handlers and exit procedure.
+  const platform::FarPtr timerServiceAddress;
+  const platform::FarPtr keyboardHandlerAddress;
+  const platform::FarPtr exitHandlerAddress;
+
+ private:
+  platform::Machine& machine_;
+  ProgramOptions options_;
+};
+
+}  // namespace driver

@@ -1,0 +1,80 @@
+// Level loading and the room renderer.
+#include "graphics/level.h"
+
+#include <cstring>
+
+#include "graphics/video.h"
+#include "platform/bytes.h"
+
+namespace graphics {
+namespace {
+
+constexpr uint16_t codeSegment = 0x1200;
+constexpr platform::FarPtr openSite{codeSegment, 0x0031};
+constexpr platform::FarPtr paletteReadSite{codeSegment, 0x0052};
+constexpr platform::FarPtr tileReadSite{codeSegment, 0x0073};
+constexpr platform::FarPtr mapReadSite{codeSegment, 0x0094};
+constexpr platform::FarPtr closeSite{codeSegment, 0x00A5};
+
+}  // namespace
+
+uint16_t Level::cellOffset(int cell) const { return platform::peek16(cellOffsets() + 2 * cell); }
+
+uint16_t Level::cellSource(int cell) const { return platform::peek16(cellSources() + 2 * cell); }
+
+void Level::fillCellOffsets(uint16_t frameOffset) {
+  // 4912 is 16 rows of 320 bytes less the 208 just stepped over.
+  uint16_t v = static_cast<uint16_t>(frameOffset + roomViewOrigin);
+  uint8_t* entry = cellOffsets();
+  for (int r = 0; r < roomRows; ++r) {
+    for (int c = 0; c < roomColumns; ++c, entry += 2) {
+      platform::poke16(entry, v);
+      v = static_cast<uint16_t>(v + 16);
+    }
+    v = static_cast<uint16_t>(v + 4912);
+  }
+}
+
+void Level::load(const char* fileName, uint8_t* palette) {
+  platform::Dos& dos = machine_.dos();
+  platform::Runtime& runtime = machine_.runtime();
+  // Opened for reading only: the file is never written, and a read-only copy must load.
+  const auto opened = dos.open(fileName, platform::DosAccess::read);
+  if (!opened.ok()) runtime.fatal(static_cast<uint16_t>(opened.error), openSite);
+  const uint16_t handle = opened.value;
+  auto readExactly = [&](uint8_t* into, uint16_t count, platform::FarPtr site) {
+    const auto got = dos.read(handle, into, count);
+    if (!got.ok()) runtime.fatal(static_cast<uint16_t>(got.error), site);
+    if (got.value != count) runtime.fatal(platform::RuntimeError::readError, site);
+  };
+  readExactly(palette, 768, paletteReadSite);
+  readExactly(tileSet(), tileSetBytes, tileReadSite);
+  readExactly(levelMap, mapBytes, mapReadSite);
+  if (const auto closed = dos.close(handle); closed != platform::DosError::none) {
+    runtime.fatal(static_cast<uint16_t>(closed), closeSite);
+  }
+}
+
+void Level::drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer) {
+  // The source pass first, then the copy pass, which does no multiplication.
+  const uint8_t* cell = levelMap + mapColumns * row + col;
+  for (int r = 0; r < roomRows; ++r, cell += mapColumns - roomColumns) {
+    for (int c = 0; c < roomColumns; ++c, ++cell) {
+      const uint8_t t = *cell;
+      // A byte outside 1 to 143 names no tile; it shows as a plain cell of colour 0 (the
+      // out-of-range source marks it) and never reads outside the tile set.
+      const uint16_t source = (t >= 1 && t <= tileCount) ? static_cast<uint16_t>(tileBytes * (t - 1)) : 0xFFFF;
+      platform::poke16(cellSources() + 2 * (roomColumns * r + c), source);
+    }
+  }
+  std::memset(backgroundBuffer, 0, frameBytes);
+  for (int i = 0; i < roomCells; ++i) {
+    const uint16_t source = cellSource(i);
+    if (source == 0xFFFF) continue;  // the buffer is already 0 there
+    const uint8_t* from = tileSet() + source;
+    uint8_t* to = backgroundBuffer + cellOffset(i);
+    for (int line = 0; line < 16; ++line, from += 16, to += frameWidth) std::memcpy(to, from, 16);
+  }
+}
+
+}  // namespace graphics

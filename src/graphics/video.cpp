@@ -1,0 +1,27 @@
+// Video mode, palette loads and the whole-frame copies.
+#include "graphics/video.h"
+
+#include <cstring>
+
+#include "graphics/builtin_palette.h"
+
+namespace graphics {
+
+void Video::loadDac(const uint8_t* palette) {
+  machine_.outb(platform::Vga::dacWriteIndexPort, 0);
+  // The DAC advances its index by itself after every third byte.
+  for (int i = 0; i < 768; ++i) machine_.outb(platform::Vga::dacDataPort, palette[i]);
+}
+
+void Video::enterGraphicsMode() {
+  machine_.int10(0x0013);
+  loadDac(levelPalette.data());
+}
+
+void Video::setBuiltinPalette() { loadDac(builtinPalette.data()); }
+
+void Video::restoreBackground() { std::memcpy(backBuffer, backgroundBuffer, frameBytes); }
+
+void Video::presentFrame() { std::memcpy(machine_.vga().memory(), backBuffer, frameBytes); }
+
+}  // namespace graphics

@@ -1,0 +1,47 @@
+// Video mode, palettes, the two off-screen frames and their presentation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace graphics {
+
+constexpr int frameWidth = 320;
+constexpr int frameHeight = 200;
+constexpr int frameBytes = frameWidth * frameHeight;
+// roomView: 13 x 11 cells of 16 x 16 pixels with its top-left pixel at frame (5, 8).
+constexpr int roomViewX = 5;
+constexpr int roomViewY = 8;
+constexpr int roomViewWidth = 208;
+constexpr int roomViewHeight = 176;
+constexpr int roomViewOrigin = roomViewY * frameWidth + roomViewX;  // byte 2565 of a frame
+
+class Video {
+ public:
+  explicit Video(platform::Machine& machine) : machine_(machine) {}
+
+  // The first 768 bytes of the level file.
+  std::array<uint8_t, 768> levelPalette{};
+  // Both 64000-byte frames are heap blocks that the driver allocates at start-up.
+  uint8_t* backgroundBuffer = nullptr;
+  uint8_t* backBuffer = nullptr;
+
+  // Mode 13h through the BIOS, then the level palette into the DAC.
+  void enterGraphicsMode();
+  // The built-in palette into the DAC.
+  void setBuiltinPalette();
+  // backgroundBuffer over backBuffer, all 64000 bytes.
+  void restoreBackground();
+  // backBuffer to video memory, all 64000 bytes. Deliberately no retrace wait: the display may
+  // show parts of two frames, as it always has.
+  void presentFrame();
+
+ private:
+  void loadDac(const uint8_t* palette);
+
+  platform::Machine& machine_;
+};
+
+}  // namespace graphics

@@ -1,0 +1,25 @@
+// The headless host: virtual time that advances only while the program waits, input from a
+// recording. Runs as fast as the CPU allows and is deterministic to the bit.
+#pragma once
+
+#include "platform/host.h"
+#include "platform/input_recording.h"
+
+namespace hosts {
+
+class HeadlessHost : public platform::Host {
+ public:
+  HeadlessHost() = default;
+  explicit HeadlessHost(platform::Recording replay) : replay_(std::move(replay)) {}
+
+  // Virtual time jumps straight to the tick.
+  void waitForTick(uint64_t /*dueClocks*/) override {}
+  void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override {
+    replay_.take(tick, events);
+  }
+
+ private:
+  platform::InputTimeline replay_;
+};
+
+}  // namespace hosts

@@ -1,0 +1,42 @@
+// Indexed 8-bit PNG images: screenshots, tile and sprite sheets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace image {
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(Rgb, Rgb) = default;
+};
+
+struct IndexedImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> pixels;  // width * height palette indices, row by row
+  std::vector<Rgb> palette;     // up to 256 entries
+  int transparentIndex = -1;    // the one fully transparent entry, if the file names one
+
+  uint8_t at(uint32_t x, uint32_t y) const { return pixels[y * width + x]; }
+};
+
+class PngError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes `image` as an 8-bit indexed PNG. Throws PngError naming `path` on failure.
+void writePng(const std::string& path, const IndexedImage& image);
+
+// Reads an indexed PNG of bit depth 1 to 8. Anything else (RGB, grey, 16-bit, a damaged or
+// truncated file) throws PngError naming `path` and what is wrong.
+IndexedImage readPng(const std::string& path);
+
+// The 6-bit VGA palette (768 bytes) as 8-bit colours, widened as the hosts show it.
+std::vector<Rgb> widenPalette(const uint8_t* dac6bit, int entries = 256);
+
+}  // namespace image

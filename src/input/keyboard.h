@@ -1,0 +1,49 @@
+// The keyboard service and the table of keys held down, by set-1 scan code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace input {
+
+namespace scan {
+constexpr uint8_t escape = 0x01;
+constexpr uint8_t ctrl = 0x1D;
+constexpr uint8_t up = 0x48;
+constexpr uint8_t left = 0x4B;
+constexpr uint8_t right = 0x4D;
+constexpr uint8_t down = 0x50;
+}  // namespace scan
+
+// 128 entries for scan codes 1 to 128: 0x80 while the key is down, 0 while it is up.
+class KeyTable {
+ public:
+  static constexpr uint8_t down = 0x80;
+
+  uint8_t& operator[](uint8_t scanCode) { return entries_[index(scanCode)]; }
+  uint8_t operator[](uint8_t scanCode) const { return entries_[index(scanCode)]; }
+  bool isDown(uint8_t scanCode) const { return (*this)[scanCode] != 0; }
+  void clear() { entries_.fill(0); }
+
+ private:
+  static std::size_t index(uint8_t scanCode) { return static_cast<std::size_t>(scanCode - 1) & 127; }
+  std::array<uint8_t, 128> entries_{};
+};
+
+class Keyboard {
+ public:
+  explicit Keyboard(platform::Machine& machine) : machine_(machine) {}
+
+  KeyTable keyTable;
+  platform::FarPtr oldKeyboardVector;
+
+  // The handler of vector 9: one byte from the controller into one keyTable entry.
+  void keyboardHandler();
+
+ private:
+  platform::Machine& machine_;
+};
+
+}  // namespace input

@@ -1,0 +1,121 @@
+// DOS services on a host file system.
+#include "platform/dos.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "platform/machine.h"
+
+namespace platform {
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// DOS names are case-blind; host file systems often are not.
+std::filesystem::path resolve(const std::filesystem::path& dir, std::string_view name) {
+  std::string relative(name);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  std::filesystem::path exact = dir / relative;
+  std::error_code ec;
+  if (std::filesystem::exists(exact, ec)) return exact;
+  const std::filesystem::path parent = exact.parent_path();
+  const std::string leaf = exact.filename().string();
+  for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    if (sameName(it->path().filename().string(), leaf)) return it->path();
+  }
+  return exact;
+}
+
+}  // namespace
+
+Dos::Dos(Machine& machine, std::filesystem::path currentDirectory, std::ostream* standardOutput)
+    : machine_(machine),
+      currentDirectory_(std::move(currentDirectory)),
+      standardOutput_(standardOutput) {}
+
+Dos::~Dos() = default;
+
+FarPtr Dos::getVector(uint8_t vector) const { return machine_.vector(vector); }
+
+void Dos::setVector(uint8_t vector, FarPtr handler) { machine_.setVector(vector, handler); }
+
+void Dos::printString(std::string_view text) {
+  writeStandardOutput(text.substr(0, text.find('$')));
+}
+
+void Dos::writeStandardOutput(std::string_view text) {
+  if (!standardOutput_) return;
+  standardOutput_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  standardOutput_->flush();
+}
+
+DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
+  const char* mode = nullptr;
+  switch (access) {
+    case DosAccess::read: mode = "rb"; break;
+    case DosAccess::write: mode = "r+b"; break;
+    case DosAccess::readWrite: mode = "r+b"; break;
+    default: return {0, DosError::invalidAccessCode};
+  }
+  if (static_cast<uint8_t>(access) > 2) return {0, DosError::invalidAccessCode};
+  const std::filesystem::path path = resolve(currentDirectory_, name);
+  std::error_code ec;
+  if (!std::filesystem::exists(path.parent_path(), ec)) return {0, DosError::pathNotFound};
+  if (!std::filesystem::exists(path, ec)) return {0, DosError::fileNotFound};
+  if (std::filesystem::is_directory(path, ec)) return {0, DosError::accessDenied};
+  auto slot = std::find(files_.begin(), files_.end(), nullptr);
+  if (slot == files_.end() && files_.size() >= maxHandles) return {0, DosError::tooManyOpenFiles};
+  File f(std::fopen(path.c_str(), mode));
+  if (!f) return {0, DosError::accessDenied};
+  if (slot == files_.end()) {
+    files_.push_back(std::move(f));
+    slot = files_.end() - 1;
+  } else {
+    *slot = std::move(f);
+  }
+  return {static_cast<uint16_t>(firstHandle + (slot - files_.begin())), DosError::none};
+}
+
+std::FILE* Dos::file(uint16_t handle) const {
+  if (handle < firstHandle || static_cast<std::size_t>(handle - firstHandle) >= files_.size()) return nullptr;
+  return files_[handle - firstHandle].get();
+}
+
+DosResult<uint32_t> Dos::fileSize(uint16_t handle) {
+  std::FILE* f = file(handle);
+  if (!f) return {0, DosError::invalidHandle};
+  const long here = std::ftell(f);
+  if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return {0, DosError::accessDenied};
+  const long size = std::ftell(f);
+  std::fseek(f, here, SEEK_SET);
+  if (size < 0) return {0, DosError::accessDenied};
+  return {static_cast<uint32_t>(std::min<long>(size, UINT32_MAX)), DosError::none};
+}
+
+DosResult<uint16_t> Dos::read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+  std::FILE* f = file(handle);
+  if (!f) return {0, DosError::invalidHandle};
+  const std::size_t got = std::fread(buffer, 1, count, f);
+  if (got < count && std::ferror(f)) return {0, DosError::accessDenied};
+  return {static_cast<uint16_t>(got), DosError::none};
+}
+
+DosError Dos::close(uint16_t handle) {
+  if (!file(handle)) return DosError::invalidHandle;
+  files_[handle - firstHandle].reset();
+  return DosError::none;
+}
+
+std::size_t Dos::openFiles() const {
+  return static_cast<std::size_t>(std::count_if(files_.begin(), files_.end(), [](const File& f) { return f != nullptr; }));
+}
+
+}  // namespace platform

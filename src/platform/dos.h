@@ -1,0 +1,83 @@
+// DOS services (INT 21h) the engine uses: vectors, print string, files, with DOS error codes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/far_ptr.h"
+
+namespace platform {
+
+class Machine;
+
+enum class DosError : uint16_t {
+  none = 0,
+  invalidFunction = 1,
+  fileNotFound = 2,
+  pathNotFound = 3,
+  tooManyOpenFiles = 4,
+  accessDenied = 5,
+  invalidHandle = 6,
+  invalidAccessCode = 12,
+};
+
+// Access codes of function 3Dh.
+enum class DosAccess : uint8_t { read = 0, write = 1, readWrite = 2 };
+
+template <typename T>
+struct DosResult {
+  T value{};
+  DosError error = DosError::none;
+  bool ok() const { return error == DosError::none; }
+};
+
+class Dos {
+ public:
+  Dos(Machine& machine, std::filesystem::path currentDirectory, std::ostream* standardOutput);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // Functions 35h and 25h.
+  FarPtr getVector(uint8_t vector) const;
+  void setVector(uint8_t vector, FarPtr handler);
+
+  // Function 09h: writes `text` up to, not including, its first dollar sign.
+  void printString(std::string_view text);
+  // Text the runtime writes to standard output (the fatal-error report).
+  void writeStandardOutput(std::string_view text);
+
+  // Function 3Dh. `name` is relative to the current directory; letters match in any case.
+  DosResult<uint16_t> open(std::string_view name, DosAccess access);
+  // Function 42h to the end and back: the size of an open file.
+  DosResult<uint32_t> fileSize(uint16_t handle);
+  // Function 3Fh: reads up to `count` bytes; the result is how many were read (0 at the end).
+  DosResult<uint16_t> read(uint16_t handle, uint8_t* buffer, uint16_t count);
+  // Function 3Eh.
+  DosError close(uint16_t handle);
+
+  std::size_t openFiles() const;
+
+ private:
+  static constexpr uint16_t firstHandle = 5;  // 0 to 4 are the standard devices
+  static constexpr std::size_t maxHandles = 15;
+
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  using File = std::unique_ptr<std::FILE, FileCloser>;
+
+  std::FILE* file(uint16_t handle) const;
+
+  Machine& machine_;
+  std::filesystem::path currentDirectory_;
+  std::ostream* standardOutput_;
+  std::vector<File> files_;
+};
+
+}  // namespace platform

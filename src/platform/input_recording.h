@@ -1,0 +1,54 @@
+// Input as a text recording of (tick, event): the replay and record format of both hosts.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct InputEvent {
+  enum class Kind : uint8_t { key };
+
+  uint32_t tick = 0;
+  Kind kind = Kind::key;
+  uint8_t byte = 0;  // key: a raw set-1 byte as the keyboard controller delivers it
+
+  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+};
+
+struct Recording {
+  std::vector<InputEvent> events;  // in tick order
+};
+
+class RecordingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* recordingHeader = "tarnbel-input 1";
+
+// Reads a recording. A malformed line throws RecordingError naming `name` and the line.
+Recording parseRecording(std::istream& in, const std::string& name);
+Recording loadRecording(const std::string& path);
+
+// One event as a line of the format, without the line end.
+std::string formatEvent(const InputEvent& event);
+
+// Hands out the events of a recording tick by tick.
+class InputTimeline {
+ public:
+  InputTimeline() = default;
+  explicit InputTimeline(Recording recording) : recording_(std::move(recording)) {}
+
+  // Appends every event not yet taken whose tick is at most `tick`.
+  void take(uint32_t tick, std::vector<InputEvent>& events);
+
+ private:
+  Recording recording_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace platform

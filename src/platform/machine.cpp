@@ -1,0 +1,194 @@
+// The machine: port decoding, interrupt delivery at the points the main flow allows, time.
+#include "platform/machine.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace platform {
+namespace {
+
+uint32_t key(FarPtr p) { return (static_cast<uint32_t>(p.segment) << 16) | p.offset; }
+
+std::string hex(FarPtr p) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", p.segment, p.offset);
+  return text;
+}
+
+// With nothing delivered for this many ticks in a row the machine is stuck for good, as a PC
+// whose timer handler never sends its end of interrupt.
+constexpr int hungAfterTicks = 100000;
+
+}  // namespace
+
+Machine::Machine(Host& host, MachineConfig config)
+    : host_(host),
+      dos_(*this, config.currentDirectory, config.standardOutput),
+      runtime_(*this, config.heapLimitBytes) {
+  vectors_.fill(biosIret);
+  code_[key(biosIret)] = {"iret", [] {}};
+  code_[key(biosTimerHandler)] = {"biosTimer", [this] { biosTimer(); }};
+  code_[key(biosKeyboardHandler)] = {"biosKeyboard", [this] { biosKeyboard(); }};
+  vectors_[8] = biosTimerHandler;
+  vectors_[9] = biosKeyboardHandler;
+  takeInput(0);
+  takeInput(1);
+}
+
+void Machine::setInputLog(std::ostream* log) {
+  inputLog_ = log;
+  if (inputLog_) *inputLog_ << recordingHeader << '\n';
+}
+
+uint8_t Machine::inb(uint16_t port) {
+  switch (port) {
+    case Pic::commandPort: return pic_.inService();
+    case Pic::maskPort: return pic_.readMask();
+    case KeyboardController::dataPort: return keyboard_.readData();
+    case KeyboardController::controlPort: return keyboard_.readControl();
+    case Vga::dacDataPort: return vga_.readDacData();
+    default: return 0xFF;
+  }
+}
+
+void Machine::outb(uint16_t port, uint8_t value) {
+  if (trace_) {
+    char text[24];
+    std::snprintf(text, sizeof text, "out %02X %02X", port, value);
+    trace(text);
+  }
+  switch (port) {
+    case Pic::commandPort: pic_.writeCommand(value); break;
+    case Pic::maskPort: pic_.writeMask(value); break;
+    case Pit::controlPort: pit_.writeControl(value, nowClocks_); break;
+    case Pit::channel0Port: pit_.writeCount(value, nowClocks_); break;
+    case KeyboardController::controlPort:
+      keyboard_.writeControl(value);
+      loadKeyboardByte();
+      break;
+    case Vga::dacWriteIndexPort: vga_.writeDacIndex(value); break;
+    case Vga::dacReadIndexPort: vga_.writeDacReadIndex(value); break;
+    case Vga::dacDataPort: vga_.writeDacData(value); break;
+    default: break;
+  }
+}
+
+void Machine::int10(uint16_t ax) {
+  if (trace_) {
+    char text[16];
+    std::snprintf(text, sizeof text, "int10 %04X", ax);
+    trace(text);
+  }
+  if ((ax >> 8) == 0x00) vga_.setMode(static_cast<uint8_t>(ax));
+}
+
+FarPtr Machine::defineCode(std::string name, std::function<void()> code) {
+  const FarPtr address{programCodeSegment, nextCodeOffset_};
+  nextCodeOffset_ = static_cast<uint16_t>(nextCodeOffset_ + 0x10);
+  code_[key(address)] = {std::move(name), std::move(code)};
+  return address;
+}
+
+void Machine::callFar(FarPtr address) {
+  const auto it = code_.find(key(address));
+  if (it == code_.end()) throw MachineError("call to " + hex(address) + ", where there is no code");
+  const bool saved = interruptsEnabled_;
+  interruptsEnabled_ = false;  // the pushed flags are restored by the routine's IRET
+  // Copy: the routine may define or replace code while it runs.
+  const std::function<void()> routine = it->second.second;
+  routine();
+  interruptsEnabled_ = saved;
+}
+
+const std::string& Machine::codeName(FarPtr address) const {
+  static const std::string none = "?";
+  const auto it = code_.find(key(address));
+  return it == code_.end() ? none : it->second.first;
+}
+
+void Machine::setVector(uint8_t n, FarPtr handler) {
+  if (trace_) {
+    char text[24];
+    std::snprintf(text, sizeof text, "setvec %02X ", n);
+    trace(text + hex(handler) + " " + codeName(handler));
+  }
+  vectors_[n] = handler;
+}
+
+void Machine::sti() {
+  interruptsEnabled_ = true;
+  deliverPending();
+}
+
+bool Machine::deliverOne() {
+  if (!interruptsEnabled_) return false;
+  const int line = pic_.deliverable();
+  if (line < 0) return false;
+  pic_.acknowledge(line);
+  const FarPtr handler = vectors_[8 + line];
+  const auto it = code_.find(key(handler));
+  if (it == code_.end()) throw MachineError("interrupt " + std::to_string(8 + line) + " vectors to " + hex(handler) + ", where there is no code");
+  callFar(handler);
+  return true;
+}
+
+bool Machine::deliverPending() {
+  bool any = false;
+  while (deliverOne()) any = true;
+  return any;
+}
+
+void Machine::halt() {
+  interruptsEnabled_ = true;
+  if (deliverPending()) return;
+  for (int idle = 0; idle < hungAfterTicks; ++idle) {
+    if (!pit_.running()) throw MachineError("the program halted with the interval timer stopped");
+    host_.waitForTick(pit_.nextTickClocks());
+    nowClocks_ = pit_.nextTickClocks();
+    pit_.tickTaken();
+    ++ticks_;
+    pic_.request(0);
+    bool any = deliverPending();
+    takeInput(ticks_ + 1);
+    any = deliverPending() || any;
+    if (any) return;
+  }
+  throw MachineError("the machine stopped taking interrupts: a handler never acknowledged its interrupt");
+}
+
+void Machine::takeInput(uint32_t tick) {
+  inputScratch_.clear();
+  host_.collectInput(tick, inputScratch_);
+  for (InputEvent& event : inputScratch_) {
+    event.tick = tick;
+    if (inputLog_) *inputLog_ << formatEvent(event) << '\n';
+    switch (event.kind) {
+      case InputEvent::Kind::key: keyboard_.enqueue(event.byte); break;
+    }
+  }
+  if (inputLog_ && !inputScratch_.empty()) inputLog_->flush();
+  loadKeyboardByte();
+}
+
+void Machine::loadKeyboardByte() {
+  if (keyboard_.deliverNext()) pic_.request(1);
+}
+
+void Machine::trace(std::string entry) { trace_->push_back(std::move(entry)); }
+
+void Machine::biosTimer() {
+  // Time of day in ticks since midnight, wrapping after 24 hours.
+  if (++biosTickCount_ >= 0x1800B0) biosTickCount_ = 0;
+  outb(Pic::commandPort, Pic::nonSpecificEoi);
+}
+
+void Machine::biosKeyboard() {
+  inb(KeyboardController::dataPort);
+  ++biosKeyboardBytes_;
+  const uint8_t control = inb(KeyboardController::controlPort);
+  outb(KeyboardController::controlPort, control | KeyboardController::acknowledgeBit);
+  outb(KeyboardController::controlPort, control);
+  outb(Pic::commandPort, Pic::nonSpecificEoi);
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+// The PC as the engine sees it: ports, interrupt vectors and delivery, BIOS, DOS, runtime.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/far_ptr.h"
+#include "platform/host.h"
+#include "platform/keyboard_controller.h"
+#include "platform/pic.h"
+#include "platform/pit.h"
+#include "platform/runtime.h"
+#include "platform/vga.h"
+
+namespace platform {
+
+struct MachineConfig {
+  std::filesystem::path currentDirectory = ".";
+  std::ostream* standardOutput = nullptr;  // where DOS writes; null discards
+  uint32_t heapLimitBytes = Runtime::defaultHeapLimitBytes;
+};
+
+// A failure of the machine itself rather than of the program on it.
+class MachineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Machine {
+ public:
+  // Addresses of the BIOS's own handlers, found in the vectors at power-on.
+  static constexpr FarPtr biosTimerHandler{0xF000, 0xFEA5};
+  static constexpr FarPtr biosKeyboardHandler{0xF000, 0xE987};
+  static constexpr FarPtr biosIret{0xF000, 0xFF53};
+  static constexpr uint16_t programCodeSegment = 0x1000;
+
+  explicit Machine(Host& host, MachineConfig config = {});
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Port I/O. Reads of a port nothing answers give 0xFF.
+  uint8_t inb(uint16_t port);
+  void outb(uint16_t port, uint8_t value);
+
+  // BIOS video service, INT 10h. Only AH = 00h (set mode AL) is provided.
+  void int10(uint16_t ax);
+
+  // Gives a routine of the program a code address, so that a vector or the exit slot can hold
+  // it. Addresses are handed out in order, so they are the same on every run.
+  FarPtr defineCode(std::string name, std::function<void()> code);
+  // Enters the routine at `address` as an interrupt would (flags pushed, far call).
+  void callFar(FarPtr address);
+  const std::string& codeName(FarPtr address) const;
+
+  // The interrupt vector table.
+  FarPtr vector(uint8_t n) const { return vectors_[n]; }
+  void setVector(uint8_t n, FarPtr handler);
+
+  // CPU interrupt flag. sti takes every interrupt that is waiting.
+  void cli() { interruptsEnabled_ = false; }
+  void sti();
+  bool interruptsEnabled() const { return interruptsEnabled_; }
+
+  // The main flow enables interrupts and halts until at least one interrupt has been handled;
+  // time passes only here. Input for the next tick reaches the devices after each tick.
+  void halt();
+
+  uint64_t nowClocks() const { return nowClocks_; }
+  uint32_t ticks() const { return ticks_; }
+
+  // Every device write, vector change and BIOS call, as text ("out 43 34", "setvec 08
+  // 1000:0010 timerService", "int10 0013"), in order, while a trace is set.
+  void setTrace(std::vector<std::string>* trace) { trace_ = trace; }
+  // Writes every input event as a recording line, from now on.
+  void setInputLog(std::ostream* log);
+
+  // The BIOS data the default handlers keep: ticks since midnight and keyboard bytes taken.
+  uint32_t biosTickCount() const { return biosTickCount_; }
+  uint32_t biosKeyboardBytes() const { return biosKeyboardBytes_; }
+
+  Pic& pic() { return pic_; }
+  Pit& pit() { return pit_; }
+  KeyboardController& keyboard() { return keyboard_; }
+  Vga& vga() { return vga_; }
+  Dos& dos() { return dos_; }
+  Runtime& runtime() { return runtime_; }
+  const Vga& vga() const { return vga_; }
+
+ private:
+  bool deliverOne();
+  bool deliverPending();
+  void takeInput(uint32_t tick);
+  void loadKeyboardByte();
+  void trace(std::string entry);
+  void biosTimer();
+  void biosKeyboard();
+
+  Host& host_;
+  Pic pic_;
+  Pit pit_;
+  KeyboardController keyboard_;
+  Vga vga_;
+  Dos dos_;
+  Runtime runtime_;
+  std::array<FarPtr, 256> vectors_{};
+  std::map<uint32_t, std::pair<std::string, std::function<void()>>> code_;
+  uint16_t nextCodeOffset_ = 0x0010;
+  bool interruptsEnabled_ = true;
+  uint64_t nowClocks_ = 0;
+  uint32_t ticks_ = 0;
+  uint32_t biosTickCount_ = 0;
+  uint32_t biosKeyboardBytes_ = 0;
+  std::vector<std::string>* trace_ = nullptr;
+  std::ostream* inputLog_ = nullptr;
+  std::vector<InputEvent> inputScratch_;
+};
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// The program's runtime: heap blocks, the termination-hook slot, fatal errors, random numbers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/far_ptr.h"
+
+namespace platform {
+
+class Machine;
+
+// Error numbers of the fatal-error report, which are also the exit codes.
+enum class RuntimeError : uint16_t {
+  fileNotFound = 2,
+  pathNotFound = 3,
+  tooManyOpenFiles = 4,
+  accessDenied = 5,
+  invalidHandle = 6,
+  invalidAccessCode = 12,
+  readError = 100,
+  rangeCheck = 201,
+  heapOverflow = 203,
+  arithmeticOverflow = 215,
+};
+
+// Thrown to end the program; unwinds to Runtime::run, which runs the termination sequence.
+struct Termination {
+  uint16_t exitCode = 0;
+  bool fatal = false;
+  FarPtr errorAddress;
+};
+
+class Runtime {
+ public:
+  static constexpr uint32_t defaultHeapLimitBytes = 400 * 1024;
+
+  explicit Runtime(Machine& machine, uint32_t heapLimitBytes = defaultHeapLimitBytes)
+      : machine_(machine), heapLimit_(heapLimitBytes) {}
+
+  // Runs `body` as the main program, then the termination sequence: every procedure in
+  // exitSlot (each taking itself out first), the fatal-error report if the end was an
+  // error, and the exit code, which it returns. Nothing is left running afterwards.
+  int run(const std::function<void()>& body);
+
+  // A block of `bytes` bytes, zeroed, owned by the runtime until released. Exhaustion is the
+  // fatal error 203, reported at `site`.
+  uint8_t* allocate(uint32_t bytes, FarPtr site);
+  void release(uint8_t* block);
+  uint32_t heapUsed() const { return heapUsed_; }
+  std::size_t blockCount() const { return blocks_.size(); }
+  void setHeapLimit(uint32_t bytes) { heapLimit_ = bytes; }
+
+  // The termination-hook slot: a procedure address, or null.
+  FarPtr exitSlot;
+
+  // Ends the program with a fatal error at code address `site`.
+  [[noreturn]] void fatal(RuntimeError error, FarPtr site);
+  [[noreturn]] void fatal(uint16_t error, FarPtr site);
+  // Ends the program normally with `exitCode`.
+  [[noreturn]] void halt(uint16_t exitCode = 0);
+
+  // A uniform draw in 0 .. bound - 1 (0 when bound is 0). The generator is never seeded, so
+  // every run draws the same sequence.
+  uint16_t random(uint16_t bound);
+
+ private:
+  struct Block {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint32_t size = 0;
+  };
+
+  Machine& machine_;
+  uint32_t heapLimit_;
+  uint32_t heapUsed_ = 0;
+  std::vector<Block> blocks_;
+  uint32_t randSeed_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// The VGA as mode 13h uses it: BIOS mode set, the DAC ports and 64000 bytes of video memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+class Vga {
+ public:
+  static constexpr uint16_t dacWriteIndexPort = 0x3C8;
+  static constexpr uint16_t dacReadIndexPort = 0x3C7;
+  static constexpr uint16_t dacDataPort = 0x3C9;
+  static constexpr uint16_t videoSegment = 0xA000;
+  static constexpr int frameBytes = 64000;
+
+  Vga();
+
+  // BIOS INT 10h, AH = 00h. Mode 13h clears video memory and loads the default DAC colours.
+  void setMode(uint8_t mode);
+  uint8_t mode() const { return mode_; }
+
+  void writeDacIndex(uint8_t index);
+  void writeDacReadIndex(uint8_t index);
+  void writeDacData(uint8_t value);
+  uint8_t readDacData();
+
+  // The whole 64 KiB window at A000h, of which mode 13h shows the first 64000 bytes.
+  uint8_t* memory() { return memory_.data(); }
+  const uint8_t* memory() const { return memory_.data(); }
+  // The DAC as 256 entries of three 6-bit values.
+  const std::array<uint8_t, 768>& dac() const { return dac_; }
+
+  uint32_t modeSets() const { return modeSets_; }
+
+ private:
+  std::array<uint8_t, 65536> memory_{};
+  std::array<uint8_t, 768> dac_{};
+  uint8_t mode_ = 0x03;
+  uint16_t writeIndex_ = 0;  // entry * 3 + component
+  uint16_t readIndex_ = 0;
+  uint32_t modeSets_ = 0;
+};
+
+// 6-bit DAC value to 8 bits, as hosts show it.
+constexpr uint8_t widenDac(uint8_t v) {
+  return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
+}
+
+}  // namespace platform

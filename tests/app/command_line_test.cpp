@@ -1,0 +1,42 @@
+// The game's command line.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+TEST(CommandLine, NoArgumentsPlaysFromTheCurrentDirectory) {
+  const CommandLine cl = parseCommandLine({});
+  EXPECT_EQ(cl.dataDirectory, ".");
+  EXPECT_FALSE(cl.headless);
+  EXPECT_EQ(cl.lastFrame, 0u);
+  EXPECT_TRUE(cl.screenshots.empty());
+}
+
+TEST(CommandLine, ReadsEveryOption) {
+  const CommandLine cl = parseCommandLine({"--data", "d", "--headless", "--frames", "3", "--screenshot", "1:a.png",
+                                           "--screenshot", "8:dir/b:c.png", "--replay", "r", "--record", "w"});
+  EXPECT_EQ(cl.dataDirectory, "d");
+  EXPECT_TRUE(cl.headless);
+  EXPECT_EQ(cl.lastFrame, 3u);
+  ASSERT_EQ(cl.screenshots.size(), 2u);
+  EXPECT_EQ(cl.screenshots[1].frame, 8u);
+  EXPECT_EQ(cl.screenshots[1].path, "dir/b:c.png");
+  EXPECT_EQ(cl.replayPath, "r");
+  EXPECT_EQ(cl.recordPath, "w");
+}
+
+TEST(CommandLine, RejectsWhatItDoesNotKnow) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--fly"}, {"EDITOR.DAT"}, {"--frames"}, {"--frames", "0"}, {"--frames", "x"}, {"--frames", "-1"},
+      {"--screenshot", "a.png"}, {"--screenshot", "1:"}, {"--screenshot", ":a.png"}, {"--data"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    EXPECT_THROW(parseCommandLine(args), UsageError);
+  }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,228 @@
+// The driver on the headless host: start-up and exit orders, pacing, the fatal errors.
+#include "driver/program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "graphics/builtin_palette.h"
+#include "hosts/headless/headless_host.h"
+#include "support/test_level.h"
+
+namespace driver {
+namespace {
+
+using platform::InputEvent;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void writeLevel() { level.write(dir.path() / "EDITOR.DAT"); }
+
+  // Runs the program to its end on a fresh machine; the trace covers the whole run.
+  int run(ProgramOptions options = {}, platform::Recording input = {}, uint32_t heapLimit = platform::Runtime::defaultHeapLimitBytes) {
+    host = std::make_unique<hosts::HeadlessHost>(std::move(input));
+    machine = std::make_unique<platform::Machine>(
+        *host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out, .heapLimitBytes = heapLimit});
+    machine->setTrace(&trace);
+    program = std::make_unique<Program>(*machine, std::move(options));
+    return program->run();
+  }
+
+  // The trace without the interrupt acknowledgements and the DAC data bytes.
+  std::vector<std::string> deviceOrder() const {
+    std::vector<std::string> kept;
+    std::copy_if(trace.begin(), trace.end(), std::back_inserter(kept),
+                 [](const std::string& s) { return s != "out 20 20" && s.rfind("out 3C9 ", 0) != 0; });
+    return kept;
+  }
+
+  testing_support::TempDir dir;
+  testing_support::TestLevel level;
+  std::ostringstream out;
+  std::vector<std::string> trace;
+  std::unique_ptr<hosts::HeadlessHost> host;
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<Program> program;
+};
+
+TEST_F(ProgramTest, StartUpAndExitDeviceTrafficInOrder) {
+  writeLevel();
+  ASSERT_EQ(run({.lastFrame = 2}), 0);
+  const std::vector<std::string> expected = {
+      // installHandlers
+      "setvec 08 1000:0010 timerService",
+      "out 43 34",
+      "out 40 9B",
+      "out 40 2E",
+      "setvec 09 1000:0020 keyboardHandler",
+      // enterGraphicsMode with the level palette, then the built-in palette
+      "int10 0013",
+      "out 3C8 00",
+      "out 3C8 00",
+      // exitHandler
+      "out 43 34",
+      "out 40 00",
+      "out 40 00",
+      "setvec 08 F000:FEA5 biosTimer",
+      "setvec 09 F000:E987 biosKeyboard",
+      "int10 0003",
+  };
+  EXPECT_EQ(deviceOrder(), expected);
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& s) { return s.rfind("out 3C9 ", 0) == 0; }), 2 * 768);
+  EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
+  EXPECT_TRUE(machine->runtime().exitSlot.isNull());
+  EXPECT_EQ(machine->pit().periodClocks(), 65536u);
+  EXPECT_EQ(machine->vga().mode(), 0x03);
+  // The DAC still holds the built-in palette: mode 3 writes no palette.
+  EXPECT_EQ(machine->vga().dac(), graphics::builtinPalette);
+}
+
+TEST_F(ProgramTest, SavesThePreviousExitProcedureAndRunsItAfterwards) {
+  writeLevel();
+  std::vector<std::string> order;
+  host = std::make_unique<hosts::HeadlessHost>();
+  machine = std::make_unique<platform::Machine>(*host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out});
+  const platform::FarPtr earlier = machine->defineCode("earlier", [&] { order.push_back("earlier:" + out.str()); });
+  machine->runtime().exitSlot = earlier;
+  program = std::make_unique<Program>(*machine, ProgramOptions{.lastFrame = 1});
+  EXPECT_EQ(program->run(), 0);
+  EXPECT_EQ(program->savedExitSlot, earlier);
+  ASSERT_EQ(order.size(), 1u);
+  EXPECT_EQ(order[0], "earlier:Thank you for using Tarnbel\r\n");  // after exitHandler
+}
+
+TEST_F(ProgramTest, FirstFrameShowsTheHeroStartRoom) {
+  level.setRoomCell(13, 0, 0, 0, 77);
+  level.setRoomCell(13, 0, 12, 10, 78);
+  writeLevel();
+  std::vector<uint8_t> frame1;
+  ASSERT_EQ(run({.lastFrame = 1, .framePresented = [&](uint32_t) {
+                   frame1.assign(machine->vga().memory(), machine->vga().memory() + 64000);
+                 }}),
+            0);
+  ASSERT_EQ(frame1.size(), 64000u);
+  EXPECT_EQ(program->currentRoomCol, 13);
+  EXPECT_EQ(frame1[8 * 320 + 5], 255 - 77);             // top-left cell's marker pixel
+  EXPECT_EQ(frame1[(8 + 160) * 320 + 5 + 192], 255 - 78);  // bottom-right cell
+  EXPECT_EQ(frame1[0], 0);
+}
+
+TEST_F(ProgramTest, FramesBeginEveryFourTicks) {
+  writeLevel();
+  std::vector<uint32_t> ticks;
+  ASSERT_EQ(run({.lastFrame = 6, .framePresented = [&](uint32_t) { ticks.push_back(machine->ticks()); }}), 0);
+  EXPECT_EQ(ticks, (std::vector<uint32_t>{0, 4, 8, 12, 16, 20}));
+}
+
+TEST_F(ProgramTest, EscapeEndsTheLoopAfterTheFrameInWhichItIsSeen) {
+  writeLevel();
+  platform::Recording input;
+  input.events = {{10, InputEvent::Kind::key, 0x01}};
+  uint32_t frames = 0;
+  ASSERT_EQ(run({.lastFrame = 50, .framePresented = [&](uint32_t f) { frames = f; }}, input), 0);
+  EXPECT_EQ(frames, 3u);  // frame 3 waits from tick 8 to 12; Escape came before tick 10
+  EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
+}
+
+TEST_F(ProgramTest, EscapePressedAndReleasedWithinAFrameIsNotSeen) {
+  writeLevel();
+  platform::Recording input;
+  input.events = {{5, InputEvent::Kind::key, 0x01}, {6, InputEvent::Kind::key, 0x81}};
+  uint32_t frames = 0;
+  ASSERT_EQ(run({.lastFrame = 5, .framePresented = [&](uint32_t f) { frames = f; }}, input), 0);
+  EXPECT_EQ(frames, 5u);
+}
+
+TEST_F(ProgramTest, MissingLevelFileIsError2BeforeAnythingIsInstalled) {
+  EXPECT_EQ(run(), 2);
+  EXPECT_EQ(out.str(), "Runtime error 2 at 1200:0031.\r\n");
+  EXPECT_EQ(machine->vga().modeSets(), 0u);
+  EXPECT_EQ(machine->vector(8), platform::Machine::biosTimerHandler);
+  EXPECT_EQ(machine->vector(9), platform::Machine::biosKeyboardHandler);
+  EXPECT_TRUE(deviceOrder().empty());
+}
+
+TEST_F(ProgramTest, LevelFileLengths) {
+  struct Case {
+    std::size_t bytes;
+    int exitCode;
+  };
+  const Case cases[] = {{94575, 100}, {767, 100}, {0, 100}, {94576, 0}, {94577 + 1000, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    auto bytes = level.bytes();
+    bytes.resize(c.bytes, 0xEE);
+    testing_support::writeFile(dir.path() / "EDITOR.DAT", bytes);
+    out.str("");
+    trace.clear();
+    EXPECT_EQ(run({.lastFrame = 1}), c.exitCode);
+    if (c.exitCode != 0) {
+      EXPECT_EQ(out.str().rfind("Runtime error 100 at 1200:00", 0), 0u) << out.str();
+      EXPECT_EQ(machine->vga().modeSets(), 0u);
+    }
+    EXPECT_EQ(machine->dos().openFiles(), c.exitCode == 0 ? 0u : 1u);
+  }
+}
+
+TEST_F(ProgramTest, ShortReadFailsAtTheReadThatComesUpShort) {
+  auto bytes = level.bytes();
+  bytes.resize(94575);
+  testing_support::writeFile(dir.path() / "EDITOR.DAT", bytes);
+  EXPECT_EQ(run(), 100);
+  EXPECT_EQ(out.str(), "Runtime error 100 at 1200:0094.\r\n");  // the map read
+}
+
+TEST_F(ProgramTest, ReadOnlyLevelFileLoads) {
+  writeLevel();
+  std::filesystem::permissions(dir.path() / "EDITOR.DAT", std::filesystem::perms::owner_read);
+  EXPECT_EQ(run({.lastFrame = 1}), 0);
+}
+
+TEST_F(ProgramTest, ExhaustedHeapIsError203) {
+  writeLevel();
+  const uint32_t needed = 57200 + 37184 + 64000 + 64000;  // in whole paragraphs
+  EXPECT_EQ(run({.lastFrame = 1}, {}, needed), 0);
+  out.str("");
+  EXPECT_EQ(run({.lastFrame = 1}, {}, needed - 1), 203);
+  EXPECT_EQ(out.str(), "Runtime error 203 at 1000:0051.\r\n");  // the back buffer
+  EXPECT_EQ(machine->vga().modeSets(), 0u);
+}
+
+TEST_F(ProgramTest, FatalErrorAfterInstallationRestoresTheMachineFirst) {
+  writeLevel();
+  const int code = run({.framePresented = [&](uint32_t frame) {
+    if (frame == 3) machine->runtime().fatal(platform::RuntimeError::rangeCheck, {0x1100, 0x0200});
+  }});
+  EXPECT_EQ(code, 201);
+  EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\nRuntime error 201 at 1100:0200.\r\n");
+  EXPECT_EQ(machine->vga().mode(), 0x03);
+  EXPECT_EQ(machine->vector(8), platform::Machine::biosTimerHandler);
+  EXPECT_EQ(machine->vector(9), platform::Machine::biosKeyboardHandler);
+  EXPECT_EQ(machine->pit().periodClocks(), 65536u);
+  EXPECT_TRUE(machine->runtime().exitSlot.isNull());
+}
+
+TEST_F(ProgramTest, KeysReachTheKeyTableWhileRunning) {
+  writeLevel();
+  platform::Recording input;
+  input.events = {{1, InputEvent::Kind::key, 0xE0}, {1, InputEvent::Kind::key, 0x4D}};
+  bool sawRight = false;
+  ASSERT_EQ(run({.lastFrame = 3, .framePresented = [&](uint32_t) { sawRight = sawRight || program->keyboard.keyTable.isDown(0x4D); }}, input), 0);
+  EXPECT_TRUE(sawRight);
+}
+
+TEST_F(ProgramTest, RunsAreDeterministic) {
+  writeLevel();
+  std::vector<std::string> first;
+  ASSERT_EQ(run({.lastFrame = 20}), 0);
+  first = trace;
+  const uint64_t clocks = machine->nowClocks();
+  trace.clear();
+  ASSERT_EQ(run({.lastFrame = 20}), 0);
+  EXPECT_EQ(trace, first);
+  EXPECT_EQ(machine->nowClocks(), clocks);
+}
+
+}  // namespace
+}  // namespace driver

@@ -1,0 +1,102 @@
+// DOS files and printing, the heap, the termination sequence and the fatal-error report.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
+#include "support/test_level.h"
+
+namespace platform {
+namespace {
+
+class DosTest : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  std::ostringstream out;
+  hosts::HeadlessHost host;
+  Machine machine{host, {.currentDirectory = dir.path(), .standardOutput = &out}};
+};
+
+TEST_F(DosTest, PrintStringStopsAtTheDollarSign) {
+  machine.dos().printString("Hello\r\n$ not this");
+  EXPECT_EQ(out.str(), "Hello\r\n");
+}
+
+TEST_F(DosTest, OpenReportsDosErrorCodes) {
+  EXPECT_EQ(machine.dos().open("MISSING.DAT", DosAccess::read).error, DosError::fileNotFound);
+  EXPECT_EQ(machine.dos().open("NODIR\\MISSING.DAT", DosAccess::read).error, DosError::pathNotFound);
+  std::filesystem::create_directory(dir.path() / "SUB");
+  EXPECT_EQ(machine.dos().open("SUB", DosAccess::read).error, DosError::accessDenied);
+}
+
+TEST_F(DosTest, ReadsFilesWhoseNamesDifferInCase) {
+  testing_support::writeFile(dir.path() / "editor.dat", {1, 2, 3, 4, 5});
+  auto opened = machine.dos().open("EDITOR.DAT", DosAccess::read);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(machine.dos().fileSize(opened.value).value, 5u);
+  uint8_t buffer[8] = {};
+  auto got = machine.dos().read(opened.value, buffer, 8);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got.value, 5);  // a short read is no error for DOS
+  EXPECT_EQ(buffer[4], 5);
+  EXPECT_EQ(machine.dos().read(opened.value, buffer, 8).value, 0);
+  EXPECT_EQ(machine.dos().close(opened.value), DosError::none);
+  EXPECT_EQ(machine.dos().close(opened.value), DosError::invalidHandle);
+  EXPECT_EQ(machine.dos().openFiles(), 0u);
+}
+
+TEST_F(DosTest, HeapHasALimitAndExhaustionIsError203) {
+  machine.runtime().setHeapLimit(1000);
+  uint8_t* a = machine.runtime().allocate(600, {});
+  EXPECT_EQ(a[599], 0);
+  const int code = machine.runtime().run([&] { machine.runtime().allocate(600, {0x1000, 0x0042}); });
+  EXPECT_EQ(code, 203);
+  EXPECT_EQ(out.str(), "Runtime error 203 at 1000:0042.\r\n");
+  machine.runtime().release(a);
+  EXPECT_EQ(machine.runtime().heapUsed(), 0u);
+}
+
+TEST_F(DosTest, TerminationRunsEveryExitProcedureNewestFirstThenTheReport) {
+  Runtime& rt = machine.runtime();
+  std::vector<std::string> order;
+  const FarPtr first = machine.defineCode("first", [&] { order.push_back("first"); });
+  FarPtr saved;
+  const FarPtr second = machine.defineCode("second", [&] {
+    order.push_back("second");
+    rt.exitSlot = saved;  // hands on to the procedure registered before it
+  });
+  const int code = rt.run([&] {
+    rt.exitSlot = first;
+    saved = rt.exitSlot;
+    rt.exitSlot = second;
+    rt.fatal(RuntimeError::rangeCheck, {0x1234, 0xABCD});
+  });
+  EXPECT_EQ(code, 201);
+  EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));
+  EXPECT_TRUE(rt.exitSlot.isNull());
+  EXPECT_EQ(out.str(), "Runtime error 201 at 1234:ABCD.\r\n");
+}
+
+TEST_F(DosTest, NormalEndPrintsNoReport) {
+  EXPECT_EQ(machine.runtime().run([] {}), 0);
+  EXPECT_EQ(machine.runtime().run([&] { machine.runtime().halt(7); }), 7);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(DosTest, RandomIsUnseededUniformAndBelowItsBound) {
+  hosts::HeadlessHost otherHost;
+  Machine other(otherHost);
+  std::array<int, 64> counts{};
+  for (int i = 0; i < 64000; ++i) {
+    const uint16_t a = machine.runtime().random(64);
+    ASSERT_EQ(a, other.runtime().random(64));  // same sequence on every run
+    ASSERT_LT(a, 64);
+    ++counts[a];
+  }
+  for (int c : counts) EXPECT_NEAR(c, 1000, 200);
+  EXPECT_EQ(machine.runtime().random(0), 0);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,102 @@
+// Interrupt delivery and time on the machine.
+#include "platform/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "hosts/headless/headless_host.h"
+
+namespace platform {
+namespace {
+
+class MachineTest : public ::testing::Test {
+ protected:
+  hosts::HeadlessHost host;
+  Machine machine{host};
+};
+
+TEST_F(MachineTest, UnmodelledPortsReadFF) {
+  for (uint16_t port : {0x201, 0x388, 0x3DA, 0x1234}) EXPECT_EQ(machine.inb(port), 0xFF) << port;
+}
+
+TEST_F(MachineTest, BiosTimerCountsTicksAtTheStandardRate) {
+  for (int i = 0; i < 5; ++i) machine.halt();
+  EXPECT_EQ(machine.ticks(), 5u);
+  EXPECT_EQ(machine.biosTickCount(), 5u);
+  EXPECT_EQ(machine.nowClocks(), 5u * 65536u);
+  EXPECT_EQ(machine.pic().inService(), 0);
+}
+
+TEST_F(MachineTest, HandlerThatForgetsTheEoiGetsNoFurtherInterrupts) {
+  int calls = 0;
+  machine.setVector(8, machine.defineCode("forgetful", [&] { ++calls; }));
+  machine.halt();
+  EXPECT_EQ(calls, 1);
+  EXPECT_THROW(machine.halt(), MachineError);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(MachineTest, HandlersRunWithInterruptsDisabledAndChainAsTheHardwareWould) {
+  std::vector<std::string> order;
+  const FarPtr bios = machine.vector(8);
+  machine.setVector(8, machine.defineCode("mine", [&] {
+    order.push_back(machine.interruptsEnabled() ? "enabled" : "disabled");
+    machine.callFar(bios);  // the BIOS handler acknowledges
+    order.push_back("after chain");
+  }));
+  machine.halt();
+  EXPECT_EQ(order, (std::vector<std::string>{"disabled", "after chain"}));
+  EXPECT_TRUE(machine.interruptsEnabled());
+  EXPECT_EQ(machine.biosTickCount(), 1u);
+}
+
+TEST_F(MachineTest, InterruptsWaitWhileDisabledAndOnlyOneTickIsKept) {
+  machine.halt();
+  machine.cli();
+  machine.pic().request(0);
+  machine.pic().request(0);
+  EXPECT_EQ(machine.biosTickCount(), 1u);
+  machine.sti();  // both requests collapse into one
+  EXPECT_EQ(machine.biosTickCount(), 2u);
+}
+
+TEST_F(MachineTest, CallingAnAddressWithoutCodeIsAMachineError) {
+  EXPECT_THROW(machine.callFar({0x2000, 0x0000}), MachineError);
+}
+
+TEST_F(MachineTest, TraceRecordsPortWritesVectorsAndBiosCalls) {
+  std::vector<std::string> trace;
+  machine.setTrace(&trace);
+  const FarPtr handler = machine.defineCode("handler", [] {});
+  machine.outb(0x43, 0x34);
+  machine.setVector(9, handler);
+  machine.int10(0x0013);
+  EXPECT_EQ(trace, (std::vector<std::string>{"out 43 34", "setvec 09 1000:0010 handler", "int10 0013"}));
+}
+
+// Key input reaches the controller at tick boundaries, and each byte is delivered through
+// IRQ 1 to whatever handler vector 9 holds.
+TEST(MachineInput, KeyEventsArriveBetweenTheirTickAndThePreviousOne) {
+  Recording rec;
+  rec.events = {{0, InputEvent::Kind::key, 0x1E}, {3, InputEvent::Kind::key, 0x9E}, {3, InputEvent::Kind::key, 0x30}};
+  hosts::HeadlessHost host(rec);
+  Machine machine(host);
+  std::vector<std::pair<uint32_t, uint8_t>> seen;
+  machine.setVector(9, machine.defineCode("kbd", [&] {
+    seen.push_back({machine.ticks(), machine.inb(0x60)});
+    const uint8_t c = machine.inb(0x61);
+    machine.outb(0x61, c | 0x80);
+    machine.outb(0x61, c);
+    machine.outb(0x20, 0x20);
+  }));
+  machine.halt();  // the byte for tick 0 is already waiting
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], (std::pair<uint32_t, uint8_t>{0, 0x1E}));
+  while (machine.ticks() < 4) machine.halt();
+  ASSERT_EQ(seen.size(), 3u);
+  // Events for tick 3 come after tick 2's interrupt, before tick 3's.
+  EXPECT_EQ(seen[1], (std::pair<uint32_t, uint8_t>{2, 0x9E}));
+  EXPECT_EQ(seen[2], (std::pair<uint32_t, uint8_t>{2, 0x30}));
+}
+
+}  // namespace
+}  // namespace platform
