@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
   }
 
   hosts::HeadlessHost host(std::move(replay));
-  platform::Machine machine(host, {.currentDirectory = cl.dataDirectory, .standardOutput = &std::cout});
-  if (record.is_open()) machine.setInputLog(&record);
+  platform::Machine machine(host, {.currentDirectory = cl.dataDirectory,
+                                   .standardOutput = &std::cout,
+                                   .inputLog = record.is_open() ? &record : nullptr});
 
   bool screenshotFailed = false;
   driver::ProgramOptions options;

@@ -24,20 +24,17 @@ constexpr int hungAfterTicks = 100000;
 Machine::Machine(Host& host, MachineConfig config)
     : host_(host),
       dos_(*this, config.currentDirectory, config.standardOutput),
-      runtime_(*this, config.heapLimitBytes) {
+      runtime_(*this, config.heapLimitBytes),
+      inputLog_(config.inputLog) {
   vectors_.fill(biosIret);
   code_[key(biosIret)] = {"iret", [] {}};
   code_[key(biosTimerHandler)] = {"biosTimer", [this] { biosTimer(); }};
   code_[key(biosKeyboardHandler)] = {"biosKeyboard", [this] { biosKeyboard(); }};
   vectors_[8] = biosTimerHandler;
   vectors_[9] = biosKeyboardHandler;
+  if (inputLog_) *inputLog_ << recordingHeader << '\n';
   takeInput(0);
   takeInput(1);
-}
-
-void Machine::setInputLog(std::ostream* log) {
-  inputLog_ = log;
-  if (inputLog_) *inputLog_ << recordingHeader << '\n';
 }
 
 uint8_t Machine::inb(uint16_t port) {
@@ -142,16 +139,17 @@ void Machine::halt() {
   interruptsEnabled_ = true;
   if (deliverPending()) return;
   for (int idle = 0; idle < hungAfterTicks; ++idle) {
+    if (inputTakenFor_ <= ticks_) {
+      takeInput(ticks_ + 1);
+      if (deliverPending()) return;
+    }
     if (!pit_.running()) throw MachineError("the program halted with the interval timer stopped");
     host_.waitForTick(pit_.nextTickClocks());
     nowClocks_ = pit_.nextTickClocks();
     pit_.tickTaken();
     ++ticks_;
     pic_.request(0);
-    bool any = deliverPending();
-    takeInput(ticks_ + 1);
-    any = deliverPending() || any;
-    if (any) return;
+    if (deliverPending()) return;
   }
   throw MachineError("the machine stopped taking interrupts: a handler never acknowledged its interrupt");
 }
@@ -159,15 +157,22 @@ void Machine::halt() {
 void Machine::takeInput(uint32_t tick) {
   inputScratch_.clear();
   host_.collectInput(tick, inputScratch_);
+  inputTakenFor_ = tick;
   for (InputEvent& event : inputScratch_) {
     event.tick = tick;
-    if (inputLog_) *inputLog_ << formatEvent(event) << '\n';
-    switch (event.kind) {
-      case InputEvent::Kind::key: keyboard_.enqueue(event.byte); break;
-    }
+    deliverInput(event);
   }
   if (inputLog_ && !inputScratch_.empty()) inputLog_->flush();
-  loadKeyboardByte();
+}
+
+void Machine::deliverInput(const InputEvent& event) {
+  if (inputLog_) *inputLog_ << formatEvent(event) << '\n';
+  switch (event.kind) {
+    case InputEvent::Kind::key:
+      keyboard_.enqueue(event.byte);
+      loadKeyboardByte();
+      break;
+  }
 }
 
 void Machine::loadKeyboardByte() {

@@ -26,6 +26,7 @@ struct MachineConfig {
   std::filesystem::path currentDirectory = ".";
   std::ostream* standardOutput = nullptr;  // where DOS writes; null discards
   uint32_t heapLimitBytes = Runtime::defaultHeapLimitBytes;
+  std::ostream* inputLog = nullptr;  // every input event is written here as a recording line
 };
 
 // A failure of the machine itself rather than of the program on it.
@@ -70,7 +71,9 @@ class Machine {
   bool interruptsEnabled() const { return interruptsEnabled_; }
 
   // The main flow enables interrupts and halts until at least one interrupt has been handled;
-  // time passes only here. Input for the next tick reaches the devices after each tick.
+  // time passes only here. The input for tick T reaches the devices at the first halt after
+  // tick T - 1's interrupt, before time moves on to tick T; the main flow always runs between
+  // a tick's interrupt and the input that follows it.
   void halt();
 
   uint64_t nowClocks() const { return nowClocks_; }
@@ -79,8 +82,8 @@ class Machine {
   // Every device write, vector change and BIOS call, as text ("out 43 34", "setvec 08
   // 1000:0010 timerService", "int10 0013"), in order, while a trace is set.
   void setTrace(std::vector<std::string>* trace) { trace_ = trace; }
-  // Writes every input event as a recording line, from now on.
-  void setInputLog(std::ostream* log);
+  // Hands an input event to its device at once (hosts do this only at tick boundaries).
+  void deliverInput(const InputEvent& event);
 
   // The BIOS data the default handlers keep: ticks since midnight and keyboard bytes taken.
   uint32_t biosTickCount() const { return biosTickCount_; }
@@ -121,6 +124,7 @@ class Machine {
   std::vector<std::string>* trace_ = nullptr;
   std::ostream* inputLog_ = nullptr;
   std::vector<InputEvent> inputScratch_;
+  uint32_t inputTakenFor_ = 0;
 };
 
 }  // namespace platform

@@ -46,7 +46,7 @@ TEST_F(HeadlessGame, ScreenshotShowsTheStartRoomAndTheFarewellFollows) {
   ASSERT_EQ(shot.height, 200u);
   ASSERT_EQ(shot.palette.size(), 256u);
   EXPECT_EQ(shot.palette[15], (image::Rgb{255, 255, 255}));  // the built-in palette
-  EXPECT_EQ(shot.palette[255], (image::Rgb{226, 194, 194}));
+  EXPECT_EQ(shot.palette[255], (image::Rgb{227, 195, 195}));
   EXPECT_EQ(shot.at(0, 0), 0);
   // The generated level walls each room; room (13, 0) has tile 11 in its border and an
   // opening on its left edge in cell row 5.

@@ -14,9 +14,7 @@ class KeyboardTest : public ::testing::Test {
 
   // Feeds bytes through the controller and IRQ 1, as the keyboard would.
   void send(std::initializer_list<uint8_t> bytes) {
-    for (uint8_t b : bytes) machine.keyboard().enqueue(b);
-    machine.outb(0x61, 0x80);  // frees the interface so that the first byte loads
-    machine.outb(0x61, 0x00);
+    for (uint8_t b : bytes) machine.deliverInput({0, platform::InputEvent::Kind::key, b});
     machine.sti();
   }
 
@@ -66,7 +64,7 @@ TEST_F(KeyboardTest, AcknowledgesEveryByteWithThePulseAndAnEoi) {
   machine.setTrace(&trace);
   send({0x1E, 0x9E});
   const std::vector<std::string> perByte = {"out 61 80", "out 61 00", "out 20 20"};
-  std::vector<std::string> expected = {"out 61 80", "out 61 00"};  // the test's own pulse
+  std::vector<std::string> expected;
   expected.insert(expected.end(), perByte.begin(), perByte.end());
   expected.insert(expected.end(), perByte.begin(), perByte.end());
   EXPECT_EQ(trace, expected);
