@@ -31,7 +31,7 @@ class ShortString {
   // Characters are numbered from 1, as the design counts them.
   constexpr uint8_t at(uint8_t position) const { return chars_[position - 1]; }
   constexpr const uint8_t* data() const { return chars_.data(); }
-  constexpr std::string_view view() const { return {reinterpret_cast<const char*>(chars_.data()), length_}; }
+  std::string_view view() const { return {reinterpret_cast<const char*>(chars_.data()), length_}; }
   // The first n characters (all of them if n is larger).
   constexpr ShortString prefix(uint8_t n) const {
     ShortString s;
@@ -40,7 +40,7 @@ class ShortString {
     return s;
   }
 
-  friend constexpr bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
+  friend bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
 
  private:
   uint8_t length_ = 0;
