@@ -34,7 +34,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot") {
       const std::string& v = value();
       const auto colon = v.find(':');
-      if (colon == std::string::npos || colon + 1 == v.size()) throw UsageError("--screenshot needs N:FILE, not \"" + v + "\"");
+      if (colon == std::string::npos || colon + 1 == v.size())
+        throw UsageError("--screenshot needs N:FILE, not \"" + v + "\"");
       cl.screenshots.push_back({parseFrame(arg, v.substr(0, colon)), v.substr(colon + 1)});
     } else if (arg == "--replay") {
       cl.replayPath = value();
@@ -54,7 +55,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::string helpText() {
   return std::string(usageLine) +
          "\n\n"
-         "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT in the current directory.\n"
+         "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT in the current "
+         "directory.\n"
          "Arrow keys walk, Ctrl throws the boomerang, Escape quits.\n\n"
          "  --data DIR            read the data files from DIR\n"
          "  --headless            no window and no sound; time runs as fast as the CPU allows\n"

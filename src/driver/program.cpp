@@ -27,7 +27,8 @@ Program::Program(platform::Machine& machine, ProgramOptions options)
       keyboard(machine),
       joystick(machine),
       timerServiceAddress(machine.defineCode("timerService", [this] { timer.timerService(); })),
-      keyboardHandlerAddress(machine.defineCode("keyboardHandler", [this] { keyboard.keyboardHandler(); })),
+      keyboardHandlerAddress(
+          machine.defineCode("keyboardHandler", [this] { keyboard.keyboardHandler(); })),
       exitHandlerAddress(machine.defineCode("exitHandler", [this] { exitHandler(); })),
       machine_(machine),
       options_(std::move(options)) {}
@@ -52,7 +53,9 @@ void Program::engineInit() {
   music.initMusic();  // Enables the music; nothing sounds until the timer steps it.
 }
 
-void Program::loadLevel() { level.load(levelFileName, video.levelPalette.data()); }
+void Program::loadLevel() {
+  level.load(levelFileName, video.levelPalette.data());
+}
 
 void Program::startUp() {
   loadLevel();

@@ -18,9 +18,13 @@ constexpr platform::FarPtr closeSite{codeSegment, 0x00A5};
 
 }  // namespace
 
-uint16_t Level::cellOffset(int cell) const { return platform::peek16(cellOffsets() + 2 * cell); }
+uint16_t Level::cellOffset(int cell) const {
+  return platform::peek16(cellOffsets() + 2 * cell);
+}
 
-uint16_t Level::cellSource(int cell) const { return platform::peek16(cellSources() + 2 * cell); }
+uint16_t Level::cellSource(int cell) const {
+  return platform::peek16(cellSources() + 2 * cell);
+}
 
 void Level::fillCellOffsets(uint16_t frameOffset) {
   // 4912 is 16 rows of 320 bytes less the 208 just stepped over.
@@ -63,7 +67,8 @@ void Level::drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer) {
       const uint8_t t = *cell;
       // A byte outside 1 to 143 names no tile; it shows as a plain cell of colour 0 (the
       // out-of-range source marks it) and never reads outside the tile set.
-      const uint16_t source = (t >= 1 && t <= tileCount) ? static_cast<uint16_t>(tileBytes * (t - 1)) : 0xFFFF;
+      const uint16_t source =
+          (t >= 1 && t <= tileCount) ? static_cast<uint16_t>(tileBytes * (t - 1)) : 0xFFFF;
       platform::poke16(cellSources() + 2 * (roomColumns * r + c), source);
     }
   }

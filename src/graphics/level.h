@@ -15,12 +15,12 @@ constexpr int tileBytes = 256;
 constexpr int tileSetBytes = tileCount * tileBytes;  // 36608
 constexpr int roomColumns = 13;
 constexpr int roomRows = 11;
-constexpr int roomCells = roomColumns * roomRows;  // 143
+constexpr int roomCells = roomColumns * roomRows;              // 143
 constexpr int levelFileBytes = 768 + tileSetBytes + mapBytes;  // 94576
 // The tile block: cellOffsets, cellSources, tileSet, in one allocation.
-constexpr int cellSourcesOffset = roomCells * 2;               // 286
+constexpr int cellSourcesOffset = roomCells * 2;                  // 286
 constexpr int tileSetOffset = cellSourcesOffset + roomCells * 2;  // 572
-constexpr int tileBlockBytes = tileSetOffset + tileSetBytes;   // 37180
+constexpr int tileBlockBytes = tileSetOffset + tileSetBytes;      // 37180
 // A tile number of 10 or more is a wall.
 constexpr uint8_t firstWallTile = 10;
 

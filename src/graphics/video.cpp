@@ -18,10 +18,16 @@ void Video::enterGraphicsMode() {
   loadDac(levelPalette.data());
 }
 
-void Video::setBuiltinPalette() { loadDac(builtinPalette.data()); }
+void Video::setBuiltinPalette() {
+  loadDac(builtinPalette.data());
+}
 
-void Video::restoreBackground() { std::memcpy(backBuffer, backgroundBuffer, frameBytes); }
+void Video::restoreBackground() {
+  std::memcpy(backBuffer, backgroundBuffer, frameBytes);
+}
 
-void Video::presentFrame() { std::memcpy(machine_.vga().memory(), backBuffer, frameBytes); }
+void Video::presentFrame() {
+  std::memcpy(machine_.vga().memory(), backBuffer, frameBytes);
+}
 
 }  // namespace graphics

@@ -28,13 +28,16 @@ void pngWarning(png_structp, png_const_charp) {}
 std::vector<Rgb> widenPalette(const uint8_t* dac, int entries) {
   std::vector<Rgb> out(static_cast<std::size_t>(entries));
   auto widen = [](uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
-  for (int i = 0; i < entries; ++i) out[i] = {widen(dac[3 * i]), widen(dac[3 * i + 1]), widen(dac[3 * i + 2])};
+  for (int i = 0; i < entries; ++i)
+    out[i] = {widen(dac[3 * i]), widen(dac[3 * i + 1]), widen(dac[3 * i + 2])};
   return out;
 }
 
 void writePng(const std::string& path, const IndexedImage& image) {
-  if (image.palette.empty() || image.palette.size() > 256) throw PngError(path + ": a palette of 1 to 256 colours is needed");
-  if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height || image.width == 0 || image.height == 0)
+  if (image.palette.empty() || image.palette.size() > 256)
+    throw PngError(path + ": a palette of 1 to 256 colours is needed");
+  if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
+      image.width == 0 || image.height == 0)
     throw PngError(path + ": image size does not match its pixels");
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) throw PngError(path + ": cannot create the file");
@@ -63,7 +66,8 @@ void writePng(const std::string& path, const IndexedImage& image) {
   }
   png_write_info(png, info);
   for (uint32_t y = 0; y < image.height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(&image.pixels[static_cast<std::size_t>(y) * image.width]));
+    png_write_row(png,
+                  const_cast<png_bytep>(&image.pixels[static_cast<std::size_t>(y) * image.width]));
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -103,7 +107,8 @@ IndexedImage readPng(const std::string& path) {
   png_colorp colours = nullptr;
   int count = 0;
   png_get_PLTE(png, info, &colours, &count);
-  for (int i = 0; i < count; ++i) image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+  for (int i = 0; i < count; ++i)
+    image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
   png_bytep alpha = nullptr;
   int alphaCount = 0;
   if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) && alpha) {
@@ -120,12 +125,14 @@ IndexedImage readPng(const std::string& path) {
   image.height = png_get_image_height(png, info);
   image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
   rows.resize(image.height);
-  for (uint32_t y = 0; y < image.height; ++y) rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
+  for (uint32_t y = 0; y < image.height; ++y)
+    rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   for (uint8_t p : image.pixels) {
-    if (p >= image.palette.size()) throw PngError(path + ": a pixel uses a colour outside the palette");
+    if (p >= image.palette.size())
+      throw PngError(path + ": a pixel uses a colour outside the palette");
   }
   return image;
 }

@@ -28,7 +28,9 @@ class KeyTable {
   void clear() { entries_.fill(0); }
 
  private:
-  static std::size_t index(uint8_t scanCode) { return static_cast<std::size_t>(scanCode - 1) & 127; }
+  static std::size_t index(uint8_t scanCode) {
+    return static_cast<std::size_t>(scanCode - 1) & 127;
+  }
   std::array<uint8_t, 128> entries_{};
 };
 

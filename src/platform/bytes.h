@@ -5,7 +5,9 @@
 
 namespace platform {
 
-inline uint16_t peek16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t peek16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 inline void poke16(uint8_t* p, uint16_t value) {
   p[0] = static_cast<uint8_t>(value);

@@ -28,7 +28,8 @@ std::filesystem::path resolve(const std::filesystem::path& dir, std::string_view
   if (std::filesystem::exists(exact, ec)) return exact;
   const std::filesystem::path parent = exact.parent_path();
   const std::string leaf = exact.filename().string();
-  for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (sameName(it->path().filename().string(), leaf)) return it->path();
   }
   return exact;
@@ -43,9 +44,13 @@ Dos::Dos(Machine& machine, std::filesystem::path currentDirectory, std::ostream*
 
 Dos::~Dos() = default;
 
-FarPtr Dos::getVector(uint8_t vector) const { return machine_.vector(vector); }
+FarPtr Dos::getVector(uint8_t vector) const {
+  return machine_.vector(vector);
+}
 
-void Dos::setVector(uint8_t vector, FarPtr handler) { machine_.setVector(vector, handler); }
+void Dos::setVector(uint8_t vector, FarPtr handler) {
+  machine_.setVector(vector, handler);
+}
 
 void Dos::printString(std::string_view text) {
   writeStandardOutput(text.substr(0, text.find('$')));
@@ -60,10 +65,17 @@ void Dos::writeStandardOutput(std::string_view text) {
 DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
   const char* mode = nullptr;
   switch (access) {
-    case DosAccess::read: mode = "rb"; break;
-    case DosAccess::write: mode = "r+b"; break;
-    case DosAccess::readWrite: mode = "r+b"; break;
-    default: return {0, DosError::invalidAccessCode};
+    case DosAccess::read:
+      mode = "rb";
+      break;
+    case DosAccess::write:
+      mode = "r+b";
+      break;
+    case DosAccess::readWrite:
+      mode = "r+b";
+      break;
+    default:
+      return {0, DosError::invalidAccessCode};
   }
   if (static_cast<uint8_t>(access) > 2) return {0, DosError::invalidAccessCode};
   const std::filesystem::path path = resolve(currentDirectory_, name);
@@ -85,7 +97,8 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
 }
 
 std::FILE* Dos::file(uint16_t handle) const {
-  if (handle < firstHandle || static_cast<std::size_t>(handle - firstHandle) >= files_.size()) return nullptr;
+  if (handle < firstHandle || static_cast<std::size_t>(handle - firstHandle) >= files_.size())
+    return nullptr;
   return files_[handle - firstHandle].get();
 }
 
@@ -115,7 +128,8 @@ DosError Dos::close(uint16_t handle) {
 }
 
 std::size_t Dos::openFiles() const {
-  return static_cast<std::size_t>(std::count_if(files_.begin(), files_.end(), [](const File& f) { return f != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(files_.begin(), files_.end(), [](const File& f) { return f != nullptr; }));
 }
 
 }  // namespace platform

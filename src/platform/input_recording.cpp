@@ -43,7 +43,8 @@ Recording parseRecording(std::istream& in, const std::string& name) {
   }
   ++lineNumber;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line != recordingHeader) fail(std::string("the first line must be \"") + recordingHeader + "\"");
+  if (line != recordingHeader)
+    fail(std::string("the first line must be \"") + recordingHeader + "\"");
   uint32_t lastTick = 0;
   while (std::getline(in, line)) {
     ++lineNumber;
@@ -51,14 +52,16 @@ Recording parseRecording(std::istream& in, const std::string& name) {
     const auto w = words(line);
     if (w.empty()) continue;
     uint64_t tick = 0;
-    if (!parseNumber(w[0], UINT32_MAX, tick)) fail("expected a tick number, found \"" + w[0] + "\"");
+    if (!parseNumber(w[0], UINT32_MAX, tick))
+      fail("expected a tick number, found \"" + w[0] + "\"");
     if (tick < lastTick) fail("tick " + w[0] + " comes before tick " + std::to_string(lastTick));
     if (w.size() < 2) fail("expected an event after the tick");
     InputEvent event;
     event.tick = static_cast<uint32_t>(tick);
     if (w[1] == "key") {
       uint64_t byte = 0;
-      if (w.size() != 3 || !parseNumber(w[2], 0xFF, byte)) fail("expected \"TICK key BYTE\" with BYTE from 0x00 to 0xFF");
+      if (w.size() != 3 || !parseNumber(w[2], 0xFF, byte))
+        fail("expected \"TICK key BYTE\" with BYTE from 0x00 to 0xFF");
       event.kind = InputEvent::Kind::key;
       event.byte = static_cast<uint8_t>(byte);
     } else {

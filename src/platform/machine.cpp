@@ -7,7 +7,9 @@
 namespace platform {
 namespace {
 
-uint32_t key(FarPtr p) { return (static_cast<uint32_t>(p.segment) << 16) | p.offset; }
+uint32_t key(FarPtr p) {
+  return (static_cast<uint32_t>(p.segment) << 16) | p.offset;
+}
 
 std::string hex(FarPtr p) {
   char text[16];
@@ -39,12 +41,18 @@ Machine::Machine(Host& host, MachineConfig config)
 
 uint8_t Machine::inb(uint16_t port) {
   switch (port) {
-    case Pic::commandPort: return pic_.inService();
-    case Pic::maskPort: return pic_.readMask();
-    case KeyboardController::dataPort: return keyboard_.readData();
-    case KeyboardController::controlPort: return keyboard_.readControl();
-    case Vga::dacDataPort: return vga_.readDacData();
-    default: return 0xFF;
+    case Pic::commandPort:
+      return pic_.inService();
+    case Pic::maskPort:
+      return pic_.readMask();
+    case KeyboardController::dataPort:
+      return keyboard_.readData();
+    case KeyboardController::controlPort:
+      return keyboard_.readControl();
+    case Vga::dacDataPort:
+      return vga_.readDacData();
+    default:
+      return 0xFF;
   }
 }
 
@@ -55,18 +63,33 @@ void Machine::outb(uint16_t port, uint8_t value) {
     trace(text);
   }
   switch (port) {
-    case Pic::commandPort: pic_.writeCommand(value); break;
-    case Pic::maskPort: pic_.writeMask(value); break;
-    case Pit::controlPort: pit_.writeControl(value, nowClocks_); break;
-    case Pit::channel0Port: pit_.writeCount(value, nowClocks_); break;
+    case Pic::commandPort:
+      pic_.writeCommand(value);
+      break;
+    case Pic::maskPort:
+      pic_.writeMask(value);
+      break;
+    case Pit::controlPort:
+      pit_.writeControl(value, nowClocks_);
+      break;
+    case Pit::channel0Port:
+      pit_.writeCount(value, nowClocks_);
+      break;
     case KeyboardController::controlPort:
       keyboard_.writeControl(value);
       loadKeyboardByte();
       break;
-    case Vga::dacWriteIndexPort: vga_.writeDacIndex(value); break;
-    case Vga::dacReadIndexPort: vga_.writeDacReadIndex(value); break;
-    case Vga::dacDataPort: vga_.writeDacData(value); break;
-    default: break;
+    case Vga::dacWriteIndexPort:
+      vga_.writeDacIndex(value);
+      break;
+    case Vga::dacReadIndexPort:
+      vga_.writeDacReadIndex(value);
+      break;
+    case Vga::dacDataPort:
+      vga_.writeDacData(value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -124,7 +147,9 @@ bool Machine::deliverOne() {
   pic_.acknowledge(line);
   const FarPtr handler = vectors_[8 + line];
   const auto it = code_.find(key(handler));
-  if (it == code_.end()) throw MachineError("interrupt " + std::to_string(8 + line) + " vectors to " + hex(handler) + ", where there is no code");
+  if (it == code_.end())
+    throw MachineError("interrupt " + std::to_string(8 + line) + " vectors to " + hex(handler) +
+                       ", where there is no code");
   callFar(handler);
   return true;
 }
@@ -151,7 +176,8 @@ void Machine::halt() {
     pic_.request(0);
     if (deliverPending()) return;
   }
-  throw MachineError("the machine stopped taking interrupts: a handler never acknowledged its interrupt");
+  throw MachineError(
+      "the machine stopped taking interrupts: a handler never acknowledged its interrupt");
 }
 
 void Machine::takeInput(uint32_t tick) {
@@ -179,7 +205,9 @@ void Machine::loadKeyboardByte() {
   if (keyboard_.deliverNext()) pic_.request(1);
 }
 
-void Machine::trace(std::string entry) { trace_->push_back(std::move(entry)); }
+void Machine::trace(std::string entry) {
+  trace_->push_back(std::move(entry));
+}
 
 void Machine::biosTimer() {
   // Time of day in ticks since midnight, wrapping after 24 hours.

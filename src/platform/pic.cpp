@@ -3,7 +3,9 @@
 
 namespace platform {
 
-void Pic::request(int line) { pending_ |= static_cast<uint8_t>(1u << line); }
+void Pic::request(int line) {
+  pending_ |= static_cast<uint8_t>(1u << line);
+}
 
 int Pic::deliverable() const {
   for (int line = 0; line < 8; ++line) {

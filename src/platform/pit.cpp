@@ -4,7 +4,7 @@
 namespace platform {
 
 void Pit::writeControl(uint8_t value, uint64_t /*nowClocks*/) {
-  if ((value >> 6) != 0) return;  // Only channel 0 is modelled.
+  if ((value >> 6) != 0) return;        // Only channel 0 is modelled.
   if (((value >> 4) & 3) == 0) return;  // Counter latch: nothing to model without count reads.
   control_ = value;
   expectHigh_ = false;

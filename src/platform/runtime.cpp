@@ -52,11 +52,17 @@ void Runtime::release(uint8_t* block) {
   blocks_.erase(it);
 }
 
-void Runtime::fatal(RuntimeError error, FarPtr site) { fatal(static_cast<uint16_t>(error), site); }
+void Runtime::fatal(RuntimeError error, FarPtr site) {
+  fatal(static_cast<uint16_t>(error), site);
+}
 
-void Runtime::fatal(uint16_t error, FarPtr site) { throw Termination{error, true, site}; }
+void Runtime::fatal(uint16_t error, FarPtr site) {
+  throw Termination{error, true, site};
+}
 
-void Runtime::halt(uint16_t exitCode) { throw Termination{exitCode, false, {}}; }
+void Runtime::halt(uint16_t exitCode) {
+  throw Termination{exitCode, false, {}};
+}
 
 uint16_t Runtime::random(uint16_t bound) {
   // A 32-bit linear congruential generator; the high half of seed * bound is the draw.

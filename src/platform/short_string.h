@@ -40,7 +40,9 @@ class ShortString {
     return s;
   }
 
-  friend bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
+  friend bool operator==(const ShortString& a, const ShortString& b) {
+    return a.view() == b.view();
+  }
 
  private:
   uint8_t length_ = 0;

@@ -38,12 +38,36 @@ std::array<uint8_t, 768> biosDefaultPalette() {
         const int falling = hi - span * frac / 4;
         int r = 0, g = 0, b = 0;
         switch (phase) {
-          case 0: r = rising; g = lo; b = hi; break;
-          case 1: r = hi; g = lo; b = falling; break;
-          case 2: r = hi; g = rising; b = lo; break;
-          case 3: r = falling; g = hi; b = lo; break;
-          case 4: r = lo; g = hi; b = rising; break;
-          default: r = lo; g = falling; b = hi; break;
+          case 0:
+            r = rising;
+            g = lo;
+            b = hi;
+            break;
+          case 1:
+            r = hi;
+            g = lo;
+            b = falling;
+            break;
+          case 2:
+            r = hi;
+            g = rising;
+            b = lo;
+            break;
+          case 3:
+            r = falling;
+            g = hi;
+            b = lo;
+            break;
+          case 4:
+            r = lo;
+            g = hi;
+            b = rising;
+            break;
+          default:
+            r = lo;
+            g = falling;
+            b = hi;
+            break;
         }
         p[3 * entry] = static_cast<uint8_t>(r);
         p[3 * entry + 1] = static_cast<uint8_t>(g);
@@ -69,9 +93,13 @@ void Vga::setMode(uint8_t mode) {
   writeIndex_ = readIndex_ = 0;
 }
 
-void Vga::writeDacIndex(uint8_t index) { writeIndex_ = static_cast<uint16_t>(index * 3); }
+void Vga::writeDacIndex(uint8_t index) {
+  writeIndex_ = static_cast<uint16_t>(index * 3);
+}
 
-void Vga::writeDacReadIndex(uint8_t index) { readIndex_ = static_cast<uint16_t>(index * 3); }
+void Vga::writeDacReadIndex(uint8_t index) {
+  readIndex_ = static_cast<uint16_t>(index * 3);
+}
 
 void Vga::writeDacData(uint8_t value) {
   dac_[writeIndex_] = value & 63;  // the DAC keeps six bits

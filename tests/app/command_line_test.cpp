@@ -15,8 +15,9 @@ TEST(CommandLine, NoArgumentsPlaysFromTheCurrentDirectory) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-  const CommandLine cl = parseCommandLine({"--data", "d", "--headless", "--frames", "3", "--screenshot", "1:a.png",
-                                           "--screenshot", "8:dir/b:c.png", "--replay", "r", "--record", "w"});
+  const CommandLine cl =
+      parseCommandLine({"--data", "d", "--headless", "--frames", "3", "--screenshot", "1:a.png",
+                        "--screenshot", "8:dir/b:c.png", "--replay", "r", "--record", "w"});
   EXPECT_EQ(cl.dataDirectory, "d");
   EXPECT_TRUE(cl.headless);
   EXPECT_EQ(cl.lastFrame, 3u);
@@ -29,8 +30,16 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RejectsWhatItDoesNotKnow) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--fly"}, {"EDITOR.DAT"}, {"--frames"}, {"--frames", "0"}, {"--frames", "x"}, {"--frames", "-1"},
-      {"--screenshot", "a.png"}, {"--screenshot", "1:"}, {"--screenshot", ":a.png"}, {"--data"},
+      {"--fly"},
+      {"EDITOR.DAT"},
+      {"--frames"},
+      {"--frames", "0"},
+      {"--frames", "x"},
+      {"--frames", "-1"},
+      {"--screenshot", "a.png"},
+      {"--screenshot", "1:"},
+      {"--screenshot", ":a.png"},
+      {"--data"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(testing::PrintToString(args));

@@ -81,7 +81,14 @@ TEST_F(LevelTest, DrawRoomPlacesEveryCellAndClearsTheBorder) {
         ASSERT_EQ(pixel(x + 15, y + 15), 0);  // a tile's colour 0 is drawn, not skipped
       }
     }
-    for (auto [x, y] : {std::pair{0, 0}, {4, 100}, {213, 8}, {213, 100}, {319, 199}, {5, 184}, {100, 190}, {100, 7}}) {
+    for (auto [x, y] : {std::pair{0, 0},
+                        {4, 100},
+                        {213, 8},
+                        {213, 100},
+                        {319, 199},
+                        {5, 184},
+                        {100, 190},
+                        {100, 7}}) {
       EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
     }
   }

@@ -18,10 +18,10 @@ struct Entry {
 
 TEST(BuiltinPalette, TellingEntries) {
   const Entry entries[] = {
-      {0, 0, 0, 0},      {1, 0, 0, 42},     {6, 42, 21, 0},    {8, 21, 21, 21},  {15, 63, 63, 63},
-      {16, 0, 0, 0},     {23, 24, 24, 24},  {31, 63, 63, 63},  {32, 7, 0, 0},    {39, 56, 0, 0},
-      {40, 56, 6, 6},    {47, 56, 48, 48},  {48, 5, 3, 1},     {55, 40, 24, 8},  {56, 40, 24, 10},
-      {63, 40, 24, 24},  {72, 56, 41, 20},  {143, 48, 56, 48}, {183, 0, 0, 56},  {240, 7, 2, 5},
+      {0, 0, 0, 0},      {1, 0, 0, 42},    {6, 42, 21, 0},    {8, 21, 21, 21}, {15, 63, 63, 63},
+      {16, 0, 0, 0},     {23, 24, 24, 24}, {31, 63, 63, 63},  {32, 7, 0, 0},   {39, 56, 0, 0},
+      {40, 56, 6, 6},    {47, 56, 48, 48}, {48, 5, 3, 1},     {55, 40, 24, 8}, {56, 40, 24, 10},
+      {63, 40, 24, 24},  {72, 56, 41, 20}, {143, 48, 56, 48}, {183, 0, 0, 56}, {240, 7, 2, 5},
       {255, 56, 48, 48},
   };
   for (const Entry& e : entries) {
@@ -74,7 +74,7 @@ TEST_F(VideoTest, CopiesMoveWholeFramesBorderIncluded) {
   video.backBuffer[5] = 99;
   video.restoreBackground();
   EXPECT_EQ(std::memcmp(video.backBuffer, video.backgroundBuffer, frameBytes), 0);
-  video.backBuffer[63999] = 1;          // bottom-right corner, outside roomView
+  video.backBuffer[63999] = 1;            // bottom-right corner, outside roomView
   video.backBuffer[199 * 320 + 250] = 2;  // right border
   video.presentFrame();
   EXPECT_EQ(std::memcmp(machine.vga().memory(), video.backBuffer, frameBytes), 0);

@@ -10,7 +10,10 @@ namespace {
 
 class KeyboardTest : public ::testing::Test {
  protected:
-  KeyboardTest() { machine.setVector(9, machine.defineCode("keyboardHandler", [this] { keyboard.keyboardHandler(); })); }
+  KeyboardTest() {
+    machine.setVector(
+        9, machine.defineCode("keyboardHandler", [this] { keyboard.keyboardHandler(); }));
+  }
 
   // Feeds bytes through the controller and IRQ 1, as the keyboard would.
   void send(std::initializer_list<uint8_t> bytes) {
@@ -35,7 +38,7 @@ TEST_F(KeyboardTest, BytesSetAndClearEntries) {
       {{0xE0, 0x48}, 0x48, 0x80},  // cursor-block Up drives the keypad entry
       {{0xE0, 0x48}, 0x60, 0},     // the prefix is a break of entry 0x60
       {{0xE0, 0x48, 0xE0, 0xC8}, 0x48, 0},
-      {{0xE0, 0x1D}, 0x1D, 0x80},  // right Ctrl acts as left Ctrl
+      {{0xE0, 0x1D}, 0x1D, 0x80},        // right Ctrl acts as left Ctrl
       {{0x01, 0x01, 0x01}, 0x01, 0x80},  // typematic repeats change nothing
       {{0x7F}, 0x7F, 0x80},
   };

@@ -49,7 +49,8 @@ TEST(Pit, PeriodFollowsTheProgrammedCountAndZeroMeans65536) {
     uint8_t low, high;
     uint32_t period;
   };
-  const Case cases[] = {{0x9B, 0x2E, 11931}, {0x00, 0x00, 65536}, {0x01, 0x00, 1}, {0xFF, 0xFF, 65535}};
+  const Case cases[] = {
+      {0x9B, 0x2E, 11931}, {0x00, 0x00, 65536}, {0x01, 0x00, 1}, {0xFF, 0xFF, 65535}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.period);
     Pit pit;
@@ -114,9 +115,9 @@ TEST(Vga, Mode13ClearsVideoMemoryAndLoadsTheBiosColours) {
   EXPECT_EQ(vga.mode(), 0x13);
   EXPECT_EQ(vga.memory()[100], 0);
   EXPECT_EQ(vga.dac()[0], 0);
-  EXPECT_EQ(vga.dac()[15 * 3], 63);   // white
+  EXPECT_EQ(vga.dac()[15 * 3], 63);     // white
   EXPECT_EQ(vga.dac()[6 * 3 + 1], 21);  // brown
-  EXPECT_EQ(vga.dac()[31 * 3], 63);   // the grey scale ends in white
+  EXPECT_EQ(vga.dac()[31 * 3], 63);     // the grey scale ends in white
   vga.setMode(0x03);
   EXPECT_EQ(vga.mode(), 0x03);
 }

@@ -25,7 +25,8 @@ TEST_F(DosTest, PrintStringStopsAtTheDollarSign) {
 
 TEST_F(DosTest, OpenReportsDosErrorCodes) {
   EXPECT_EQ(machine.dos().open("MISSING.DAT", DosAccess::read).error, DosError::fileNotFound);
-  EXPECT_EQ(machine.dos().open("NODIR\\MISSING.DAT", DosAccess::read).error, DosError::pathNotFound);
+  EXPECT_EQ(machine.dos().open("NODIR\\MISSING.DAT", DosAccess::read).error,
+            DosError::pathNotFound);
   std::filesystem::create_directory(dir.path() / "SUB");
   EXPECT_EQ(machine.dos().open("SUB", DosAccess::read).error, DosError::accessDenied);
 }
@@ -50,7 +51,9 @@ TEST_F(DosTest, HeapHasALimitAndExhaustionIsError203) {
   machine.runtime().setHeapLimit(1000);
   uint8_t* a = machine.runtime().allocate(600, {});
   EXPECT_EQ(a[599], 0);
-  const int code = machine.runtime().run([&] { machine.runtime().allocate(600, {0x1000, 0x0042}); });
+  const int code = machine.runtime().run([&] {
+    machine.runtime().allocate(600, {0x1000, 0x0042});
+  });
   EXPECT_EQ(code, 203);
   EXPECT_EQ(out.str(), "Runtime error 203 at 1000:0042.\r\n");
   machine.runtime().release(a);

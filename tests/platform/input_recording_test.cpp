@@ -55,7 +55,8 @@ TEST(InputRecording, FormattedEventsReadBack) {
 
 TEST(InputTimeline, HandsOutEventsUpToEachTick) {
   Recording r;
-  r.events = {{0, InputEvent::Kind::key, 1}, {2, InputEvent::Kind::key, 2}, {2, InputEvent::Kind::key, 3}};
+  r.events = {
+      {0, InputEvent::Kind::key, 1}, {2, InputEvent::Kind::key, 2}, {2, InputEvent::Kind::key, 3}};
   InputTimeline t(r);
   std::vector<InputEvent> got;
   t.take(1, got);

@@ -70,14 +70,17 @@ TEST_F(MachineTest, TraceRecordsPortWritesVectorsAndBiosCalls) {
   machine.outb(0x43, 0x34);
   machine.setVector(9, handler);
   machine.int10(0x0013);
-  EXPECT_EQ(trace, (std::vector<std::string>{"out 43 34", "setvec 09 1000:0010 handler", "int10 0013"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"out 43 34", "setvec 09 1000:0010 handler", "int10 0013"}));
 }
 
 // Key input reaches the controller at tick boundaries, and each byte is delivered through
 // IRQ 1 to whatever handler vector 9 holds.
 TEST(MachineInput, KeyEventsArriveBetweenTheirTickAndThePreviousOne) {
   Recording rec;
-  rec.events = {{0, InputEvent::Kind::key, 0x1E}, {3, InputEvent::Kind::key, 0x9E}, {3, InputEvent::Kind::key, 0x30}};
+  rec.events = {{0, InputEvent::Kind::key, 0x1E},
+                {3, InputEvent::Kind::key, 0x9E},
+                {3, InputEvent::Kind::key, 0x30}};
   hosts::HeadlessHost host(rec);
   Machine machine(host);
   std::vector<std::pair<uint32_t, uint8_t>> seen;
