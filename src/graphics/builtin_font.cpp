@@ -4,12 +4,13 @@
 namespace graphics {
 
 // Codes 1 to 31 and 127 to 254 follow the PC's own character set in the same seven rows: card
-// suits, arrows, accented letters (accents over small letters take the two rows above their
-// x-height; accented capitals shrink to five rows under a one-row accent), currency, line
-// drawing (single lines on the middle column and row, double lines one pixel either side),
-// blocks, Greek letters and maths signs. Line-drawing glyphs cannot join across glyphs, since
-// every glyph ends in a paper column. Code 7 is a musical note in place of the bullet; 8, 10,
-// 13 and 255 are blank.
+// suits, arrows, accented letters, currency, line drawing, blocks, Greek letters and maths
+// signs. Accents over small letters take the two rows above the x-height (a circumflex leaves
+// a gap over a four-row letter, or it would merge into it); most accented capitals shrink to
+// five rows under a one-row accent, O diaeresis keeps six with its dots at the corners so as
+// not to repeat o diaeresis. Single lines run on the middle column and row, double lines one
+// pixel either side; they cannot join across glyphs, since every glyph ends in a paper column.
+// Code 7 is a musical note in place of the bullet; 8, 10, 13 and 255 are blank.
 const std::array<uint8_t, builtinFontBytes> builtinFont = {
     0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x80,  // 0 zero advance
     0x4E, 0x51, 0x5B, 0x51, 0x5B, 0x55, 0x4E, 0x86,  // 1 white smiling face

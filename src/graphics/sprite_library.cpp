@@ -85,11 +85,11 @@ void SpriteLibrary::drawSprite(uint16_t n, uint16_t x, uint16_t y) {
 void SpriteLibrary::copyRun(uint16_t d, const uint8_t* from, uint16_t count) {
   // A run reaching past offset 65535 goes on at offset 0, as the 16-bit position wraps.
   const uint32_t beforeWrap = std::min<uint32_t>(count, 0x10000u - d);
-  if (d < frameBytes)
+  if (d < frameBytes) {
     std::memcpy(spriteSurface_ + d, from, std::min<uint32_t>(beforeWrap, frameBytes - d));
+  }
   const uint32_t afterWrap = count - beforeWrap;
-  if (afterWrap > 0)
-    std::memcpy(spriteSurface_, from + beforeWrap, std::min<uint32_t>(afterWrap, frameBytes));
+  if (afterWrap > 0) std::memcpy(spriteSurface_, from + beforeWrap, afterWrap);
 }
 
 }  // namespace graphics

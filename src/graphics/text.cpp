@@ -34,17 +34,19 @@ uint8_t Text::drawGlyph(uint8_t c, uint16_t px, uint16_t py) {
 }
 
 void Text::drawRow(uint8_t rowByte, int width, int column, int line) {
+  if (width <= 0) return;  // a row byte of 0 has no marker and draws nothing
   const long start = static_cast<long>(line) * frameWidth + column;
   if (column >= 0 && start + width <= frameBytes) {
     // The whole row is inside the surface, which is what every label of the game is.
     uint8_t* p = textSurface + start;
-    for (int k = 0; k < width; ++k) {
-      if (rowByte >> k & 1) {
-        p[k] = textInk;
-      } else if (textPaper != 255) {
-        p[k] = textPaper;
+    if (textPaper == 255) {
+      // Labels leave paper alone: only the ink bits need visiting.
+      for (unsigned ink = rowByte & ((1u << width) - 1); ink != 0; ink &= ink - 1) {
+        p[std::countr_zero(ink)] = textInk;
       }
+      return;
     }
+    for (int k = 0; k < width; ++k) p[k] = (rowByte >> k & 1) ? textInk : textPaper;
     return;
   }
   for (int k = 0; k < width; ++k) {

@@ -6,7 +6,6 @@
 #include <bit>
 #include <set>
 #include <string_view>
-#include <vector>
 
 namespace graphics {
 namespace {
@@ -65,14 +64,16 @@ TEST(BuiltinFontTest, BlankCodesAreSixPaperPixelsWide) {
 
 TEST(BuiltinFontTest, EveryOtherGlyphHasInkAndNoTwoAreAlike) {
   // Catches a symbol left blank or pasted twice.
-  std::set<std::vector<uint8_t>> seen;
+  std::set<uint64_t> seen;
   for (int c = 1; c <= 254; ++c) {
     if (c == 8 || c == 10 || c == 13 || c == 32) continue;
     SCOPED_TRACE(c);
     bool ink = false;
     for (int r = 0; r < glyphRows; ++r) ink |= (glyph(c)[r] & ~(1 << advance(c))) != 0;
     EXPECT_TRUE(ink);
-    EXPECT_TRUE(seen.insert(std::vector<uint8_t>(glyph(c), glyph(c) + glyphBytes)).second);
+    uint64_t bytes = 0;
+    for (int i = 0; i < glyphBytes; ++i) bytes = bytes << 8 | glyph(c)[i];
+    EXPECT_TRUE(seen.insert(bytes).second);
   }
 }
 
