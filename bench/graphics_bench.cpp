@@ -4,6 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,7 +43,9 @@ std::vector<uint8_t> typicalSpriteLibrary() {
 }
 
 struct Engine {
-  Engine() : dir(std::filesystem::temp_directory_path() / "tarnbel-graphics-bench") {
+  Engine()
+      : dir(std::filesystem::temp_directory_path() /
+            ("tarnbel-graphics-bench-" + std::to_string(std::random_device()()))) {
     std::filesystem::create_directories(dir);
     const std::vector<uint8_t> file = typicalSpriteLibrary();
     std::ofstream(dir / "SPRITELIB.DAT", std::ios::binary)
