@@ -60,7 +60,7 @@ void Program::loadLevel() {
 void Program::startUp() {
   loadLevel();
   sprites.loadSpriteLibrary(spriteFileName);  // Success or not, start-up goes on.
-  sprites.spriteOrigin = video.backBuffer + graphics::roomViewOrigin;
+  sprites.setSpriteOrigin(video.backBuffer, graphics::roomViewOrigin);
   joystick.calibrateJoystick();
   installHandlers();
   video.enterGraphicsMode();

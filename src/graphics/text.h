@@ -1,4 +1,4 @@
-// The built-in proportional font and the text renderer.
+// The text renderer: strings in the built-in font, in ink and paper colours.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +12,30 @@ class Text {
  public:
   explicit Text(platform::Machine& machine) : textSurface(machine.vga().memory()) {}
 
-  uint8_t textInk = 0;
+  uint8_t textInk = 0;    // every value is drawn, 255 included
   uint8_t textPaper = 0;  // 255 leaves paper pixels unchanged
-  uint8_t* textSurface;   // 64000 bytes of 320-byte rows; video memory until the driver points it
-                          // elsewhere
+  // 64000 bytes of 320-byte rows, where (x, y) is byte 320y + x; video memory until the
+  // driver points it at backBuffer.
+  uint8_t* textSurface;
 
   // Draws `s` with its first glyph's top-left pixel at (x, y mod 256) of textSurface and
-  // returns the sum of the advances. Not built yet: draws nothing and returns 0.
-  uint16_t drawText(uint16_t /*x*/, uint16_t /*y*/, const platform::ShortString& /*s*/) {
-    return 0;
-  }
-  // The sum of the advances of the characters of `s`; draws nothing. Not built yet.
-  uint16_t textWidth(const platform::ShortString& /*s*/) const { return 0; }
+  // returns the sum of the advances (0 for an empty string, which draws nothing). The pen
+  // moves on in 16-bit arithmetic. Pixels are never written outside the surface: a glyph that
+  // crosses the right edge goes on at the left of the next row, as the surface is one line of
+  // rows, but anything past the last byte is dropped, and so is anything left of column 0
+  // (x read as signed, so a label pushed past the left edge is cut there).
+  uint16_t drawText(uint16_t x, uint16_t y, const platform::ShortString& s);
+
+  // Draws glyph `c` with its top-left pixel at column px (read as signed) of row py, with the
+  // same clipping, and returns its advance.
+  uint8_t drawGlyph(uint8_t c, uint16_t px, uint16_t py);
+
+  // The sum of the advances of the characters of `s`: what drawText returns. Draws nothing.
+  uint16_t textWidth(const platform::ShortString& s) const;
+
+ private:
+  // One row of `width` pixels from the bits of `rowByte`, starting at (column, line).
+  void drawRow(uint8_t rowByte, int width, int column, int line);
 };
 
 }  // namespace graphics

@@ -1,0 +1,95 @@
+// Run-length sprite library: loading and the blitter.
+#include "graphics/sprite_library.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/video.h"
+#include "platform/bytes.h"
+#include "platform/short_string.h"
+
+namespace graphics {
+namespace {
+
+constexpr uint16_t codeSegment = 0x1300;
+constexpr platform::FarPtr sizeRangeSite{codeSegment, 0x0047};
+constexpr platform::FarPtr allocateSite{codeSegment, 0x005C};
+
+}  // namespace
+
+bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
+  const platform::ShortString name(fileName);
+  platform::Dos& dos = machine_.dos();
+  platform::Runtime& runtime = machine_.runtime();
+  // Opened for reading only: the file is never written, and a read-only copy must load.
+  const auto opened = dos.open(name.view(), platform::DosAccess::read);
+  if (!opened.ok()) return false;
+  const uint16_t handle = opened.value;
+  // Released by the block itself rather than by a size of 0, so that an empty file's block is
+  // not left behind by the next load.
+  if (spriteLibrary_ != nullptr) runtime.release(spriteLibrary_);
+  spriteLibrary_ = nullptr;
+  spriteLibrarySize_ = 0;
+  spriteCount_ = 0;
+  const auto size = dos.fileSize(handle);
+  if (!size.ok()) {
+    dos.close(handle);
+    return false;
+  }
+  if (size.value > 0xFFFF) runtime.fatal(platform::RuntimeError::rangeCheck, sizeRangeSite);
+  spriteLibrarySize_ = static_cast<uint16_t>(size.value);
+  spriteLibrary_ = runtime.allocate(spriteLibrarySize_, allocateSite);
+  const auto got = dos.read(handle, spriteLibrary_, spriteLibrarySize_);
+  const bool result = got.ok() && got.value == spriteLibrarySize_;
+  spriteCount_ = countTableEntries();
+  dos.close(handle);  // A failure to close changes nothing.
+  return result;
+}
+
+uint16_t SpriteLibrary::countTableEntries() const {
+  uint32_t tableEnd = spriteLibrarySize_;
+  uint32_t entries = 0;
+  for (; 2 * entries + 2 <= tableEnd; ++entries) {
+    tableEnd = std::min<uint32_t>(tableEnd, platform::peek16(spriteLibrary_ + 2 * entries));
+  }
+  // An entry pointing back into the table cuts it short, itself included.
+  return static_cast<uint16_t>(std::min(entries, tableEnd / 2));
+}
+
+void SpriteLibrary::drawSprite(uint16_t n, uint16_t x, uint16_t y) {
+  if (n >= spriteCount_) return;
+  const uint32_t size = spriteLibrarySize_;
+  const uint8_t* const library = spriteLibrary_;
+  // Offsets into the library are wider than 16 bits so that a bounds check cannot wrap.
+  uint32_t p = platform::peek16(library + 2u * n);
+  uint16_t d = static_cast<uint16_t>(spriteOrigin_ + y * spriteStride + x);
+  if (p + 2 > size) return;
+  d = static_cast<uint16_t>(d + platform::peek16(library + p));
+  p += 2;
+  for (;;) {
+    if (p + 1 > size) return;
+    const uint16_t length = library[p++];
+    const uint16_t present = static_cast<uint16_t>(std::min<uint32_t>(length, size - p));
+    copyRun(d, library + p, present);
+    if (present < length) return;
+    p += length;
+    d = static_cast<uint16_t>(d + length);
+    if (p + 2 > size) return;
+    const uint16_t next = platform::peek16(library + p);
+    p += 2;
+    if (next == 0) return;
+    d = static_cast<uint16_t>(d + next);
+  }
+}
+
+void SpriteLibrary::copyRun(uint16_t d, const uint8_t* from, uint16_t count) {
+  // A run reaching past offset 65535 goes on at offset 0, as the 16-bit position wraps.
+  const uint32_t beforeWrap = std::min<uint32_t>(count, 0x10000u - d);
+  if (d < frameBytes) {
+    std::memcpy(spriteSurface_ + d, from, std::min<uint32_t>(beforeWrap, frameBytes - d));
+  }
+  const uint32_t afterWrap = count - beforeWrap;
+  if (afterWrap > 0) std::memcpy(spriteSurface_, from + beforeWrap, afterWrap);
+}
+
+}  // namespace graphics

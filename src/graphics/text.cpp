@@ -1,0 +1,73 @@
+// The text renderer: glyphs drawn straight from their row bytes.
+#include "graphics/text.h"
+
+#include <bit>
+
+#include "graphics/builtin_font.h"
+#include "graphics/video.h"
+
+namespace graphics {
+
+uint16_t Text::drawText(uint16_t x, uint16_t y, const platform::ShortString& s) {
+  if (s.empty()) return 0;
+  const uint16_t row = y & 0xFF;
+  uint16_t pen = x;
+  for (int i = 1; i <= s.length(); ++i) {
+    pen = static_cast<uint16_t>(pen + drawGlyph(s.at(static_cast<uint8_t>(i)), pen, row));
+  }
+  return static_cast<uint16_t>(pen - x);
+}
+
+uint8_t Text::drawGlyph(uint8_t c, uint16_t px, uint16_t py) {
+  const uint8_t* at = builtinFont.data() + glyphBytes * c;
+  const uint8_t* const fontEnd = builtinFont.data() + builtinFont.size();
+  const int column = static_cast<int16_t>(px);
+  // The first byte is a row whatever its value; the glyph ends at the next byte of 80h or
+  // more, which in this font is always byte 7.
+  uint8_t b = *at;
+  for (int line = py;; ++line) {
+    drawRow(b, std::bit_width(b) - 1, column, line);
+    if (++at == fontEnd) return 0;
+    b = *at;
+    if (b >= 0x80) return b & 0x7F;
+  }
+}
+
+void Text::drawRow(uint8_t rowByte, int width, int column, int line) {
+  if (width <= 0) return;  // a row byte of 0 has no marker and draws nothing
+  const long start = static_cast<long>(line) * frameWidth + column;
+  if (column >= 0 && start + width <= frameBytes) {
+    // The whole row is inside the surface, which is what every label of the game is.
+    uint8_t* p = textSurface + start;
+    if (textPaper == 255) {
+      // Labels leave paper alone: only the ink bits need visiting.
+      for (unsigned ink = rowByte & ((1u << width) - 1); ink != 0; ink &= ink - 1) {
+        p[std::countr_zero(ink)] = textInk;
+      }
+      return;
+    }
+    for (int k = 0; k < width; ++k) p[k] = (rowByte >> k & 1) ? textInk : textPaper;
+    return;
+  }
+  for (int k = 0; k < width; ++k) {
+    if (column + k < 0) continue;  // left of the frame
+    const long at = start + k;
+    if (at >= frameBytes) return;  // past the surface's last byte
+    if (rowByte >> k & 1) {
+      textSurface[at] = textInk;
+    } else if (textPaper != 255) {
+      textSurface[at] = textPaper;
+    }
+  }
+}
+
+uint16_t Text::textWidth(const platform::ShortString& s) const {
+  uint16_t width = 0;
+  for (int i = 1; i <= s.length(); ++i) {
+    width = static_cast<uint16_t>(
+        width + (builtinFont[glyphBytes * s.at(static_cast<uint8_t>(i)) + 7] & 0x7F));
+  }
+  return width;
+}
+
+}  // namespace graphics
