@@ -24,8 +24,24 @@ TestLevel::TestLevel() : tiles(143 * 256), map_(260 * 220, 1) {
 }
 
 void TestLevel::wallRoomBorder(int roomCol, int roomRow, uint8_t tile) {
-  for (int c = 0; c < 13; ++c) setRoomCell(roomCol, roomRow, c, 0, tile), setRoomCell(roomCol, roomRow, c, 10, tile);
-  for (int r = 0; r < 11; ++r) setRoomCell(roomCol, roomRow, 0, r, tile), setRoomCell(roomCol, roomRow, 12, r, tile);
+  for (int c = 0; c < 13; ++c)
+    setRoomCell(roomCol, roomRow, c, 0, tile), setRoomCell(roomCol, roomRow, c, 10, tile);
+  for (int r = 0; r < 11; ++r)
+    setRoomCell(roomCol, roomRow, 0, r, tile), setRoomCell(roomCol, roomRow, 12, r, tile);
+}
+
+TestLevel TestLevel::walledRooms() {
+  TestLevel level;
+  for (int row = 0; row < 220; row += 11) {
+    for (int col = 0; col < 260; col += 13) {
+      level.wallRoomBorder(col, row, static_cast<uint8_t>(10 + (col / 13 + row / 11) % 20));
+      if (col > 0) level.setRoomCell(col, row, 0, 5, 1);
+      if (col < 247) level.setRoomCell(col, row, 12, 5, 1);
+      if (row > 0) level.setRoomCell(col, row, 6, 0, 1);
+      if (row < 209) level.setRoomCell(col, row, 6, 10, 1);
+    }
+  }
+  return level;
 }
 
 std::vector<uint8_t> TestLevel::bytes() const {
@@ -35,18 +51,22 @@ std::vector<uint8_t> TestLevel::bytes() const {
   return out;
 }
 
-void TestLevel::write(const std::filesystem::path& path) const { writeFile(path, bytes()); }
+void TestLevel::write(const std::filesystem::path& path) const {
+  writeFile(path, bytes());
+}
 
 void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = std::filesystem::temp_directory_path() / ("tarnbel-test-" + std::to_string(rd()));
+    auto candidate =
+        std::filesystem::temp_directory_path() / ("tarnbel-test-" + std::to_string(rd()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       return;
