@@ -22,8 +22,7 @@ Program::Program(platform::Machine& machine, ProgramOptions options)
       keyboard(machine),
       joystick(machine),
       timerServiceAddress(machine.defineCode("timerService", [this] { timer.timerService(); })),
-      keyboardHandlerAddress(
-          machine.defineCode("keyboardHandler", [this] { keyboard.keyboardHandler(); })),
+      keyboardHandlerAddress(machine.defineCode("keyboardHandler", [this] { keyboard.keyboardHandler(); })),
       exitHandlerAddress(machine.defineCode("exitHandler", [this] { exitHandler(); })),
       machine_(machine),
       options_(std::move(options)) {}
@@ -48,9 +47,7 @@ void Program::engineInit() {
   music.initMusic();  // Enables the music; nothing sounds until the timer steps it.
 }
 
-void Program::loadLevel() {
-  level.load(levelFileName, video.levelPalette.data());
-}
+void Program::loadLevel() { level.load(levelFileName, video.levelPalette.data()); }
 
 void Program::startUp() {
   loadLevel();

@@ -21,13 +21,10 @@ class ProgramTest : public ::testing::Test {
   void writeLevel() { level.write(dir.path() / "EDITOR.DAT"); }
 
   // Runs the program to its end on a fresh machine; the trace covers the whole run.
-  int run(ProgramOptions options = {}, platform::Recording input = {},
-          uint32_t heapLimit = platform::Runtime::defaultHeapLimitBytes) {
+  int run(ProgramOptions options = {}, platform::Recording input = {}, uint32_t heapLimit = platform::Runtime::defaultHeapLimitBytes) {
     host = std::make_unique<hosts::HeadlessHost>(std::move(input));
     machine = std::make_unique<platform::Machine>(
-        *host,
-        platform::MachineConfig{
-            .currentDirectory = dir.path(), .standardOutput = &out, .heapLimitBytes = heapLimit});
+        *host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out, .heapLimitBytes = heapLimit});
     machine->setTrace(&trace);
     program = std::make_unique<Program>(*machine, std::move(options));
     return program->run();
@@ -36,9 +33,8 @@ class ProgramTest : public ::testing::Test {
   // The trace without the interrupt acknowledgements and the DAC data bytes.
   std::vector<std::string> deviceOrder() const {
     std::vector<std::string> kept;
-    std::copy_if(trace.begin(), trace.end(), std::back_inserter(kept), [](const std::string& s) {
-      return s != "out 20 20" && s.rfind("out 3C9 ", 0) != 0;
-    });
+    std::copy_if(trace.begin(), trace.end(), std::back_inserter(kept),
+                 [](const std::string& s) { return s != "out 20 20" && s.rfind("out 3C9 ", 0) != 0; });
     return kept;
   }
 
@@ -74,9 +70,7 @@ TEST_F(ProgramTest, StartUpAndExitDeviceTrafficInOrder) {
       "int10 0003",
   };
   EXPECT_EQ(deviceOrder(), expected);
-  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
-                          [](const std::string& s) { return s.rfind("out 3C9 ", 0) == 0; }),
-            2 * 768);
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& s) { return s.rfind("out 3C9 ", 0) == 0; }), 2 * 768);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
   EXPECT_TRUE(machine->runtime().exitSlot.isNull());
   EXPECT_EQ(machine->pit().periodClocks(), 65536u);
@@ -89,10 +83,8 @@ TEST_F(ProgramTest, SavesThePreviousExitProcedureAndRunsItAfterwards) {
   writeLevel();
   std::vector<std::string> order;
   host = std::make_unique<hosts::HeadlessHost>();
-  machine = std::make_unique<platform::Machine>(
-      *host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out});
-  const platform::FarPtr earlier =
-      machine->defineCode("earlier", [&] { order.push_back("earlier:" + out.str()); });
+  machine = std::make_unique<platform::Machine>(*host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out});
+  const platform::FarPtr earlier = machine->defineCode("earlier", [&] { order.push_back("earlier:" + out.str()); });
   machine->runtime().exitSlot = earlier;
   program = std::make_unique<Program>(*machine, ProgramOptions{.lastFrame = 1});
   EXPECT_EQ(program->run(), 0);
@@ -106,15 +98,13 @@ TEST_F(ProgramTest, FirstFrameShowsTheHeroStartRoom) {
   level.setRoomCell(13, 0, 12, 10, 78);
   writeLevel();
   std::vector<uint8_t> frame1;
-  ASSERT_EQ(run({.lastFrame = 1,
-                 .framePresented =
-                     [&](uint32_t) {
-                       frame1.assign(machine->vga().memory(), machine->vga().memory() + 64000);
-                     }}),
+  ASSERT_EQ(run({.lastFrame = 1, .framePresented = [&](uint32_t) {
+                   frame1.assign(machine->vga().memory(), machine->vga().memory() + 64000);
+                 }}),
             0);
   ASSERT_EQ(frame1.size(), 64000u);
   EXPECT_EQ(program->currentRoomCol, 13);
-  EXPECT_EQ(frame1[8 * 320 + 5], 255 - 77);                // top-left cell's marker pixel
+  EXPECT_EQ(frame1[8 * 320 + 5], 255 - 77);             // top-left cell's marker pixel
   EXPECT_EQ(frame1[(8 + 160) * 320 + 5 + 192], 255 - 78);  // bottom-right cell
   EXPECT_EQ(frame1[0], 0);
 }
@@ -122,9 +112,7 @@ TEST_F(ProgramTest, FirstFrameShowsTheHeroStartRoom) {
 TEST_F(ProgramTest, FramesBeginEveryFourTicks) {
   writeLevel();
   std::vector<uint32_t> ticks;
-  ASSERT_EQ(
-      run({.lastFrame = 6, .framePresented = [&](uint32_t) { ticks.push_back(machine->ticks()); }}),
-      0);
+  ASSERT_EQ(run({.lastFrame = 6, .framePresented = [&](uint32_t) { ticks.push_back(machine->ticks()); }}), 0);
   EXPECT_EQ(ticks, (std::vector<uint32_t>{0, 4, 8, 12, 16, 20}));
 }
 
@@ -221,12 +209,7 @@ TEST_F(ProgramTest, KeysReachTheKeyTableWhileRunning) {
   platform::Recording input;
   input.events = {{1, InputEvent::Kind::key, 0xE0}, {1, InputEvent::Kind::key, 0x4D}};
   bool sawRight = false;
-  ASSERT_EQ(
-      run({.lastFrame = 3,
-           .framePresented =
-               [&](uint32_t) { sawRight = sawRight || program->keyboard.keyTable.isDown(0x4D); }},
-          input),
-      0);
+  ASSERT_EQ(run({.lastFrame = 3, .framePresented = [&](uint32_t) { sawRight = sawRight || program->keyboard.keyTable.isDown(0x4D); }}, input), 0);
   EXPECT_TRUE(sawRight);
 }
 

@@ -1,10 +1,10 @@
 // End to end: the real tarnbel executable, headless, on a generated level.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 
 #include "image/png.h"
 #include "support/test_level.h"
@@ -30,9 +30,7 @@ Result runCommand(const std::string& command) {
 
 class HeadlessGame : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0);
-  }
+  void SetUp() override { ASSERT_EQ(runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0); }
   Result tarnbel(const std::string& args) {
     return runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE + " " + args);
   }
@@ -90,8 +88,7 @@ TEST_F(HeadlessGame, MissingLevelFileReportsError2) {
 }
 
 TEST_F(HeadlessGame, DataDirectoryOption) {
-  const Result r = runCommand(std::string(TARNBEL_EXE) + " --data " + dir.path().string() +
-                              " --headless --frames 1");
+  const Result r = runCommand(std::string(TARNBEL_EXE) + " --data " + dir.path().string() + " --headless --frames 1");
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 

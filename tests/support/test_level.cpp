@@ -24,10 +24,8 @@ TestLevel::TestLevel() : tiles(143 * 256), map_(260 * 220, 1) {
 }
 
 void TestLevel::wallRoomBorder(int roomCol, int roomRow, uint8_t tile) {
-  for (int c = 0; c < 13; ++c)
-    setRoomCell(roomCol, roomRow, c, 0, tile), setRoomCell(roomCol, roomRow, c, 10, tile);
-  for (int r = 0; r < 11; ++r)
-    setRoomCell(roomCol, roomRow, 0, r, tile), setRoomCell(roomCol, roomRow, 12, r, tile);
+  for (int c = 0; c < 13; ++c) setRoomCell(roomCol, roomRow, c, 0, tile), setRoomCell(roomCol, roomRow, c, 10, tile);
+  for (int r = 0; r < 11; ++r) setRoomCell(roomCol, roomRow, 0, r, tile), setRoomCell(roomCol, roomRow, 12, r, tile);
 }
 
 TestLevel TestLevel::walledRooms() {
@@ -51,22 +49,18 @@ std::vector<uint8_t> TestLevel::bytes() const {
   return out;
 }
 
-void TestLevel::write(const std::filesystem::path& path) const {
-  writeFile(path, bytes());
-}
+void TestLevel::write(const std::filesystem::path& path) const { writeFile(path, bytes()); }
 
 void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate =
-        std::filesystem::temp_directory_path() / ("tarnbel-test-" + std::to_string(rd()));
+    auto candidate = std::filesystem::temp_directory_path() / ("tarnbel-test-" + std::to_string(rd()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       return;

@@ -20,9 +20,7 @@ class TestLevel {
 
   uint8_t& cell(int col, int row) { return map_[static_cast<std::size_t>(row) * 260 + col]; }
   // Sets a cell of the room whose top-left map cell is (roomCol, roomRow).
-  void setRoomCell(int roomCol, int roomRow, int c, int r, uint8_t tile) {
-    cell(roomCol + c, roomRow + r) = tile;
-  }
+  void setRoomCell(int roomCol, int roomRow, int c, int r, uint8_t tile) { cell(roomCol + c, roomRow + r) = tile; }
   // Walls around the whole room (its outermost cells).
   void wallRoomBorder(int roomCol, int roomRow, uint8_t tile = 10);
 
