@@ -46,7 +46,7 @@ class Actor {
   // room change would leave the map.
   bool tryMove(const World& world, int16_t dx, int16_t dy);
 
-  // The record, in its order. Widths are those of the design.
+  // The record, field by field in its order and at its widths.
   int16_t spriteBase;
   int16_t facing = direction::down;
   int16_t animStep = 0;  // 0 to 3

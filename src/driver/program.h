@@ -48,7 +48,7 @@ class Program {
   void loadLevel();
   void installHandlers();
   void startUp();  // everything after engineInit up to the frame loop
-  // Start-up step 8: the actors' world, then the four actors in index order.
+  // Start-up step 8: the four actors in index order, then the world they see.
   void createActors();
   void frameLoop();
   // Never called directly: installHandlers puts it in the exit slot.
