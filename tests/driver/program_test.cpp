@@ -303,6 +303,17 @@ TEST_F(ProgramTest, HoldingRightTakesTheHeroIntoTheNextRoomAndTheScreenFollows) 
   EXPECT_EQ(program->actors[1].y, 16);
 }
 
+TEST_F(ProgramTest, AScriptNumberAbove255EndsTheProgramWithError201) {
+  writeLevel();
+  const int code = run({.framePresented = [&](uint32_t frame) {
+    // Read once the pause of the first command is over.
+    if (frame == 2) program->actors[2].script.assign("256-");
+  }});
+  EXPECT_EQ(code, 201);
+  EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\nRuntime error 201 at 1300:0174.\r\n");
+  EXPECT_EQ(machine->vga().mode(), 0x03);
+}
+
 TEST_F(ProgramTest, ActorsPlayALongSessionOnAWalledLevel) {
   level = testing_support::TestLevel::walledRooms();
   writeLevel();
