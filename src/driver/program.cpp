@@ -10,11 +10,6 @@ constexpr platform::FarPtr tileBlockSite{codeSegment, 0x0027};
 constexpr platform::FarPtr backgroundSite{codeSegment, 0x003C};
 constexpr platform::FarPtr backBufferSite{codeSegment, 0x0051};
 
-// The hero's start room. The room on screen follows the hero once the actors exist; until
-// then it is this one.
-constexpr int16_t heroRoomCol = 13;
-constexpr int16_t heroRoomRow = 0;
-
 }  // namespace
 
 Program::Program(platform::Machine& machine, ProgramOptions options)
@@ -65,11 +60,41 @@ void Program::startUp() {
   installHandlers();
   video.enterGraphicsMode();
   video.setBuiltinPalette();
-  // The four actors are created here once the actor module exists.
+  createActors();
   text.textPaper = 255;  // Paper pixels leave the picture as it is.
   text.textSurface = video.backBuffer;
   drawCount = 3;
   currentRoomCol = -1;
+}
+
+void Program::createActors() {
+  ::actors::Actor& hero = actors.construct<::actors::PlayerActor>(1, 1, 13, 0, 32, 16);
+  hero.speech.assign("The Hero");
+  hero.speechColor = 2;
+  ::actors::Actor& scripted = actors.construct<::actors::Actor>(2, 13, 13, 0, 80, 32);
+  scripted.speech.assign("Gandalf");
+  scripted.speechColor = 9;
+  scripted.script.assign(builtinScript);
+  ::actors::Actor& twin = actors.construct<::actors::WallFollowerActor>(3, 1, 0, 0, 16, 16);
+  twin.speech.assign("Twin");
+  twin.speechColor = 5;
+  // Each throw gives the boomerang its sprites, room, place and empty speech; of these values
+  // only the room and place matter, through its first depth key.
+  actors.construct<::actors::Actor>(4, 25, 0, 0, 0, 0);
+  // What the actors see of the engine from here on.
+  platform::Runtime& runtime = machine_.runtime();
+  world = {
+      .levelMap = level.levelMap,
+      .keyTable = &keyboard.keyTable,
+      .joystick = &joystick,
+      .random = [&runtime](uint16_t bound) { return runtime.random(bound); },
+      .fatal = [&runtime](platform::RuntimeError error,
+                          platform::FarPtr site) { runtime.fatal(error, site); },
+      .boomerang = &actors[4],
+      .drawCount = &drawCount,
+      .currentRoomCol = &currentRoomCol,
+      .currentRoomRow = &currentRoomRow,
+  };
 }
 
 void Program::installHandlers() {
@@ -93,9 +118,11 @@ void Program::installHandlers() {
 void Program::frameLoop() {
   for (;;) {
     ++frame;
-    if (currentRoomCol != heroRoomCol || currentRoomRow != heroRoomRow) {
-      currentRoomCol = heroRoomCol;
-      currentRoomRow = heroRoomRow;
+    const ::actors::Actor& hero = actors[1];
+    if (currentRoomCol != hero.roomCol || currentRoomRow != hero.roomRow) {
+      // The hero never leaves the map, so the room is always one drawRoom can paint.
+      currentRoomCol = hero.roomCol;
+      currentRoomRow = hero.roomRow;
       level.drawRoom(static_cast<uint16_t>(currentRoomCol), static_cast<uint16_t>(currentRoomRow),
                      video.backgroundBuffer);
     }
@@ -104,7 +131,8 @@ void Program::frameLoop() {
     video.presentFrame();
     if (options_.framePresented) options_.framePresented(frame);
     joystick.readJoystick();
-    // Actors 1 to 3 think here once the actor module exists.
+    // The boomerang (actor 4) never thinks: the hero's think flies it.
+    for (uint8_t i = 1; i <= 3; ++i) actors[i].think(world);
     // The CPU halts until the next interrupt; a tick falling between the test and the reset
     // is lost, as it always was.
     while (timer.frameTicks <= 3) machine_.halt();

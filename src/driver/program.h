@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "actors/actor_table.h"
+#include "actors/world.h"
 #include "graphics/level.h"
 #include "graphics/sprite_library.h"
 #include "graphics/text.h"
@@ -27,6 +29,9 @@ struct ProgramOptions {
 inline constexpr const char* farewellMessage = "Thank you for using Tarnbel\r\n$";
 inline constexpr const char* levelFileName = "EDITOR.DAT";
 inline constexpr const char* spriteFileName = "SPRITELIB.DAT";
+// The scripted character's script, 102 characters; the double quotes delimit its speech.
+inline constexpr const char* builtinScript =
+    R"(40-"grrr"10-5r"well..."20-"Nothing here..."25-""4dr10-"Got it !"20-""5l4urd"I'm to old for this job !")";
 
 class Program {
  public:
@@ -43,6 +48,8 @@ class Program {
   void loadLevel();
   void installHandlers();
   void startUp();  // everything after engineInit up to the frame loop
+  // Start-up step 8: the four actors in index order, then the world they see.
+  void createActors();
   void frameLoop();
   // Never called directly: installHandlers puts it in the exit slot.
   void exitHandler();
@@ -57,6 +64,10 @@ class Program {
   input::Keyboard keyboard;
   input::Joystick joystick;
 
+  // 1 the hero, 2 the scripted character, 3 the wall follower, 4 the boomerang; constructed
+  // by createActors. The actors reach the engine only through `world`.
+  ::actors::ActorTable actors;
+  ::actors::World world;
   uint8_t drawCount = 3;
   int16_t currentRoomCol = -1;
   int16_t currentRoomRow = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "actors/actor.h"
 #include "graphics/builtin_palette.h"
 #include "hosts/headless/headless_host.h"
 #include "support/test_level.h"
@@ -239,6 +240,160 @@ TEST_F(ProgramTest, RunsAreDeterministic) {
   ASSERT_EQ(run({.lastFrame = 20}), 0);
   EXPECT_EQ(trace, first);
   EXPECT_EQ(machine->nowClocks(), clocks);
+}
+
+TEST_F(ProgramTest, StartUpCreatesTheFourActorsInTheirTypes) {
+  writeLevel();
+  struct Expected {
+    const char* type;
+    int16_t spriteBase, roomCol, roomRow, x, y;
+    const char* speech;
+    uint8_t speechColor;
+    const char* script;
+  };
+  const Expected expected[] = {
+      {"PlayerActor", 1, 13, 0, 32, 16, "The Hero", 2, ""},
+      {"Actor", 13, 13, 0, 80, 32, "Gandalf", 9, builtinScript},
+      {"WallFollowerActor", 1, 0, 0, 16, 16, "Twin", 5, ""},
+      {"Actor", 25, 0, 0, 0, 0, "", 15, ""},
+  };
+  bool checked = false;
+  // Frame 1 is presented before anyone has thought: the actors are as start-up left them.
+  ASSERT_EQ(run({.lastFrame = 1,
+                 .framePresented =
+                     [&](uint32_t) {
+                       checked = true;
+                       for (uint8_t i = 1; i <= 4; ++i) {
+                         const Expected& e = expected[i - 1];
+                         const ::actors::Actor& a = program->actors[i];
+                         SCOPED_TRACE(testing::Message() << "actor " << int{i});
+                         const char* type = dynamic_cast<const ::actors::PlayerActor*>(&a)
+                                                ? "PlayerActor"
+                                            : dynamic_cast<const ::actors::WallFollowerActor*>(&a)
+                                                ? "WallFollowerActor"
+                                                : "Actor";
+                         EXPECT_STREQ(type, e.type);
+                         EXPECT_EQ(a.spriteBase, e.spriteBase);
+                         EXPECT_EQ(a.roomCol, e.roomCol);
+                         EXPECT_EQ(a.roomRow, e.roomRow);
+                         EXPECT_EQ(a.x, e.x);
+                         EXPECT_EQ(a.y, e.y);
+                         EXPECT_EQ(a.depthKey, e.roomCol + e.x);
+                         EXPECT_EQ(a.speech.view(), e.speech);
+                         EXPECT_EQ(a.speechShown, 0);
+                         EXPECT_EQ(a.speechColor, e.speechColor);
+                         EXPECT_EQ(a.script.view(), e.script);
+                       }
+                       EXPECT_EQ(program->drawCount, 3);
+                     }}),
+            0);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(ProgramTest, HoldingRightTakesTheHeroIntoTheNextRoomAndTheScreenFollows) {
+  // The start room (13, 0) is free floor up to the room on its right, (26, 0); a marker tile
+  // in each tells them apart on screen.
+  level.setRoomCell(13, 0, 6, 8, 5);
+  level.setRoomCell(26, 0, 6, 8, 6);
+  writeLevel();
+  platform::Recording input;
+  input.events = {{0, InputEvent::Kind::key, input::scan::right}};
+  std::vector<int16_t> shown;
+  ASSERT_EQ(run({.lastFrame = 62,
+                 .framePresented =
+                     [&](uint32_t) {
+                       const ::actors::Actor& hero = program->actors[1];
+                       // Every frame shows the room the hero stood in as it began.
+                       EXPECT_EQ(program->currentRoomCol, hero.roomCol);
+                       EXPECT_EQ(program->currentRoomRow, hero.roomRow);
+                       const uint8_t marker =
+                           machine->vga().memory()[(8 + 8 * 16 + 8) * 320 + 5 + 6 * 16 + 8];
+                       EXPECT_EQ(marker, program->currentRoomCol == 13 ? 5 : 6);
+                       shown.push_back(program->currentRoomCol);
+                     }},
+                input),
+            0);
+  EXPECT_EQ(shown.front(), 13);
+  EXPECT_EQ(shown.back(), 26);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));  // one change, 13 to 26
+  EXPECT_EQ(program->actors[1].roomRow, 0);
+  EXPECT_EQ(program->actors[1].y, 16);
+}
+
+TEST_F(ProgramTest, AScriptNumberAbove255EndsTheProgramWithError201) {
+  writeLevel();
+  const int code = run({.framePresented = [&](uint32_t frame) {
+    // Read once the pause of the first command is over.
+    if (frame == 2) program->actors[2].script.assign("256-");
+  }});
+  EXPECT_EQ(code, 201);
+  EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\nRuntime error 201 at 1300:0174.\r\n");
+  EXPECT_EQ(machine->vga().mode(), 0x03);
+}
+
+TEST_F(ProgramTest, ActorsPlayALongSessionOnAWalledLevel) {
+  level = testing_support::TestLevel::walledRooms();
+  writeLevel();
+  // Down to the openings' row, then right through rooms while throwing now and then, then
+  // back left and up.
+  using input::scan::ctrl;
+  using input::scan::down;
+  using input::scan::left;
+  using input::scan::right;
+  using input::scan::up;
+  platform::Recording input;
+  auto key = [&](uint32_t tick, uint8_t code, bool press) {
+    input.events.push_back(
+        {tick, InputEvent::Kind::key, static_cast<uint8_t>(press ? code : code | 0x80)});
+  };
+  key(0, down, true);
+  key(64, down, false);
+  key(64, right, true);
+  for (uint32_t t = 100; t < 3000; t += 200) key(t, ctrl, true), key(t + 40, ctrl, false);
+  key(1600, right, false);
+  key(1600, left, true);
+  key(2400, left, false);
+  key(2400, up, true);
+  key(2800, up, false);
+  std::stable_sort(input.events.begin(), input.events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.tick < b.tick; });
+  uint32_t flyingFrames = 0, throws = 0;
+  uint8_t lastDrawCount = 3;
+  std::vector<int16_t> heroRooms;
+  bool saidTheLastLine = false;
+  const ::actors::Actor* twin = nullptr;
+  ASSERT_EQ(run({.lastFrame = 800,
+                 .framePresented =
+                     [&](uint32_t) {
+                       for (uint8_t i = 1; i <= 3; ++i) {
+                         const ::actors::Actor& a = program->actors[i];
+                         SCOPED_TRACE(testing::Message() << "actor " << int{i});
+                         // Inside their rooms and the map, as the drawing relies on.
+                         ASSERT_TRUE(a.x >= 0 && a.x <= 192 && a.y >= 0 && a.y <= 160);
+                         ASSERT_TRUE(a.roomCol >= 0 && a.roomCol <= 247 && a.roomCol % 13 == 0);
+                         ASSERT_TRUE(a.roomRow >= 0 && a.roomRow <= 209 && a.roomRow % 11 == 0);
+                       }
+                       if (program->drawCount == 4) ++flyingFrames;
+                       if (program->drawCount == 4 && lastDrawCount == 3) ++throws;
+                       lastDrawCount = program->drawCount;
+                       if (heroRooms.empty() || heroRooms.back() != program->actors[1].roomCol)
+                         heroRooms.push_back(program->actors[1].roomCol);
+                       saidTheLastLine = saidTheLastLine || program->actors[2].speech.view() ==
+                                                                "I'm to old for this job !";
+                       twin = &program->actors[3];
+                     }},
+                input),
+            0);
+  EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
+  // Thrown again and again: each flight ended, by a catch or by leaving the room.
+  EXPECT_GE(throws, 3u);
+  EXPECT_LT(flyingFrames, 800u);
+  // Right through several rooms, then some of the way back.
+  ASSERT_GE(heroRooms.size(), 3u);
+  EXPECT_GT(*std::max_element(heroRooms.begin(), heroRooms.end()), heroRooms.back());
+  EXPECT_TRUE(saidTheLastLine);
+  ASSERT_NE(twin, nullptr);
+  EXPECT_FALSE(twin->roomCol == 0 && twin->roomRow == 0 && twin->x == 16 && twin->y == 16);
 }
 
 }  // namespace

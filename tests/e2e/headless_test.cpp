@@ -57,6 +57,31 @@ TEST_F(HeadlessGame, ScreenshotShowsTheStartRoomAndTheFarewellFollows) {
   EXPECT_EQ(shot.at(5 + 16 * 6 + 8, 8 + 5 * 16 + 8), 1);  // floor inside
 }
 
+TEST_F(HeadlessGame, HoldingRightWalksTheHeroIntoTheNextRoom) {
+  // Free floor: the start room (13, 0) opens to the right into (26, 0). A marker tile in the
+  // middle of each room's cell (6, 8) tells them apart.
+  testing_support::TestLevel level;
+  level.setRoomCell(13, 0, 6, 8, 5);
+  level.setRoomCell(26, 0, 6, 8, 6);
+  level.write(dir.path() / "EDITOR.DAT");
+  {
+    std::ofstream rec(dir.path() / "right.txt");
+    rec << "tarnbel-input 1\n0 key 0x4D\n240 key 0xCD\n";  // Right held for frames 1 to 60
+  }
+  const Result r = tarnbel(
+      "--headless --replay right.txt --frames 61 --screenshot 1:start.png --screenshot "
+      "61:moved.png");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const int markerX = 5 + 6 * 16 + 8, markerY = 8 + 8 * 16 + 8;
+  const image::IndexedImage start = image::readPng((dir.path() / "start.png").string());
+  const image::IndexedImage moved = image::readPng((dir.path() / "moved.png").string());
+  EXPECT_EQ(start.at(markerX, markerY), 5);
+  EXPECT_EQ(moved.at(markerX, markerY), 6);
+  // The top row of both rooms is the map's top edge, wall tile 10; the floor is tile 1.
+  EXPECT_EQ(moved.at(5 + 8, 8 + 8), 10);
+  EXPECT_EQ(moved.at(5 + 16 * 3 + 8, 8 + 16 * 3 + 8), 1);
+}
+
 TEST_F(HeadlessGame, MissingLevelFileReportsError2) {
   std::filesystem::remove(dir.path() / "EDITOR.DAT");
   const Result r = tarnbel("--headless --frames 3");

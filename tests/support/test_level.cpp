@@ -30,6 +30,20 @@ void TestLevel::wallRoomBorder(int roomCol, int roomRow, uint8_t tile) {
     setRoomCell(roomCol, roomRow, 0, r, tile), setRoomCell(roomCol, roomRow, 12, r, tile);
 }
 
+TestLevel TestLevel::walledRooms() {
+  TestLevel level;
+  for (int row = 0; row < 220; row += 11) {
+    for (int col = 0; col < 260; col += 13) {
+      level.wallRoomBorder(col, row, static_cast<uint8_t>(10 + (col / 13 + row / 11) % 20));
+      if (col > 0) level.setRoomCell(col, row, 0, 5, 1);
+      if (col < 247) level.setRoomCell(col, row, 12, 5, 1);
+      if (row > 0) level.setRoomCell(col, row, 6, 0, 1);
+      if (row < 209) level.setRoomCell(col, row, 6, 10, 1);
+    }
+  }
+  return level;
+}
+
 std::vector<uint8_t> TestLevel::bytes() const {
   std::vector<uint8_t> out(palette.begin(), palette.end());
   out.insert(out.end(), tiles.begin(), tiles.end());

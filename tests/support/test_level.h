@@ -13,6 +13,10 @@ class TestLevel {
  public:
   // Every cell floor (tile 1) but the outermost cells of the map, which are wall (tile 10).
   TestLevel();
+  // Walls around every room (a tile of its own per room), with an opening in the middle of
+  // each inner edge: cell (0, 5) or (12, 5) between rooms side by side, (6, 0) or (6, 10)
+  // between rooms one above the other.
+  static TestLevel walledRooms();
 
   uint8_t& cell(int col, int row) { return map_[static_cast<std::size_t>(row) * 260 + col]; }
   // Sets a cell of the room whose top-left map cell is (roomCol, roomRow).

@@ -1,0 +1,90 @@
+// The actor record, its type family with the one behaviour operation, and movement.
+#pragma once
+
+#include <cstdint>
+
+#include "actors/world.h"
+#include "platform/short_string.h"
+
+namespace actors {
+
+// Values of `facing`: the direction an actor looks, and the wall follower walks.
+namespace direction {
+inline constexpr int16_t down = 0;
+inline constexpr int16_t left = 1;
+inline constexpr int16_t up = 2;
+inline constexpr int16_t right = 3;
+}  // namespace direction
+
+// Geometry of an actor inside its room, in pixels.
+inline constexpr int16_t stepPixels = 4;  // one pending step
+inline constexpr int16_t boxPixels = 16;  // the actor's box, and one cell
+inline constexpr int16_t roomMaxX = 192;  // 208 - 16: the box's last x inside the room
+inline constexpr int16_t roomMaxY = 160;  // 176 - 16
+// The rooms at the map's far edges: a room change beyond them is refused.
+inline constexpr int16_t lastRoomCol = 247;  // 260 - 13
+inline constexpr int16_t lastRoomRow = 209;  // 220 - 11
+
+class Actor {
+ public:
+  // The one constructor of every actor type. Sets the position and sprite set, leaves
+  // everything else at its default and `depthKey` at roomCol + x, the key of the first
+  // frame's sort. Looks at no map and checks nothing.
+  Actor(int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x, int16_t y);
+
+  // The behaviour, called once per frame by the driver. This type's own: the script, or a
+  // random walk when the script is empty.
+  virtual void think(World& world);
+
+  // Turns the pending steps into at most one 4-pixel move down or up, then one right or left,
+  // keeping `facing` and `animStep` up to date. A blocked axis loses its remaining steps.
+  void applySteps(const World& world);
+
+  // Moves by (dx, dy), one axis at a time: across the room edge into the neighbouring room
+  // (placed just inside it, whatever lies there), or inside the room when the lower half of
+  // the box lands on no wall. False, with nothing changed, when a wall blocks the move or the
+  // room change would leave the map.
+  bool tryMove(const World& world, int16_t dx, int16_t dy);
+
+  // The record, field by field in its order and at its widths.
+  int16_t spriteBase;
+  int16_t facing = direction::down;
+  int16_t animStep = 0;  // 0 to 3
+  int16_t roomCol;       // map column of the room's top-left cell, a multiple of 13
+  int16_t roomRow;       // map row of the room's top-left cell, a multiple of 11
+  int16_t x;             // the box's top-left corner inside the room
+  int16_t y;
+  int16_t depthKey;    // the drawing's sort key, carried from one frame to the next
+  int16_t stepsX = 0;  // pending steps of 4 pixels: + right, - left
+  int16_t stepsY = 0;  // + down, - up
+  platform::ShortString speech;
+  uint8_t speechShown = 0;  // characters of speech the label shows so far
+  uint8_t speechColor = 15;
+  platform::ShortString script;
+  uint8_t scriptPos = 0;   // current script character, from 1; 0 is before the first
+  uint8_t scriptWait = 0;  // idle thinks still to pause
+
+ private:
+  void readScriptNumber(const World& world);
+  void readScriptText();
+};
+
+// The hero: steered by the arrow keys or the stick, throws and flies the boomerang.
+class PlayerActor : public Actor {
+ public:
+  using Actor::Actor;
+  void think(World& world) override;
+
+ private:
+  void throwBoomerang(World& world);
+  void flyBoomerang(World& world) const;
+};
+
+// Walks along walls by the right-hand rule, one 4-pixel move a frame.
+class WallFollowerActor : public Actor {
+ public:
+  using Actor::Actor;
+  void think(World& world) override;
+};
+
+}  // namespace actors

@@ -1,0 +1,63 @@
+// The table of the four actors, indices 1 to 4: fixed storage in which each record is
+// constructed in place, with its type, and never destroyed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+#include "actors/actor.h"
+
+namespace actors {
+
+// The derived types add no fields, so one slot fits any of them; and a record owns nothing,
+// so building another in its slot needs no destruction first.
+static_assert(sizeof(PlayerActor) == sizeof(Actor) && sizeof(WallFollowerActor) == sizeof(Actor));
+static_assert(std::is_trivially_destructible_v<Actor> &&
+              std::is_trivially_destructible_v<PlayerActor> &&
+              std::is_trivially_destructible_v<WallFollowerActor>);
+
+class ActorTable {
+ public:
+  static constexpr uint8_t count = 4;
+
+  // Until start-up constructs them, the slots hold base actors at the map origin that no one
+  // uses, so that reading the table early reads defined records.
+  ActorTable() {
+    for (uint8_t i = 1; i <= count; ++i) construct<Actor>(i, 0, 0, 0, 0, 0);
+  }
+  ActorTable(const ActorTable&) = delete;
+  ActorTable& operator=(const ActorTable&) = delete;
+
+  // Constructs actor `index` (1 to 4) in place as a T, with the constructor's five values.
+  template <class T>
+  T& construct(uint8_t index, int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x,
+               int16_t y) {
+    static_assert(std::is_base_of_v<Actor, T> && sizeof(T) == sizeof(Actor));
+    T* record =
+        ::new (static_cast<void*>(slots_[slot(index)].bytes)) T(spriteBase, roomCol, roomRow, x, y);
+    records_[slot(index)] = record;
+    return *record;
+  }
+
+  // Actor `index`, 1 to 4.
+  Actor& operator[](uint8_t index) { return *records_[slot(index)]; }
+  const Actor& operator[](uint8_t index) const { return *records_[slot(index)]; }
+
+ private:
+  static std::size_t slot(uint8_t index) {
+    if (index < 1 || index > count) throw std::out_of_range("actor index outside 1 to 4");
+    return index - 1u;
+  }
+
+  struct Slot {
+    alignas(Actor) std::byte bytes[sizeof(Actor)];
+  };
+  std::array<Slot, count> slots_{};
+  std::array<Actor*, count> records_{};
+};
+
+}  // namespace actors
