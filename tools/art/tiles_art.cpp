@@ -186,24 +186,32 @@ Canvas water(int open) {
 
 Canvas rock(int open) {
   Canvas c;
+  // Rough top: lumps of two sizes, a few dark cracks and light grains.
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
-      const uint32_t n = noise(x / 3, y / 3, 74);
-      c.at(x, y) = n % 3 == 0 ? ramp(brown, 4) : n % 3 == 1 ? grey(8) : ramp(brown, 5);
-      if (noise(x, y, 75) % 13 == 0) c.at(x, y) = grey(11);
+      const uint32_t lump = (noise(x / 4, y / 4, 74) + noise(x / 2, y / 2, 76)) % 4;
+      c.at(x, y) = lump == 0 ? ramp(brown, 3) : lump == 1 ? grey(7) : ramp(brown, 4);
+      if (noise(x, y, 75) % 17 == 0) c.at(x, y) = grey(10);
     }
-  if (open & open_s)
+  for (int i = 0; i < 2; ++i) {
+    const double x0 = noise(i, 1, 77) % 14 + 1, y0 = noise(i, 2, 77) % 8 + 1;
+    c.line(x0, y0, x0 + 3, y0 + 3, 1, ramp(brown, 2));
+  }
+  if (open & open_s) {
+    // A cliff face: lighter rock with vertical cracks, lit at its top edge.
     for (int y = 9; y < 16; ++y)
-      for (int x = 0; x < 16; ++x)
-        c.at(x, y) = (x * 7 + y / 3) % 5 == 0 ? ramp(brown, 2) : (y < 11 ? ramp(brown, 5) : ramp(brown, 3));
+      for (int x = 0; x < 16; ++x) {
+        const bool crack = (x + (y > 12 ? 3 : 0)) % 6 == 0;
+        c.at(x, y) = crack ? ramp(brown, 3) : (noise(x, y / 2, 78) % 3 ? ramp(brown, 6) : ramp(brown, 5));
+      }
+    for (int x = 0; x < 16; ++x) c.put(x, 8, grey(11)), c.put(x, 15, black);
+  }
   if (open & open_n)
-    for (int x = 0; x < 16; ++x) c.put(x, 0, black), c.put(x, 1, grey(11));
+    for (int x = 0; x < 16; ++x) c.put(x, 0, black), c.put(x, 1, grey(10));
   if (open & open_w)
-    for (int y = 0; y < 16; ++y) c.put(0, y, black);
+    for (int y = 0; y < 16; ++y) c.put(0, y, black), c.put(1, y, grey(9));
   if (open & open_e)
     for (int y = 0; y < 16; ++y) c.put(15, y, black);
-  if (open & open_s)
-    for (int x = 0; x < 16; ++x) c.put(x, 8, grey(12)), c.put(x, 15, black);
   return c;
 }
 
