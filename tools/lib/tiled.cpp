@@ -263,7 +263,15 @@ TiledMap readTmx(const std::filesystem::path& path) {
   const int firstGid = intAttribute(path, ts, "firstgid", std::nullopt);
   if (firstGid < 1) fail(path, "the tileset's firstgid must be 1 or more");
   const std::string source = ts.attribute("source").value();
-  out.tileset = source.empty() ? tilesetFromNode(path, ts) : readTsx(path.parent_path() / source);
+  if (source.empty()) {
+    out.tileset = tilesetFromNode(path, ts);
+  } else {
+    try {
+      out.tileset = readTsx(path.parent_path() / source);
+    } catch (const AssetError& e) {
+      fail(path, std::string("its tileset: ") + e.what());
+    }
+  }
 
   for (const pugi::xml_node& p : map.child("properties").children("property"))
     if (std::string(p.attribute("name").value()) == "palette" && *p.attribute("value").value())
