@@ -18,7 +18,9 @@ SpriteCell blankCell() {
   return c;
 }
 
-std::vector<uint8_t> bytesOf(std::initializer_list<int> v) { return std::vector<uint8_t>(v.begin(), v.end()); }
+std::vector<uint8_t> bytesOf(std::initializer_list<int> v) {
+  return std::vector<uint8_t>(v.begin(), v.end());
+}
 
 TEST(SpriteEncoder, ThreeByTwoExampleGivesItsBytes) {
   const int a = 0x11, b = 0x22, c = 0x33, d = 0x44;
@@ -35,9 +37,16 @@ TEST(SpriteEncoder, Cases) {
   };
   const Case cases[] = {
       {"no opaque pixel is one empty run", {T, T, T, T}, 2, 2, bytesOf({0, 0, 0, 0, 0})},
-      {"leading blank rows and columns go into the first skip", {T, T, T, T, T, 7}, 3, 2,
+      {"leading blank rows and columns go into the first skip",
+       {T, T, T, T, T, 7},
+       3,
+       2,
        bytesOf({0x42, 0x01, 1, 7, 0, 0})},  // 320 + 2
-      {"colour 0 is opaque like any other", {0, T, 0}, 3, 1, bytesOf({0, 0, 1, 0, 1, 0, 1, 0, 0, 0})},
+      {"colour 0 is opaque like any other",
+       {0, T, 0},
+       3,
+       1,
+       bytesOf({0, 0, 1, 0, 1, 0, 1, 0, 0, 0})},
       {"two runs in one row", {5, T, T, 6, 6}, 5, 1, bytesOf({0, 0, 1, 5, 2, 0, 2, 6, 6, 0, 0})},
   };
   for (const Case& c : cases) {
@@ -60,7 +69,8 @@ TEST(SpriteEncoder, RunsLongerThan255SplitWithoutAZeroSkip) {
   for (;;) {
     const int length = out[p++];
     ASSERT_LE(length, 255);
-    for (int i = 0; i < length; ++i) drawn[static_cast<std::size_t>(d + i)] = out[p + static_cast<std::size_t>(i)];
+    for (int i = 0; i < length; ++i)
+      drawn[static_cast<std::size_t>(d + i)] = out[p + static_cast<std::size_t>(i)];
     p += static_cast<std::size_t>(length);
     d += length;
     ++records;
@@ -78,7 +88,7 @@ TEST(SpriteEncoder, RunsLongerThan255SplitWithoutAZeroSkip) {
 TEST(SpriteLibrary, PackThenDecodeGivesTheCellsBack) {
   std::vector<SpriteCell> cells(3, blankCell());
   cells[0][0] = 9;
-  cells[0][255] = 10;  // bottom-right corner
+  cells[0][255] = 10;                                     // bottom-right corner
   for (int x = 0; x < 16; ++x) cells[2][7 * 16 + x] = x;  // a whole row, colour 0 included
   const std::vector<uint8_t> bytes = assets::packSpriteLibrary(cells);
   EXPECT_EQ(bytes[0] | bytes[1] << 8, 6);  // three table entries, then sprite 0
@@ -99,13 +109,16 @@ TEST(SpriteLibrary, DecoderReportsFaultsWithoutReadingOutside) {
       {"empty file", {}, "too short for an offset table"},
       {"one byte", bytesOf({2}), "too short for an offset table"},
       {"offset past the end", bytesOf({9, 0}), "sprite 0: data runs past the end"},
-      {"offset into the table", bytesOf({4, 0, 1, 0, 0, 0, 0, 0, 0}), "sprite 1: offset 1 points into the offset table"},
+      {"offset into the table", bytesOf({4, 0, 1, 0, 0, 0, 0, 0, 0}),
+       "sprite 1: offset 1 points into the offset table"},
       {"run cut short", bytesOf({2, 0, 0, 0, 5, 1, 2}), "sprite 0: data runs past the end"},
       {"missing end marker", bytesOf({2, 0, 0, 0, 1, 7}), "sprite 0: data runs past the end"},
       {"run wider than the cell", bytesOf({2, 0, 10, 0, 8, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0}),
        "sprite 0: a run leaves its 16 x 16 cell (pixel 16, 0"},
-      {"skip below the cell", bytesOf({2, 0, 0, 0x14, 1, 1, 0, 0}), "sprite 0: a run leaves its 16 x 16 cell (pixel 0, 16"},
-      {"skip back before the origin", bytesOf({2, 0, 0xFF, 0xFF, 1, 1, 0, 0}), "a run leaves its 16 x 16 cell"},
+      {"skip below the cell", bytesOf({2, 0, 0, 0x14, 1, 1, 0, 0}),
+       "sprite 0: a run leaves its 16 x 16 cell (pixel 0, 16"},
+      {"skip back before the origin", bytesOf({2, 0, 0xFF, 0xFF, 1, 1, 0, 0}),
+       "a run leaves its 16 x 16 cell"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,9 +138,9 @@ TEST(SpriteLibrary, ALibraryOverTheGamesLimitIsAFault) {
 
 TEST(SpriteLibrary, AValidHandMadeLayoutDecodes) {
   // Sprites stored out of order, and a skip of -1 that re-writes a pixel: still valid.
-  const std::vector<uint8_t> bytes = bytesOf({10, 0, 4, 0,                                 // table
-                                              0, 0, 1, 9, 0, 0,                            // sprite 1
-                                              0, 0, 2, 3, 4, 0xFF, 0xFF, 1, 5, 0, 0});     // sprite 0
+  const std::vector<uint8_t> bytes = bytesOf({10, 0, 4, 0,                               // table
+                                              0,  0, 1, 9, 0, 0,                         // sprite 1
+                                              0,  0, 2, 3, 4, 0xFF, 0xFF, 1, 5, 0, 0});  // sprite 0
   const assets::DecodedLibrary decoded = assets::decodeSpriteLibrary(bytes);
   ASSERT_TRUE(decoded.faults.empty()) << decoded.faults.front();
   ASSERT_EQ(decoded.sprites.size(), 2u);

@@ -38,7 +38,9 @@ TEST(CheckWorld, AValidWorldHasNoFault) {
 
 TEST(CheckWorld, EachFaultIsReportedWithItsCoordinates) {
   using Map = std::vector<uint32_t>;
-  auto at = [](Map& m, int c, int r) -> uint32_t& { return m[static_cast<std::size_t>(r) * W + c]; };
+  auto at = [](Map& m, int c, int r) -> uint32_t& {
+    return m[static_cast<std::size_t>(r) * W + c];
+  };
   struct Case {
     const char* name;
     std::function<void(Map&)> breakIt;
@@ -54,9 +56,11 @@ TEST(CheckWorld, EachFaultIsReportedWithItsCoordinates) {
       {"floor on the bottom edge", [&](Map& m) { at(m, 259, 219) = 9; },
        "cell (259, 219) in room (247, 209) at (12, 10): on the map's edge but not a wall (tile 9)"},
       {"opening on one side of a vertical edge", [&](Map& m) { at(m, 25, 3) = 2; },
-       "row 3 across the edge between room (13, 0) and room (26, 0): cell (25, 3) is floor but cell (26, 3) is wall"},
+       "row 3 across the edge between room (13, 0) and room (26, 0): cell (25, 3) is floor but "
+       "cell (26, 3) is wall"},
       {"opening on one side of a horizontal edge", [&](Map& m) { at(m, 30, 11) = 2; },
-       "column 30 across the edge between room (26, 0) and room (26, 11): cell (30, 10) is wall but cell (30, 11) is floor"},
+       "column 30 across the edge between room (26, 0) and room (26, 11): cell (30, 10) is wall "
+       "but cell (30, 11) is floor"},
       {"a room sealed off",
        [&](Map& m) {
          at(m, 130, 115) = at(m, 129, 115) = 30;  // west opening, both sides
@@ -91,7 +95,8 @@ TEST(CheckWorld, AWhollyWrongMapIsReportedShort) {
 }
 
 TEST(CheckWorld, WrongSizeIsTheOneFault) {
-  const std::vector<std::string> faults = assets::checkWorld(std::vector<uint32_t>(100, 10), 10, 10);
+  const std::vector<std::string> faults =
+      assets::checkWorld(std::vector<uint32_t>(100, 10), 10, 10);
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0], "the map is 10 x 10 cells, needs 260 x 220");
 }

@@ -9,8 +9,12 @@ namespace art {
 
 // Built-in palette colours by name: ramp k (0 red ... 13 pink), step i 0..15 (7 the base
 // colour, 15 the pale end), and the grey scale 0..15.
-constexpr uint8_t ramp(int k, int i) { return static_cast<uint8_t>(32 + 16 * k + i); }
-constexpr uint8_t grey(int i) { return static_cast<uint8_t>(16 + i); }
+constexpr uint8_t ramp(int k, int i) {
+  return static_cast<uint8_t>(32 + 16 * k + i);
+}
+constexpr uint8_t grey(int i) {
+  return static_cast<uint8_t>(16 + i);
+}
 namespace hue {
 constexpr int red = 0, brown = 1, orange = 2, yellow = 3, lime = 4, paleGreen = 5, green = 6,
               sea = 7, cyan = 8, blue = 9, paleBlue = 10, violet = 11, magenta = 12, pink = 13;

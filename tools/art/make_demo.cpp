@@ -30,7 +30,8 @@ void blit(image::IndexedImage& img, int index, int columns, const art::Canvas& c
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       const int p = c.get(x, y);
-      img.pixels[static_cast<std::size_t>(oy + y) * img.width + ox + x] = p < 0 ? empty : static_cast<uint8_t>(p);
+      img.pixels[static_cast<std::size_t>(oy + y) * img.width + ox + x] =
+          p < 0 ? empty : static_cast<uint8_t>(p);
     }
 }
 
@@ -38,8 +39,9 @@ void blit(image::IndexedImage& img, int index, int columns, const art::Canvas& c
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: tarnbel-make-demo ASSETS-DIR\n"
-                 "Paints tiles.png, tiles.tsx, sprites.png and world.tmx anew (overwriting them).\n";
+    std::cerr
+        << "usage: tarnbel-make-demo ASSETS-DIR\n"
+           "Paints tiles.png, tiles.tsx, sprites.png and world.tmx anew (overwriting them).\n";
     return 2;
   }
   const std::filesystem::path dir = argv[1];

@@ -13,20 +13,33 @@ using namespace hue;
 using Rows = std::vector<std::string>;
 
 const std::map<char, int>& heroInks() {
-  static const std::map<char, int> inks = {
-      {'k', black},           {'h', ramp(brown, 7)},  {'H', ramp(brown, 4)}, {'s', ramp(orange, 10)},
-      {'S', ramp(orange, 6)}, {'e', black},           {'g', ramp(green, 5)}, {'G', ramp(green, 3)},
-      {'y', ramp(brown, 3)},  {'Y', ramp(yellow, 9)}, {'p', ramp(brown, 6)}, {'P', ramp(brown, 4)},
-      {'b', ramp(brown, 3)},  {'w', white}};
+  static const std::map<char, int> inks = {{'k', black},           {'h', ramp(brown, 7)},
+                                           {'H', ramp(brown, 4)},  {'s', ramp(orange, 10)},
+                                           {'S', ramp(orange, 6)}, {'e', black},
+                                           {'g', ramp(green, 5)},  {'G', ramp(green, 3)},
+                                           {'y', ramp(brown, 3)},  {'Y', ramp(yellow, 9)},
+                                           {'p', ramp(brown, 6)},  {'P', ramp(brown, 4)},
+                                           {'b', ramp(brown, 3)},  {'w', white}};
   return inks;
 }
 
 const std::map<char, int>& wizardInks() {
-  static const std::map<char, int> inks = {
-      {'k', black},         {'v', ramp(violet, 5)},   {'V', ramp(violet, 3)},  {'y', ramp(yellow, 10)},
-      {'s', ramp(orange, 10)}, {'S', ramp(orange, 6)}, {'e', black},            {'w', white},
-      {'W', grey(12)},      {'r', ramp(paleBlue, 6)}, {'R', ramp(paleBlue, 3)}, {'b', ramp(brown, 3)},
-      {'c', ramp(brown, 6)}, {'C', ramp(brown, 4)},    {'j', ramp(cyan, 10)},   {'J', ramp(cyan, 14)}};
+  static const std::map<char, int> inks = {{'k', black},
+                                           {'v', ramp(violet, 5)},
+                                           {'V', ramp(violet, 3)},
+                                           {'y', ramp(yellow, 10)},
+                                           {'s', ramp(orange, 10)},
+                                           {'S', ramp(orange, 6)},
+                                           {'e', black},
+                                           {'w', white},
+                                           {'W', grey(12)},
+                                           {'r', ramp(paleBlue, 6)},
+                                           {'R', ramp(paleBlue, 3)},
+                                           {'b', ramp(brown, 3)},
+                                           {'c', ramp(brown, 6)},
+                                           {'C', ramp(brown, 4)},
+                                           {'j', ramp(cyan, 10)},
+                                           {'J', ramp(cyan, 14)}};
   return inks;
 }
 
@@ -53,7 +66,8 @@ Canvas mirrored(const Canvas& c) {
 }
 
 // Three frames per facing: walking with one foot forward, standing, the other foot forward.
-void addFacing(std::vector<Canvas>& out, const Rows& body, const Rows legs[3], const std::map<char, int>& inks) {
+void addFacing(std::vector<Canvas>& out, const Rows& body, const Rows legs[3],
+               const std::map<char, int>& inks) {
   for (int f = 0; f < 3; ++f) out.push_back(fromRows(join(body, legs[f]), inks));
 }
 

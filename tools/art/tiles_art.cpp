@@ -18,7 +18,8 @@ Canvas grass(int seed = 1) {
                                    ramp(lime, 6), ramp(green, 4)},
             seed);
   for (int i = 0; i < 6; ++i) {  // a few blades
-    const int x = static_cast<int>(noise(i, 7, seed) % 15), y = static_cast<int>(noise(i, 9, seed) % 14);
+    const int x = static_cast<int>(noise(i, 7, seed) % 15),
+              y = static_cast<int>(noise(i, 9, seed) % 14);
     c.put(x, y, ramp(lime, 8));
     c.put(x, y + 1, ramp(lime, 3));
   }
@@ -27,8 +28,11 @@ Canvas grass(int seed = 1) {
 
 Canvas flowers() {
   Canvas c = grass(2);
-  const int spots[5][3] = {{3, 3, ramp(yellow, 10)}, {11, 2, white}, {7, 8, ramp(pink, 10)},
-                           {2, 12, white}, {12, 11, ramp(yellow, 10)}};
+  const int spots[5][3] = {{3, 3, ramp(yellow, 10)},
+                           {11, 2, white},
+                           {7, 8, ramp(pink, 10)},
+                           {2, 12, white},
+                           {12, 11, ramp(yellow, 10)}};
   for (const auto& s : spots) {
     c.put(s[0], s[1], s[2]);
     c.put(s[0] - 1, s[1], s[2]);
@@ -42,10 +46,12 @@ Canvas flowers() {
 
 Canvas sand(int seed = 3) {
   Canvas c;
-  c.speckle(std::array<uint8_t, 5>{ramp(orange, 10), ramp(orange, 10), ramp(orange, 11), ramp(yellow, 11),
-                                   ramp(orange, 9)},
+  c.speckle(std::array<uint8_t, 5>{ramp(orange, 10), ramp(orange, 10), ramp(orange, 11),
+                                   ramp(yellow, 11), ramp(orange, 9)},
             seed);
-  for (int i = 0; i < 3; ++i) c.put(static_cast<int>(noise(i, 1, seed) % 16), static_cast<int>(noise(i, 2, seed) % 16), ramp(brown, 7));
+  for (int i = 0; i < 3; ++i)
+    c.put(static_cast<int>(noise(i, 1, seed) % 16), static_cast<int>(noise(i, 2, seed) % 16),
+          ramp(brown, 7));
   return c;
 }
 
@@ -76,7 +82,8 @@ Canvas planks() {
 
 Canvas dirt() {
   Canvas c;
-  c.speckle(std::array<uint8_t, 4>{ramp(brown, 5), ramp(brown, 6), ramp(brown, 6), ramp(orange, 5)}, 6);
+  c.speckle(std::array<uint8_t, 4>{ramp(brown, 5), ramp(brown, 6), ramp(brown, 6), ramp(orange, 5)},
+            6);
   c.put(4, 5, grey(9)), c.put(11, 10, grey(10)), c.put(8, 13, grey(8));
   return c;
 }
@@ -85,7 +92,8 @@ Canvas cobbles() {
   Canvas c;
   c.fill(grey(5));
   const double centres[][2] = {{4, 4}, {12, 4}, {0, 12}, {8, 12}, {16, 12}, {8, 4.5}, {4, 12}};
-  for (int i = 0; i < 5; ++i) c.ball(centres[i][0], centres[i][1], 3.6, grey(8), grey(10), grey(12));
+  for (int i = 0; i < 5; ++i)
+    c.ball(centres[i][0], centres[i][1], 3.6, grey(8), grey(10), grey(12));
   c.ball(8, 4.5, 0, 0, 0, 0);
   return c;
 }
@@ -126,7 +134,8 @@ Canvas raisedWall(int open, int top1, int top2, int rim, int outline, bool brick
       const int blockW = bricks ? 8 : 12;
       const bool mortar = within == 3 || (x + shift) % blockW == 0;
       c.at(x, y) = mortar ? (bricks ? grey(8) : grey(5))
-                          : (bricks ? (noise(x / 4, y / 4, 11) % 3 ? 6 : ramp(orange, 4)) : (noise(x / 6, y / 4, 12) % 2 ? grey(10) : grey(9)));
+                          : (bricks ? (noise(x / 4, y / 4, 11) % 3 ? 6 : ramp(orange, 4))
+                                    : (noise(x / 6, y / 4, 12) % 2 ? grey(10) : grey(9)));
     }
   if (open & open_s) {
     for (int x = 0; x < 16; ++x) c.put(x, faceTop - 1, rim), c.put(x, 15, outline);
@@ -168,7 +177,10 @@ Canvas softMass(int open, const Canvas& ground, Paint inside, int edge) {
 Canvas hedge(int open) {
   auto leaves = [](int x, int y) {
     const uint32_t n = noise(x / 2, y / 2, 42) % 5;
-    const int tone = n == 0 ? ramp(green, 2) : n == 1 ? ramp(green, 5) : n == 2 ? ramp(sea, 3) : ramp(green, 3);
+    const int tone = n == 0   ? ramp(green, 2)
+                     : n == 1 ? ramp(green, 5)
+                     : n == 2 ? ramp(sea, 3)
+                              : ramp(green, 3);
     return (noise(x, y, 43) % 11 == 0) ? static_cast<int>(ramp(lime, 7)) : tone;
   };
   return softMass(open, grass(42), leaves, ramp(green, 1));
@@ -202,7 +214,8 @@ Canvas rock(int open) {
     for (int y = 9; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
         const bool crack = (x + (y > 12 ? 3 : 0)) % 6 == 0;
-        c.at(x, y) = crack ? ramp(brown, 3) : (noise(x, y / 2, 78) % 3 ? ramp(brown, 6) : ramp(brown, 5));
+        c.at(x, y) =
+            crack ? ramp(brown, 3) : (noise(x, y / 2, 78) % 3 ? ramp(brown, 6) : ramp(brown, 5));
       }
     for (int x = 0; x < 16; ++x) c.put(x, 8, grey(11)), c.put(x, 15, black);
   }
@@ -217,11 +230,16 @@ Canvas rock(int open) {
 
 Canvas kindTile(Kind kind, int open) {
   switch (kind) {
-    case Kind::brick: return raisedWall(open, ramp(brown, 4), ramp(brown, 3), ramp(orange, 9), black, true);
-    case Kind::stone: return raisedWall(open, grey(7), grey(6), grey(12), black, false);
-    case Kind::hedge: return hedge(open);
-    case Kind::water: return water(open);
-    case Kind::rock: return rock(open);
+    case Kind::brick:
+      return raisedWall(open, ramp(brown, 4), ramp(brown, 3), ramp(orange, 9), black, true);
+    case Kind::stone:
+      return raisedWall(open, grey(7), grey(6), grey(12), black, false);
+    case Kind::hedge:
+      return hedge(open);
+    case Kind::water:
+      return water(open);
+    case Kind::rock:
+      return rock(open);
   }
   return Canvas();
 }
@@ -249,7 +267,9 @@ Canvas oak() {
   t.put(6, 14, ramp(brown, 3)), t.put(9, 14, ramp(brown, 3));
   Canvas crown;
   crown.ball(8, 6.5, 6.3, ramp(green, 3), ramp(green, 5), ramp(lime, 7));
-  for (int i = 0; i < 8; ++i) crown.put(3 + static_cast<int>(noise(i, 0, 90) % 10), 2 + static_cast<int>(noise(i, 1, 90) % 9), ramp(green, 2));
+  for (int i = 0; i < 8; ++i)
+    crown.put(3 + static_cast<int>(noise(i, 0, 90) % 10), 2 + static_cast<int>(noise(i, 1, 90) % 9),
+              ramp(green, 2));
   t.stamp(crown);
   t.outline(t, ramp(green, 1));
   return shadowed(grass(90), t, 8, 14, 5);
@@ -313,7 +333,8 @@ Canvas stalagmite() {
   Canvas t;
   for (int y = 1; y < 16; ++y) {
     const int half = 1 + y * 6 / 15;
-    for (int x = 8 - half; x <= 7 + half; ++x) t.put(x, y, x < 7 ? grey(11) : x < 9 ? grey(9) : grey(7));
+    for (int x = 8 - half; x <= 7 + half; ++x)
+      t.put(x, y, x < 7 ? grey(11) : x < 9 ? grey(9) : grey(7));
   }
   t.outline(t, black);
   return on(caveFloor(97), t);
@@ -412,7 +433,8 @@ Canvas bed(bool head) {
 Canvas bookshelf() {
   Canvas t;
   t.fill(ramp(brown, 4));
-  const int colours[] = {ramp(red, 6), ramp(blue, 6), ramp(green, 5), ramp(yellow, 6), ramp(violet, 6), ramp(brown, 9)};
+  const int colours[] = {ramp(red, 6),    ramp(blue, 6),   ramp(green, 5),
+                         ramp(yellow, 6), ramp(violet, 6), ramp(brown, 9)};
   for (int shelf = 0; shelf < 3; ++shelf) {
     const int y0 = 1 + shelf * 5;
     for (int x = 1; x < 15; ++x) {
@@ -429,7 +451,8 @@ Canvas bookshelf() {
 Canvas barrel() {
   Canvas t;
   t.rect(3, 1, 12, 14, ramp(brown, 6));
-  for (int y = 1; y < 15; ++y) t.put(3, y, ramp(brown, 4)), t.put(12, y, ramp(brown, 4)), t.put(6, y, ramp(brown, 8));
+  for (int y = 1; y < 15; ++y)
+    t.put(3, y, ramp(brown, 4)), t.put(12, y, ramp(brown, 4)), t.put(6, y, ramp(brown, 8));
   for (int x = 3; x < 13; ++x) t.put(x, 3, grey(9)), t.put(x, 11, grey(9));
   t.rect(4, 0, 11, 1, ramp(brown, 9));
   t.outline(t, black);
@@ -475,7 +498,8 @@ Canvas fence(bool across, bool across2) {
   if (across2) {
     t.rect(5, 0, 6, 15, ramp(brown, 8)), t.rect(9, 0, 10, 15, ramp(brown, 8));
   }
-  if (!across && !across2) t.rect(5, 3, 10, 14, ramp(brown, 6)), t.rect(5, 3, 10, 4, ramp(brown, 9));
+  if (!across && !across2)
+    t.rect(5, 3, 10, 14, ramp(brown, 6)), t.rect(5, 3, 10, 4, ramp(brown, 9));
   t.outline(t, ramp(brown, 2));
   return on(grass(112), t);
 }
@@ -607,7 +631,8 @@ Canvas bench() {
 Canvas weaponRack() {
   Canvas t;
   t.rect(0, 12, 15, 13, ramp(brown, 5));
-  t.line(3, 1, 3, 12, 1.2, grey(12)), t.line(8, 1, 8, 12, 1.2, grey(12)), t.line(12.5, 2, 12.5, 12, 1.2, ramp(brown, 7));
+  t.line(3, 1, 3, 12, 1.2, grey(12)), t.line(8, 1, 8, 12, 1.2, grey(12)),
+      t.line(12.5, 2, 12.5, 12, 1.2, ramp(brown, 7));
   t.rect(2, 8, 4, 8, ramp(brown, 4)), t.rect(7, 8, 9, 8, ramp(brown, 4));
   t.disc(12.5, 2, 1.8, grey(10));
   t.outline(t, black);
@@ -664,7 +689,8 @@ Canvas mushrooms() {
   Canvas t;
   const double caps[3][3] = {{5, 6, 3.5}, {11, 9, 3}, {6, 12, 2.5}};
   for (const auto& cap : caps) {
-    t.rect(static_cast<int>(cap[0]) - 1, static_cast<int>(cap[1]), static_cast<int>(cap[0]), static_cast<int>(cap[1] + cap[2]), ramp(yellow, 13));
+    t.rect(static_cast<int>(cap[0]) - 1, static_cast<int>(cap[1]), static_cast<int>(cap[0]),
+           static_cast<int>(cap[1] + cap[2]), ramp(yellow, 13));
     t.ball(cap[0], cap[1], cap[2], ramp(red, 4), ramp(red, 7), ramp(red, 10));
     t.put(static_cast<int>(cap[0]), static_cast<int>(cap[1]) - 1, white);
   }
@@ -675,7 +701,9 @@ Canvas mushrooms() {
 Canvas haystack() {
   Canvas t;
   t.ball(8, 9, 6.5, ramp(yellow, 5), ramp(yellow, 8), ramp(yellow, 11));
-  for (int i = 0; i < 14; ++i) t.put(2 + static_cast<int>(noise(i, 0, 137) % 12), 4 + static_cast<int>(noise(i, 1, 137) % 10), ramp(orange, 6));
+  for (int i = 0; i < 14; ++i)
+    t.put(2 + static_cast<int>(noise(i, 0, 137) % 12), 4 + static_cast<int>(noise(i, 1, 137) % 10),
+          ramp(orange, 6));
   t.outline(t, ramp(brown, 2));
   return on(grass(137), t);
 }
@@ -717,7 +745,8 @@ Canvas fountain() {
   t.disc(8, 8.5, 7.3, grey(11));
   t.disc(8, 8.5, 5.8, ramp(blue, 7));
   t.disc(8, 8.5, 2, grey(12));
-  t.put(8, 5, ramp(paleBlue, 13)), t.put(7, 4, white), t.put(9, 4, white), t.put(5, 9, ramp(paleBlue, 12)), t.put(11, 10, ramp(paleBlue, 12));
+  t.put(8, 5, ramp(paleBlue, 13)), t.put(7, 4, white), t.put(9, 4, white),
+      t.put(5, 9, ramp(paleBlue, 12)), t.put(11, 10, ramp(paleBlue, 12));
   t.outline(t, black);
   return on(cobbles(), t);
 }
@@ -748,67 +777,131 @@ Canvas paintTile(int number) {
     return kindTile(static_cast<Kind>(k), (number - 10) % 16);
   }
   switch (number) {
-    case floor::grass: return grass();
-    case floor::flowers: return flowers();
-    case floor::sand: return sand();
-    case floor::flagstone: return flagstone();
-    case floor::planks: return planks();
-    case floor::dirt: return dirt();
-    case floor::cobbles: return cobbles();
-    case floor::carpet: return carpet();
-    case floor::cave: return caveFloor();
-    case wall::oak: return oak();
-    case wall::pine: return pine();
-    case wall::palm: return palm();
-    case wall::bush: return bush();
-    case wall::boulder: return boulder(grass(94));
-    case wall::sandBoulder: return boulder(sand(95));
-    case wall::cactus: return cactus();
-    case wall::stalagmite: return stalagmite();
-    case wall::deadTree: return deadTree();
-    case wall::stump: return stump();
-    case wall::well: return well();
-    case wall::statue: return statue();
-    case wall::pillar: return pillar();
-    case wall::table: return table();
-    case wall::chair: return chair();
-    case wall::bedHead: return bed(true);
-    case wall::bedFoot: return bed(false);
-    case wall::bookshelf: return bookshelf();
-    case wall::barrel: return barrel();
-    case wall::crate: return crate();
-    case wall::chest: return chest();
-    case wall::fireplace: return fireplace();
-    case wall::fenceAcross: return fence(true, false);
-    case wall::fenceDown: return fence(false, true);
-    case wall::fencePost: return fence(false, false);
-    case wall::torch: return torch();
-    case wall::window: return window();
-    case wall::door: return door();
-    case wall::grave: return grave();
-    case wall::lilies: return lilies();
-    case wall::waterRock: return waterRock();
-    case wall::sign: return sign();
-    case wall::cauldron: return cauldron();
-    case wall::throne: return throne();
-    case wall::lamp: return lamp();
-    case wall::vase: return vase(flagstone(), false);
-    case wall::flowerPot: return vase(planks(), true);
-    case wall::cupboard: return cupboard();
-    case wall::bench: return bench();
-    case wall::weaponRack: return weaponRack();
-    case wall::bigTree: case wall::bigTree + 1: case wall::bigTree + 2: case wall::bigTree + 3: return bigTree(number - wall::bigTree);
-    case wall::lava: return lava();
-    case wall::crystal: return crystal();
-    case wall::mushrooms: return mushrooms();
-    case wall::haystack: return haystack();
-    case wall::logs: return logs();
-    case wall::stairs: return stairs();
-    case wall::tent: return tent();
-    case wall::fountain: return fountain();
-    case wall::hayBale: return hayBale();
-    case wall::darkRock: return darkRock();
-    default: return darkRock();
+    case floor::grass:
+      return grass();
+    case floor::flowers:
+      return flowers();
+    case floor::sand:
+      return sand();
+    case floor::flagstone:
+      return flagstone();
+    case floor::planks:
+      return planks();
+    case floor::dirt:
+      return dirt();
+    case floor::cobbles:
+      return cobbles();
+    case floor::carpet:
+      return carpet();
+    case floor::cave:
+      return caveFloor();
+    case wall::oak:
+      return oak();
+    case wall::pine:
+      return pine();
+    case wall::palm:
+      return palm();
+    case wall::bush:
+      return bush();
+    case wall::boulder:
+      return boulder(grass(94));
+    case wall::sandBoulder:
+      return boulder(sand(95));
+    case wall::cactus:
+      return cactus();
+    case wall::stalagmite:
+      return stalagmite();
+    case wall::deadTree:
+      return deadTree();
+    case wall::stump:
+      return stump();
+    case wall::well:
+      return well();
+    case wall::statue:
+      return statue();
+    case wall::pillar:
+      return pillar();
+    case wall::table:
+      return table();
+    case wall::chair:
+      return chair();
+    case wall::bedHead:
+      return bed(true);
+    case wall::bedFoot:
+      return bed(false);
+    case wall::bookshelf:
+      return bookshelf();
+    case wall::barrel:
+      return barrel();
+    case wall::crate:
+      return crate();
+    case wall::chest:
+      return chest();
+    case wall::fireplace:
+      return fireplace();
+    case wall::fenceAcross:
+      return fence(true, false);
+    case wall::fenceDown:
+      return fence(false, true);
+    case wall::fencePost:
+      return fence(false, false);
+    case wall::torch:
+      return torch();
+    case wall::window:
+      return window();
+    case wall::door:
+      return door();
+    case wall::grave:
+      return grave();
+    case wall::lilies:
+      return lilies();
+    case wall::waterRock:
+      return waterRock();
+    case wall::sign:
+      return sign();
+    case wall::cauldron:
+      return cauldron();
+    case wall::throne:
+      return throne();
+    case wall::lamp:
+      return lamp();
+    case wall::vase:
+      return vase(flagstone(), false);
+    case wall::flowerPot:
+      return vase(planks(), true);
+    case wall::cupboard:
+      return cupboard();
+    case wall::bench:
+      return bench();
+    case wall::weaponRack:
+      return weaponRack();
+    case wall::bigTree:
+    case wall::bigTree + 1:
+    case wall::bigTree + 2:
+    case wall::bigTree + 3:
+      return bigTree(number - wall::bigTree);
+    case wall::lava:
+      return lava();
+    case wall::crystal:
+      return crystal();
+    case wall::mushrooms:
+      return mushrooms();
+    case wall::haystack:
+      return haystack();
+    case wall::logs:
+      return logs();
+    case wall::stairs:
+      return stairs();
+    case wall::tent:
+      return tent();
+    case wall::fountain:
+      return fountain();
+    case wall::hayBale:
+      return hayBale();
+    case wall::darkRock:
+      return darkRock();
+    default:
+      return darkRock();
   }
 }
 

@@ -53,23 +53,37 @@ using Grid = std::array<std::array<Cell, roomW>, roomH>;  // [row][col]
 
 Kind borderKind(Biome b) {
   switch (b) {
-    case Biome::desert: case Biome::cave: return Kind::rock;
-    case Biome::castle: return Kind::stone;
-    case Biome::village: case Biome::house: return Kind::brick;
-    default: return Kind::hedge;
+    case Biome::desert:
+    case Biome::cave:
+      return Kind::rock;
+    case Biome::castle:
+      return Kind::stone;
+    case Biome::village:
+    case Biome::house:
+      return Kind::brick;
+    default:
+      return Kind::hedge;
   }
 }
 
 int floorTile(Biome b, Random& rng) {
   switch (b) {
-    case Biome::meadow: return rng.chance(12) ? floor::flowers : floor::grass;
-    case Biome::forest: return rng.chance(20) ? floor::dirt : floor::grass;
-    case Biome::lake: return rng.chance(8) ? floor::flowers : floor::grass;
-    case Biome::desert: return floor::sand;
-    case Biome::castle: return floor::flagstone;
-    case Biome::village: return floor::cobbles;
-    case Biome::house: return floor::planks;
-    case Biome::cave: return floor::cave;
+    case Biome::meadow:
+      return rng.chance(12) ? floor::flowers : floor::grass;
+    case Biome::forest:
+      return rng.chance(20) ? floor::dirt : floor::grass;
+    case Biome::lake:
+      return rng.chance(8) ? floor::flowers : floor::grass;
+    case Biome::desert:
+      return floor::sand;
+    case Biome::castle:
+      return floor::flagstone;
+    case Biome::village:
+      return floor::cobbles;
+    case Biome::house:
+      return floor::planks;
+    case Biome::cave:
+      return floor::cave;
   }
   return floor::grass;
 }
@@ -78,19 +92,30 @@ int floorTile(Biome b, Random& rng) {
 std::vector<int> objectsFor(Biome b) {
   using namespace wall;
   switch (b) {
-    case Biome::meadow: return {oak, oak, bush, bush, stump, boulder, sign, haystack, logs, grave, hayBale, fencePost};
-    case Biome::forest: return {oak, pine, pine, bush, stump, logs};
-    case Biome::lake: return {oak, bush, boulder, stump};
-    case Biome::desert: return {cactus, cactus, palm, sandBoulder, deadTree, tent};
-    case Biome::castle: return {pillar, statue, vase, weaponRack, cauldron, stairs};
-    case Biome::village: return {well, lamp, lamp, fountain};
-    case Biome::house: return {table, chair, barrel, crate, chest, cupboard, flowerPot, bench};
-    case Biome::cave: return {stalagmite, stalagmite, crystal, mushrooms, darkRock, lava};
+    case Biome::meadow:
+      return {oak,  oak,      bush, bush,  stump,   boulder,
+              sign, haystack, logs, grave, hayBale, fencePost};
+    case Biome::forest:
+      return {oak, pine, pine, bush, stump, logs};
+    case Biome::lake:
+      return {oak, bush, boulder, stump};
+    case Biome::desert:
+      return {cactus, cactus, palm, sandBoulder, deadTree, tent};
+    case Biome::castle:
+      return {pillar, statue, vase, weaponRack, cauldron, stairs};
+    case Biome::village:
+      return {well, lamp, lamp, fountain};
+    case Biome::house:
+      return {table, chair, barrel, crate, chest, cupboard, flowerPot, bench};
+    case Biome::cave:
+      return {stalagmite, stalagmite, crystal, mushrooms, darkRock, lava};
   }
   return {};
 }
 
-bool isOpen(const Cell& c) { return c.type == Cell::Type::floor; }
+bool isOpen(const Cell& c) {
+  return c.type == Cell::Type::floor;
+}
 
 // True when every floor cell of the room can be reached from every opening.
 bool connected(const Grid& g) {
@@ -135,8 +160,12 @@ std::vector<std::pair<int, int>> openingCells(const Room& room) {
   return cells;
 }
 
-Cell wallCell(Kind k) { return Cell{Cell::Type::wall, k, 0}; }
-Cell objectCell(int tile) { return Cell{Cell::Type::object, Kind::hedge, tile}; }
+Cell wallCell(Kind k) {
+  return Cell{Cell::Type::wall, k, 0};
+}
+Cell objectCell(int tile) {
+  return Cell{Cell::Type::object, Kind::hedge, tile};
+}
 
 class RoomBuilder {
  public:
@@ -147,11 +176,20 @@ class RoomBuilder {
       Grid g = base(layout == Layout::corridors);
       bool ok = true;
       switch (layout) {
-        case Layout::hall: break;
-        case Layout::corridors: carveCorridors(g); break;
-        case Layout::chambers: ok = divide(g); break;
-        case Layout::lake: ok = lake(g); break;
-        case Layout::pillars: pillars(g); break;
+        case Layout::hall:
+          break;
+        case Layout::corridors:
+          carveCorridors(g);
+          break;
+        case Layout::chambers:
+          ok = divide(g);
+          break;
+        case Layout::lake:
+          ok = lake(g);
+          break;
+        case Layout::pillars:
+          pillars(g);
+          break;
       }
       if (ok && connected(g)) {
         decorate(g, layout);
@@ -173,22 +211,26 @@ class RoomBuilder {
     for (int r = 0; r < roomH; ++r)
       for (int c = 0; c < roomW; ++c) {
         const bool border = r == 0 || c == 0 || r == roomH - 1 || c == roomW - 1;
-        g[r][c] = border || solid ? wallCell(k) : Cell{Cell::Type::floor, k, floorTile(room_.biome, rng_)};
+        g[r][c] = border || solid ? wallCell(k)
+                                  : Cell{Cell::Type::floor, k, floorTile(room_.biome, rng_)};
       }
-    for (auto [r, c] : openingCells(room_)) g[r][c] = Cell{Cell::Type::floor, k, floorTile(room_.biome, rng_)};
+    for (auto [r, c] : openingCells(room_))
+      g[r][c] = Cell{Cell::Type::floor, k, floorTile(room_.biome, rng_)};
     return g;
   }
 
   void carve(Grid& g, int r, int c) {
     if (r < 1 || c < 1 || r > roomH - 2 || c > roomW - 2) return;
-    if (!isOpen(g[r][c])) g[r][c] = Cell{Cell::Type::floor, Kind::hedge, floorTile(room_.biome, rng_)};
+    if (!isOpen(g[r][c]))
+      g[r][c] = Cell{Cell::Type::floor, Kind::hedge, floorTile(room_.biome, rng_)};
   }
 
   void carvePath(Grid& g, int r0, int c0, int r1, int c1, int width) {
     const bool horizontalFirst = rng_.chance(50);
     int r = r0, c = c0;
     auto mark = [&] {
-      for (int i = 0; i < width; ++i) carve(g, r + (horizontalFirst ? i : 0), c + (horizontalFirst ? 0 : i));
+      for (int i = 0; i < width; ++i)
+        carve(g, r + (horizontalFirst ? i : 0), c + (horizontalFirst ? 0 : i));
       for (int i = 0; i < width; ++i) carve(g, r + i, c);
     };
     mark();
@@ -203,7 +245,8 @@ class RoomBuilder {
 
   void carveCorridors(Grid& g) {
     const int hubR = rng_.between(3, roomH - 4), hubC = rng_.between(3, roomW - 4);
-    const int width = room_.biome == Biome::cave || room_.biome == Biome::forest ? rng_.between(1, 2) : 1;
+    const int width =
+        room_.biome == Biome::cave || room_.biome == Biome::forest ? rng_.between(1, 2) : 1;
     for (int side = 0; side < 4; ++side)
       for (const Span& s : room_.openings[side]) {
         const int mid = (s.from + s.to) / 2;
@@ -287,8 +330,8 @@ class RoomBuilder {
       std::vector<int> tiles{tile};
       if (room_.biome == Biome::house && rng_.chance(20) && r + 1 < roomH - 1) {
         cells = {{r, c}, {r + 1, c}}, tiles = {wall::bedHead, wall::bedFoot};
-      } else if ((room_.biome == Biome::meadow || room_.biome == Biome::forest) && rng_.chance(15) &&
-                 r + 1 < roomH - 1 && c + 1 < roomW - 1) {
+      } else if ((room_.biome == Biome::meadow || room_.biome == Biome::forest) &&
+                 rng_.chance(15) && r + 1 < roomH - 1 && c + 1 < roomW - 1) {
         cells = {{r, c}, {r, c + 1}, {r + 1, c}, {r + 1, c + 1}};
         tiles = {wall::bigTree, wall::bigTree + 1, wall::bigTree + 2, wall::bigTree + 3};
       }
@@ -304,7 +347,8 @@ class RoomBuilder {
     if (borderKind(room_.biome) != Kind::brick) return;
     for (int c = 1; c < roomW - 1; ++c) {
       if (g[0][c].type != Cell::Type::wall || !isOpen(g[1][c]) || !rng_.chance(30)) continue;
-      const int choices[] = {wall::torch, wall::window, wall::window, room_.biome == Biome::house ? wall::bookshelf : wall::door,
+      const int choices[] = {wall::torch, wall::window, wall::window,
+                             room_.biome == Biome::house ? wall::bookshelf : wall::door,
                              room_.biome == Biome::house ? wall::fireplace : wall::torch};
       g[0][c] = objectCell(choices[rng_.below(5)]);
     }
@@ -319,8 +363,9 @@ class RoomBuilder {
 // holds him while every cycle of his walk drifts him right and down; the hero starts in the
 // meadow strip on the left. '.' grass, 'f' flowers, ',' dirt, 'H' hedge, 'W' water.
 constexpr const char* startRoom[roomH] = {
-    "HHHHHHHHHHHHH", "H.f.HHHHHHHHH", "H...H,,,,,,,H", "H.f.HH,,WWW,H", "....HH,WWWW,H", "....HH,WWWW,H",
-    "H.f.HH,WWWW,H", "H...HH,,,,,,,", "H...HHHHHHHHH", "H............", "HH...HHHHHHHH",
+    "HHHHHHHHHHHHH", "H.f.HHHHHHHHH", "H...H,,,,,,,H", "H.f.HH,,WWW,H",
+    "....HH,WWWW,H", "....HH,WWWW,H", "H.f.HH,WWWW,H", "H...HH,,,,,,,",
+    "H...HHHHHHHHH", "H............", "HH...HHHHHHHH",
 };
 
 Grid startRoomGrid() {
@@ -328,11 +373,21 @@ Grid startRoomGrid() {
   for (int r = 0; r < roomH; ++r)
     for (int c = 0; c < roomW; ++c) {
       switch (startRoom[r][c]) {
-        case 'H': g[r][c] = wallCell(Kind::hedge); break;
-        case 'W': g[r][c] = wallCell(Kind::water); break;
-        case 'f': g[r][c] = Cell{Cell::Type::floor, Kind::hedge, floor::flowers}; break;
-        case ',': g[r][c] = Cell{Cell::Type::floor, Kind::hedge, floor::dirt}; break;
-        default: g[r][c] = Cell{Cell::Type::floor, Kind::hedge, floor::grass}; break;
+        case 'H':
+          g[r][c] = wallCell(Kind::hedge);
+          break;
+        case 'W':
+          g[r][c] = wallCell(Kind::water);
+          break;
+        case 'f':
+          g[r][c] = Cell{Cell::Type::floor, Kind::hedge, floor::flowers};
+          break;
+        case ',':
+          g[r][c] = Cell{Cell::Type::floor, Kind::hedge, floor::dirt};
+          break;
+        default:
+          g[r][c] = Cell{Cell::Type::floor, Kind::hedge, floor::grass};
+          break;
       }
     }
   return g;
@@ -358,16 +413,18 @@ std::vector<Room> planRooms(Random& rng) {
     int x, y;
     Biome biome;
   };
-  const Biome kinds[] = {Biome::forest, Biome::desert, Biome::castle, Biome::village, Biome::lake,
-                         Biome::cave,   Biome::meadow, Biome::forest, Biome::desert, Biome::castle,
-                         Biome::village, Biome::cave,  Biome::lake,   Biome::meadow, Biome::forest, Biome::cave};
+  const Biome kinds[] = {Biome::forest, Biome::desert, Biome::castle,  Biome::village,
+                         Biome::lake,   Biome::cave,   Biome::meadow,  Biome::forest,
+                         Biome::desert, Biome::castle, Biome::village, Biome::cave,
+                         Biome::lake,   Biome::meadow, Biome::forest,  Biome::cave};
   std::vector<Centre> centres{{1, 1, Biome::meadow}};
   for (Biome b : kinds) centres.push_back({rng.below(roomsAcross), rng.below(roomsDown), b});
   for (int y = 0; y < roomsDown; ++y)
     for (int x = 0; x < roomsAcross; ++x) {
       int best = 0, bestD = 1 << 30;
       for (std::size_t i = 0; i < centres.size(); ++i) {
-        const int d = (centres[i].x - x) * (centres[i].x - x) + (centres[i].y - y) * (centres[i].y - y);
+        const int d =
+            (centres[i].x - x) * (centres[i].x - x) + (centres[i].y - y) * (centres[i].y - y);
         if (d < bestD) bestD = d, best = static_cast<int>(i);
       }
       Biome b = centres[static_cast<std::size_t>(best)].biome;
@@ -388,7 +445,8 @@ std::vector<Room> planRooms(Random& rng) {
   };
   auto connect = [&](int i, int side) {
     link[static_cast<std::size_t>(i)][static_cast<std::size_t>(side)] = true;
-    link[static_cast<std::size_t>(neighbour(i, side))][static_cast<std::size_t>((side + 2) % 4)] = true;
+    link[static_cast<std::size_t>(neighbour(i, side))][static_cast<std::size_t>((side + 2) % 4)] =
+        true;
   };
   while (!stack.empty()) {
     const int i = stack.back();
@@ -417,8 +475,10 @@ std::vector<Room> planRooms(Random& rng) {
     for (int side : {east, south}) {
       if (!link[static_cast<std::size_t>(i)][static_cast<std::size_t>(side)]) continue;
       const int n = neighbour(i, side);
-      const Biome a = rooms[static_cast<std::size_t>(i)].biome, b = rooms[static_cast<std::size_t>(n)].biome;
-      const bool narrow = a == Biome::house || b == Biome::house || a == Biome::castle || b == Biome::castle;
+      const Biome a = rooms[static_cast<std::size_t>(i)].biome,
+                  b = rooms[static_cast<std::size_t>(n)].biome;
+      const bool narrow =
+          a == Biome::house || b == Biome::house || a == Biome::castle || b == Biome::castle;
       const int width = narrow ? 1 : rng.between(1, 3);
       const int last = side == east ? roomH - 2 : roomW - 2;
       const int from = rng.between(1, last - width + 1);
@@ -433,13 +493,20 @@ std::vector<Room> planRooms(Random& rng) {
 Layout chooseLayout(Biome b, Random& rng) {
   const int roll = rng.below(100);
   switch (b) {
-    case Biome::forest: return roll < 60 ? Layout::corridors : roll < 80 ? Layout::chambers : Layout::hall;
-    case Biome::cave: return roll < 70 ? Layout::corridors : Layout::hall;
-    case Biome::castle: return roll < 40 ? Layout::pillars : roll < 75 ? Layout::corridors : Layout::chambers;
-    case Biome::lake: return roll < 80 ? Layout::lake : Layout::hall;
-    case Biome::house: return roll < 40 ? Layout::chambers : Layout::hall;
-    case Biome::desert: return roll < 25 ? Layout::corridors : roll < 45 ? Layout::chambers : Layout::hall;
-    default: return roll < 25 ? Layout::chambers : roll < 40 ? Layout::corridors : Layout::hall;
+    case Biome::forest:
+      return roll < 60 ? Layout::corridors : roll < 80 ? Layout::chambers : Layout::hall;
+    case Biome::cave:
+      return roll < 70 ? Layout::corridors : Layout::hall;
+    case Biome::castle:
+      return roll < 40 ? Layout::pillars : roll < 75 ? Layout::corridors : Layout::chambers;
+    case Biome::lake:
+      return roll < 80 ? Layout::lake : Layout::hall;
+    case Biome::house:
+      return roll < 40 ? Layout::chambers : Layout::hall;
+    case Biome::desert:
+      return roll < 25 ? Layout::corridors : roll < 45 ? Layout::chambers : Layout::hall;
+    default:
+      return roll < 25 ? Layout::chambers : roll < 40 ? Layout::corridors : Layout::hall;
   }
 }
 

@@ -101,6 +101,7 @@ int parseInt(const std::string& s, const char* what) {
 int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty() || a.positional.size() > 2)
     throw UsageError("pack-level takes [TILES] WORLD.tmx");
+  const std::string outPath = output(a);
   const fs::path mapPath = a.positional.back();
   const TiledMap map = readTmx(mapPath);
   const TileGraphics graphics =
@@ -140,18 +141,22 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
       level.palette[3 * i + 2] = graphics.palette[i].b >> 2;
     }
   }
-  writeFileBytes(output(a), levelFileBytes(level));
-  out << output(a) << ": level file written\n";
+  writeFileBytes(outPath, levelFileBytes(level));
+  out << outPath << ": level file written\n";
   return 0;
 }
 
 int packSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 1) throw UsageError("pack-sprites takes one SPRITES.png");
-  const image::IndexedImage sheet = readImage(a.positional[0]);
-  int transparent = sheet.transparentIndex >= 0 ? sheet.transparentIndex : 0;
+  const std::string outPath = output(a);
+  std::optional<int> chosen;
   if (a.options.count("--transparent"))
-    transparent = parseInt(a.options.at("--transparent"), "--transparent");
-  if (transparent < 0 || transparent > 255) throw UsageError("--transparent must be 0 to 255");
+    chosen = parseInt(a.options.at("--transparent"), "--transparent");
+  if (chosen && (*chosen < 0 || *chosen > 255)) throw UsageError("--transparent must be 0 to 255");
+  const image::IndexedImage sheet = readImage(a.positional[0]);
+  const int transparent = chosen                        ? *chosen
+                          : sheet.transparentIndex >= 0 ? sheet.transparentIndex
+                                                        : 0;
   const std::vector<SpriteCell> sprites = sheetSprites(sheet, transparent, a.positional[0]);
   std::vector<uint8_t> bytes;
   try {
@@ -159,15 +164,15 @@ int packSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   } catch (const AssetError& e) {
     throw AssetError(a.positional[0] + ": " + e.what());
   }
-  writeFileBytes(output(a), bytes);
-  out << output(a) << ": " << sprites.size() << " sprites, " << bytes.size() << " bytes\n";
+  writeFileBytes(outPath, bytes);
+  out << outPath << ": " << sprites.size() << " sprites, " << bytes.size() << " bytes\n";
   return 0;
 }
 
 int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 1) throw UsageError("unpack-level takes one EDITOR.DAT");
-  const LevelData level = readLevel(a.positional[0]);
   const fs::path dir = output(a);
+  const LevelData level = readLevel(a.positional[0]);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw AssetError(dir.string() + ": cannot create the directory (" + ec.message() + ")");
@@ -199,10 +204,10 @@ int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 1) throw UsageError("unpack-sprites takes one SPRITELIB.DAT");
+  const fs::path dir = output(a);
   const DecodedLibrary library = decodeSpriteLibrary(readFileBytes(a.positional[0]));
   if (!library.faults.empty())
     throw AssetError(a.positional[0] + ": not a valid sprite library: " + library.faults.front());
-  const fs::path dir = output(a);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw AssetError(dir.string() + ": cannot create the directory (" + ec.message() + ")");
@@ -280,6 +285,7 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int renderWorldCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 1) throw UsageError("render-world takes one EDITOR.DAT");
+  output(a);
   writeImage(output(a), renderWorld(readLevel(a.positional[0])));
   out << output(a) << ": 4160 x 3520 picture of the world written\n";
   return 0;
@@ -287,6 +293,7 @@ int renderWorldCommand(const Arguments& a, std::ostream& out, std::ostream&) {
 
 int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 3) throw UsageError("render-room takes EDITOR.DAT COL ROW");
+  output(a);
   const int col = parseInt(a.positional[1], "COL"), row = parseInt(a.positional[2], "ROW");
   if (col < 0 || col > graphics::mapColumns - graphics::roomColumns ||
       col % graphics::roomColumns != 0 || row < 0 || row > graphics::mapRows - graphics::roomRows ||
