@@ -129,8 +129,8 @@ TEST(SpriteLibrary, DecoderReportsFaultsWithoutReadingOutside) {
 }
 
 TEST(SpriteLibrary, ALibraryOverTheGamesLimitIsAFault) {
-  std::vector<uint8_t> bytes = {2, 0, 0, 0, 0, 0, 0};
-  bytes.resize(65536, 0);
+  std::vector<uint8_t> bytes(65536, 0);  // one empty sprite at offset 2, then padding
+  bytes[0] = 2;
   const assets::DecodedLibrary decoded = assets::decodeSpriteLibrary(bytes);
   ASSERT_FALSE(decoded.faults.empty());
   EXPECT_NE(decoded.faults.front().find("at most 65535"), std::string::npos);

@@ -444,9 +444,10 @@ std::vector<Room> planRooms(Random& rng) {
     return nx < 0 || ny < 0 || nx >= roomsAcross || ny >= roomsDown ? -1 : ny * roomsAcross + nx;
   };
   auto connect = [&](int i, int side) {
+    const int n = neighbour(i, side);
+    if (n < 0) return;
     link[static_cast<std::size_t>(i)][static_cast<std::size_t>(side)] = true;
-    link[static_cast<std::size_t>(neighbour(i, side))][static_cast<std::size_t>((side + 2) % 4)] =
-        true;
+    link[static_cast<std::size_t>(n)][static_cast<std::size_t>((side + 2) % 4)] = true;
   };
   while (!stack.empty()) {
     const int i = stack.back();
