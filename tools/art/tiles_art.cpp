@@ -91,10 +91,9 @@ Canvas dirt() {
 Canvas cobbles() {
   Canvas c;
   c.fill(grey(5));
-  const double centres[][2] = {{4, 4}, {12, 4}, {0, 12}, {8, 12}, {16, 12}, {8, 4.5}, {4, 12}};
-  for (int i = 0; i < 5; ++i)
-    c.ball(centres[i][0], centres[i][1], 3.6, grey(8), grey(10), grey(12));
-  c.ball(8, 4.5, 0, 0, 0, 0);
+  // Round setts in a brick bond: two in the top row, three (halves at the edges) below.
+  const double centres[][2] = {{4, 4}, {12, 4}, {0, 12}, {8, 12}, {16, 12}};
+  for (const auto& at : centres) c.ball(at[0], at[1], 3.6, grey(8), grey(10), grey(12));
   return c;
 }
 

@@ -228,10 +228,10 @@ class RoomBuilder {
   void carvePath(Grid& g, int r0, int c0, int r1, int c1, int width) {
     const bool horizontalFirst = rng_.chance(50);
     int r = r0, c = c0;
+    // A path of `width` cells: a square of that size at every step.
     auto mark = [&] {
       for (int i = 0; i < width; ++i)
-        carve(g, r + (horizontalFirst ? i : 0), c + (horizontalFirst ? 0 : i));
-      for (int i = 0; i < width; ++i) carve(g, r + i, c);
+        for (int j = 0; j < width; ++j) carve(g, r + i, c + j);
     };
     mark();
     if (horizontalFirst) {
