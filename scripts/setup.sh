@@ -1,5 +1,5 @@
 # Installs the Debian packages the build needs, where they are missing. Sourced by ./play and ./check.
-tarnbel_packages=(cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
+tarnbel_packages=(cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
 tarnbel_install_packages() {
   local missing=()

@@ -1,0 +1,81 @@
+// End to end: the real tarnbel-assets on the demo's sources and the data the build made, and
+// the game showing that data.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <string>
+
+#include "image/png.h"
+#include "support/test_level.h"
+
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  std::string output;
+};
+
+Result runCommand(const std::string& command) {
+  Result r;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+  const int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::string tool = ASSETS_EXE;
+const std::string assets = TARNBEL_ASSETS_DIR;
+const std::string data = TARNBEL_DATA_DIR;
+
+TEST(AssetToolExecutable, CheckPassesTheDemoSourcesAndData) {
+  const Result r = runCommand(tool + " check " + assets + "/world.tmx " + data + "/EDITOR.DAT " +
+                              data + "/SPRITELIB.DAT");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("EDITOR.DAT: ok (level file)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("SPRITELIB.DAT: ok (sprite library of 28 sprites)"), std::string::npos)
+      << r.output;
+}
+
+TEST(AssetToolExecutable, CorruptFilesFailWithoutCrashing) {
+  testing_support::TempDir dir;
+  testing_support::writeFile(dir.path() / "EDITOR.DAT", std::vector<uint8_t>(500, 0xFF));
+  testing_support::writeFile(dir.path() / "SPRITELIB.DAT", {0xFF, 0xFF, 0x01});
+  testing_support::writeFile(dir.path() / "w.tmx", {'<', 'm', 'a', 'p'});
+  const std::string d = dir.path().string();
+  for (const std::string& args :
+       {"check " + d + "/EDITOR.DAT", "check " + d + "/SPRITELIB.DAT", "check " + d + "/w.tmx",
+        "unpack-level " + d + "/EDITOR.DAT -o " + d + "/u",
+        "unpack-sprites " + d + "/SPRITELIB.DAT -o " + d + "/u",
+        "pack-level " + d + "/w.tmx -o " + d + "/x.DAT"}) {
+    SCOPED_TRACE(args);
+    const Result r = runCommand(tool + " " + args);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(d), std::string::npos) << "names the file: " << r.output;
+  }
+}
+
+TEST(AssetToolExecutable, TheGameShowsTheRoomTheToolDraws) {
+  testing_support::TempDir dir;
+  const std::string d = dir.path().string();
+  const Result game = runCommand(std::string(TARNBEL_EXE) + " --data " + data +
+                                 " --headless --frames 2 --screenshot 1:" + d + "/shot.png");
+  ASSERT_EQ(game.exitCode, 0) << game.output;
+  ASSERT_EQ(
+      runCommand(tool + " render-room " + data + "/EDITOR.DAT 13 0 -o " + d + "/room.png").exitCode,
+      0);
+  const image::IndexedImage shot = image::readPng(d + "/shot.png");
+  const image::IndexedImage room = image::readPng(d + "/room.png");
+  // The lowest three cell rows: no actor or label is there in the first frames.
+  int differ = 0;
+  for (uint32_t y = 8 * 16; y < 176; ++y)
+    for (uint32_t x = 0; x < 208; ++x) differ += shot.at(5 + x, 8 + y) != room.at(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(shot.palette, room.palette);
+}
+
+}  // namespace

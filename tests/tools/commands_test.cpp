@@ -1,0 +1,243 @@
+// The tarnbel-assets commands: round trips byte for byte, checks, pictures, errors.
+#include "lib/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "graphics/builtin_palette.h"
+#include "image/png.h"
+#include "lib/asset_files.h"
+#include "lib/sprite_codec.h"
+#include "lib/tiled.h"
+#include "support/test_level.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+struct ToolRun {
+  int code = -1;
+  std::string out, err;
+};
+
+ToolRun tool(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  ToolRun r;
+  r.code = assets::runTool(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+const fs::path demo = TARNBEL_ASSETS_DIR;
+
+class AssetCommands : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+  std::vector<uint8_t> bytes(const std::string& name) const {
+    return assets::readFileBytes(dir.path() / name);
+  }
+  TempDir dir;
+};
+
+TEST_F(AssetCommands, DemoLevelUnpacksAndPacksToTheSameBytes) {
+  ASSERT_EQ(tool({"pack-level", (demo / "tiles.tsx").string(), (demo / "world.tmx").string(), "-o",
+                  path("a.DAT")})
+                .code,
+            0);
+  const ToolRun unpacked = tool({"unpack-level", path("a.DAT"), "-o", path("u")});
+  ASSERT_EQ(unpacked.code, 0) << unpacked.err;
+  ASSERT_EQ(
+      tool({"pack-level", path("u/tiles.tsx"), path("u/world.tmx"), "-o", path("b.DAT")}).code, 0);
+  EXPECT_EQ(bytes("a.DAT"), bytes("b.DAT"));
+  // The map's own tileset and the bare tile sheet serve as well.
+  ASSERT_EQ(tool({"pack-level", path("u/world.tmx"), "-o", path("c.DAT")}).code, 0);
+  EXPECT_EQ(bytes("a.DAT"), bytes("c.DAT"));
+  ASSERT_EQ(
+      tool({"pack-level", path("u/tiles.png"), path("u/world.tmx"), "-o", path("d.DAT")}).code, 0);
+  EXPECT_EQ(bytes("a.DAT"), bytes("d.DAT"));
+  // The demo's palette block is the built-in palette.
+  const std::vector<uint8_t> level = bytes("a.DAT");
+  EXPECT_TRUE(
+      std::equal(graphics::builtinPalette.begin(), graphics::builtinPalette.end(), level.begin()));
+}
+
+TEST_F(AssetCommands, HandMadeLevelRoundTripsPaletteTilesAndMap) {
+  testing_support::TestLevel level;  // its own palette, a distinct colour in every tile
+  level.cell(40, 30) = 143;
+  level.cell(259, 219) = 99;
+  std::vector<uint8_t> original = level.bytes();
+  original.push_back(0xEE);  // a trailing byte the game never reads
+  testing_support::writeFile(dir.path() / "EDITOR.DAT", original);
+  ASSERT_EQ(tool({"unpack-level", path("EDITOR.DAT"), "-o", path("u")}).code, 0);
+  ASSERT_EQ(
+      tool({"pack-level", path("u/tiles.tsx"), path("u/world.tmx"), "-o", path("again.DAT")}).code,
+      0);
+  original.pop_back();
+  EXPECT_EQ(bytes("again.DAT"), original);
+}
+
+TEST_F(AssetCommands, SpriteLibrariesUnpackAndPackToTheSameBytes) {
+  // The demo's sheet, and a hand-made library whose sprites use colour 0, with a blank one
+  // between others.
+  ASSERT_EQ(tool({"pack-sprites", (demo / "sprites.png").string(), "-o", path("demo.DAT")}).code,
+            0);
+  std::vector<assets::SpriteCell> cells(3);
+  for (auto& c : cells) c.fill(assets::transparentPixel);
+  for (int i = 0; i < 256; i += 3) cells[0][static_cast<std::size_t>(i)] = i % 5;
+  cells[2][17] = 200;
+  testing_support::writeFile(dir.path() / "hand.DAT", assets::packSpriteLibrary(cells));
+  for (const std::string name : {"demo", "hand"}) {
+    SCOPED_TRACE(name);
+    const ToolRun unpacked = tool({"unpack-sprites", path(name + ".DAT"), "-o", path(name)});
+    ASSERT_EQ(unpacked.code, 0) << unpacked.err;
+    ASSERT_EQ(tool({"pack-sprites", path(name + "/sprites.png"), "-o", path(name + "2.DAT")}).code,
+              0);
+    EXPECT_EQ(bytes(name + ".DAT"), bytes(name + "2.DAT"));
+  }
+  EXPECT_EQ(image::readPng(path("hand/sprites.png")).transparentIndex, 5);  // 0 to 4 are in use
+}
+
+TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
+  ASSERT_EQ(tool({"pack-level", (demo / "world.tmx").string(), "-o", path("EDITOR.DAT")}).code, 0);
+  ASSERT_EQ(
+      tool({"pack-sprites", (demo / "sprites.png").string(), "-o", path("SPRITELIB.DAT")}).code, 0);
+  const ToolRun good =
+      tool({"check", (demo / "world.tmx").string(), path("EDITOR.DAT"), path("SPRITELIB.DAT")});
+  EXPECT_EQ(good.code, 0) << good.err;
+  EXPECT_EQ(good.err, "");
+
+  // A broken world: one tile out of range and a one-sided opening.
+  assets::TiledMap map = assets::readTmx(demo / "world.tmx");
+  std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
+  cells[11 * 260 + 60] = 0;
+  ASSERT_GE(cells[2 * 260 + 13], 10) << "the fixture expects a wall at (13, 2)";
+  cells[2 * 260 + 12] = 1;
+  cells[2 * 260 + 11] = 1;
+  fs::copy_file(demo / "tiles.tsx", dir.path() / "tiles.tsx");
+  fs::copy_file(demo / "tiles.png", dir.path() / "tiles.png");
+  assets::writeTmx(dir.path() / "broken.tmx", cells, 260, 220, "tiles.tsx", "");
+  std::vector<uint8_t> level = bytes("EDITOR.DAT");
+  level.resize(1000);
+  testing_support::writeFile(dir.path() / "EDITOR-short.DAT", level);
+  testing_support::writeFile(dir.path() / "SPRITE-bad.DAT", {4, 0, 9, 9});
+  struct Case {
+    std::string file;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"broken.tmx",
+       "broken.tmx: cell (60, 11) in room (52, 11) at (8, 0): tile number 0 is outside 1 to 143"},
+      {"broken.tmx",
+       "broken.tmx: row 2 across the edge between room (0, 0) and room (13, 0): cell (12, 2) is "
+       "floor but cell (13, 2) "
+       "is wall"},
+      {"EDITOR-short.DAT", "level file is 1000 bytes, needs 94576"},
+      {"SPRITE-bad.DAT", "SPRITE-bad.DAT: sprite 0: data runs past the end of the library"},
+      {"missing.DAT", "missing.DAT: cannot open the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ToolRun r = tool({"check", path("EDITOR.DAT"), path(c.file)});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.fault), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(AssetCommands, PicturesOfTheWorldAndOfARoom) {
+  testing_support::TestLevel level;
+  level.cell(13 + 4, 11 + 2) = 77;
+  level.write(dir.path() / "EDITOR.DAT");
+  ASSERT_EQ(tool({"render-world", path("EDITOR.DAT"), "-o", path("w.png")}).code, 0);
+  ASSERT_EQ(tool({"render-room", path("EDITOR.DAT"), "13", "11", "-o", path("r.png")}).code, 0);
+  const image::IndexedImage world = image::readPng(path("w.png"));
+  const image::IndexedImage room = image::readPng(path("r.png"));
+  ASSERT_EQ(world.width, 4160u);
+  ASSERT_EQ(world.height, 3520u);
+  ASSERT_EQ(room.width, 208u);
+  ASSERT_EQ(room.height, 176u);
+  EXPECT_EQ(world.palette, image::widenPalette(graphics::builtinPalette.data()));
+  // The test level's tile t is colour t with 255 - t in its top-left pixel and 0 bottom right.
+  const uint32_t wx = 17 * 16, wy = 13 * 16, rx = 4 * 16, ry = 2 * 16;
+  EXPECT_EQ(world.at(wx, wy), 255 - 77);
+  EXPECT_EQ(world.at(wx + 5, wy + 3), 77);
+  EXPECT_EQ(world.at(wx + 15, wy + 15), 0);
+  EXPECT_EQ(room.at(rx, ry), 255 - 77);
+  EXPECT_EQ(room.at(rx + 5, ry + 3), 77);
+  EXPECT_EQ(room.at(rx + 16 + 3, ry), 1);  // the floor beside it
+  EXPECT_EQ(world.at(4159, 3519), 0);      // bottom-right pixel of the wall tile 10
+}
+
+TEST_F(AssetCommands, CorruptInputsGiveErrorsNamingTheFile) {
+  std::vector<uint8_t> png = assets::readFileBytes(demo / "sprites.png");
+  png.resize(png.size() / 2);
+  testing_support::writeFile(dir.path() / "half.png", png);
+  assets::writeTextFile(dir.path() / "half.tmx", "<map width=\"260\" height=\"220\"><layer");
+  testing_support::writeFile(dir.path() / "short.DAT", std::vector<uint8_t>(94575, 1));
+  testing_support::writeFile(dir.path() / "junk.DAT", {1, 2, 3, 4, 5, 6, 7});
+  image::IndexedImage odd;
+  odd.width = 17, odd.height = 16;
+  odd.palette.assign(256, {});
+  odd.pixels.assign(17 * 16, 1);
+  image::writePng(path("odd.png"), odd);
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"pack-sprites", path("half.png"), "-o", path("x")}, "half.png: "},
+      {{"pack-sprites", path("odd.png"), "-o", path("x")},
+       "odd.png: a sprite sheet must be a whole number of 16 x 16 cells"},
+      {{"pack-level", path("half.png"), path("half.tmx"), "-o", path("x")},
+       "half.tmx: not well-formed XML"},
+      {{"pack-level", path("nothing.tmx"), "-o", path("x")}, "nothing.tmx: cannot open the file"},
+      {{"unpack-level", path("short.DAT"), "-o", path("u")},
+       "short.DAT: level file is 94575 bytes, needs 94576"},
+      {{"unpack-sprites", path("junk.DAT"), "-o", path("u")},
+       "junk.DAT: not a valid sprite library"},
+      {{"render-world", path("junk.DAT"), "-o", path("x.png")}, "junk.DAT: level file is 7 bytes"},
+      {{"render-room", path("short.DAT"), "0", "0", "-o", path("x.png")},
+       "short.DAT: level file is 94575 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const ToolRun r = tool(c.args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "x"));
+}
+
+TEST_F(AssetCommands, UsageAndHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string text;  // in standard output for code 0, in standard error otherwise
+  };
+  const Case cases[] = {
+      {{}, 2, "usage: tarnbel-assets COMMAND"},
+      {{"--help"}, 0, "render-room EDITOR.DAT COL ROW -o room.png"},
+      {{"check", "--help"}, 0, "Exits 1 when anything is wrong"},
+      {{"pack-level", "--help"}, 0, "usage: tarnbel-assets pack-level"},
+      {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
+      {{"pack-sprites", "a.png"}, 2, "-o OUTPUT is missing"},
+      {{"pack-sprites", "a.png", "-o"}, 2, "-o needs a value"},
+      {{"pack-sprites", "a.png", "-x"}, 2, "unknown option -x"},
+      {{"pack-sprites", "a.png", "-o", "b", "--transparent", "300"},
+       2,
+       "--transparent must be 0 to 255"},
+      {{"render-room", "E.DAT", "5", "0", "-o", "r.png"}, 2, "COL a multiple of 13"},
+      {{"render-room", "E.DAT", "13", "ten", "-o", "r.png"}, 2, "ROW must be a number"},
+      {{"check"}, 2, "check takes one or more files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args[0]);
+    const ToolRun r = tool(c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE((c.code == 0 ? r.out : r.err).find(c.text), std::string::npos) << r.out << r.err;
+  }
+}
+
+}  // namespace

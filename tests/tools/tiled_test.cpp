@@ -1,0 +1,217 @@
+// Tiled maps and tilesets: every layer encoding, and clear errors for what cannot be read.
+#include "lib/tiled.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "lib/asset_files.h"
+#include "support/test_level.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+const std::vector<uint32_t> smallMap = {10, 10, 10, 10, 10, 1, 2, 10, 10, 10, 143, 10};  // 4 x 3
+const char* externalTileset = R"(<tileset firstgid="1" source="t.tsx"/>)";
+
+std::string tmx(const std::string& data, const std::string& tileset = externalTileset,
+                const std::string& extra = "") {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="4" height="3" tilewidth="16" tileheight="16" infinite="0">
+ )" + extra +
+         tileset +
+         R"(
+ <layer id="1" name="w" width="4" height="3">
+  )" + data +
+         "\n </layer>\n</map>\n";
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+const std::string csvData =
+    "<data encoding=\"csv\">\n10,10,10,10,\n10,1,2,10,\n10,10,143,10\n</data>";
+
+class TiledFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write("t.tsx", R"(<tileset name="t" tilewidth="16" tileheight="16" tilecount="143" columns="11">
+ <image source="tiles.png" width="176" height="208"/></tileset>)");
+  }
+  fs::path write(const std::string& name, const std::string& text) {
+    assets::writeTextFile(dir.path() / name, text);
+    return dir.path() / name;
+  }
+  std::string readError(const std::string& text) {
+    try {
+      assets::readTmx(write("m.tmx", text));
+    } catch (const assets::AssetError& e) {
+      return e.what();
+    }
+    return "no error";
+  }
+  TempDir dir;
+};
+
+TEST_F(TiledFiles, EveryLayerEncodingGivesTheSameTiles) {
+  std::string xmlTiles = "<data>";
+  for (uint32_t g : smallMap) xmlTiles += "<tile gid=\"" + std::to_string(g) + "\"/>";
+  xmlTiles += "</data>";
+  struct Case {
+    const char* name;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"csv", csvData},
+      {"xml", xmlTiles},
+      {"base64",
+       R"(<data encoding="base64">CgAAAAoAAAAKAAAACgAAAAoAAAABAAAAAgAAAAoAAAAKAAAACgAAAI8AAAAKAAAA</data>)"},
+      {"base64 zlib", R"(<data encoding="base64" compression="zlib">
+    eJzjYmBg4ELDjEDMhCbWD6UBDswA7Q==
+  </data>)"},
+      {"base64 gzip",
+       R"(<data encoding="base64" compression="gzip">H4sIAAAAAAACA+NiYGDgQsOMQMyEJtYPpQFej6awMAAAAA==</data>)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const assets::TiledMap map = assets::readTmx(write("m.tmx", tmx(c.data)));
+    EXPECT_EQ(map.width, 4);
+    EXPECT_EQ(map.height, 3);
+    EXPECT_EQ(map.tiles, smallMap);
+    EXPECT_EQ(map.tileset.image, dir.path() / "tiles.png");
+  }
+}
+
+TEST_F(TiledFiles, EmbeddedTilesetWithAnotherFirstGid) {
+  const std::string embedded =
+      R"(<tileset firstgid="5" name="e" tilewidth="16" tileheight="16" tilecount="143" columns="11">
+  <image source="art/sheet.png" width="176" height="208"/>
+ </tileset>)";
+  const std::string data = "<data encoding=\"csv\">14,14,14,14,14,5,6,14,14,14,147,14</data>";
+  const std::string props =
+      R"(<properties><property name="palette" type="file" value="p.txt"/></properties>
+ )";
+  const assets::TiledMap map = assets::readTmx(write("m.tmx", tmx(data, embedded, props)));
+  EXPECT_EQ(map.tiles, smallMap);
+  EXPECT_EQ(map.tileset.image, dir.path() / "art/sheet.png");
+  EXPECT_EQ(map.tileset.columns, 11);
+  EXPECT_EQ(map.palette, dir.path() / "p.txt");
+}
+
+TEST_F(TiledFiles, WhatCannotBeReadIsAClearError) {
+  const std::string good = tmx(csvData);
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"flipped tile",
+       tmx("<data encoding=\"csv\">10,2147483658,10,10,10,1,2,10,10,10,143,10</data>"),
+       "cell (1, 0) holds a flipped or rotated tile (GID 2147483658)"},
+      {"rotated tile",
+       tmx("<data encoding=\"csv\">10,10,10,10,10,1,2,10,10,10,143,536871055</data>"),
+       "cell (3, 2) holds a flipped or rotated tile"},
+      {"empty file", "", "not well-formed XML"},
+      {"truncated file", good.substr(0, good.size() / 2), "not well-formed XML"},
+      {"not a map", "<tileset/>", "not a Tiled map"},
+      {"too few cells", tmx("<data encoding=\"csv\">10,10,10</data>"),
+       "the layer has 3 cells, needs 12"},
+      {"too many cells", tmx("<data encoding=\"csv\">" + std::string(40, '1') + "</data>"),
+       "bad CSV value"},
+      {"bad csv value", tmx("<data encoding=\"csv\">10,x,10</data>"),
+       "bad CSV value near cell (1, 0)"},
+      {"damaged base64", tmx("<data encoding=\"base64\">Cg*AAA</data>"), "base64 data is damaged"},
+      {"truncated zlib",
+       tmx("<data encoding=\"base64\" compression=\"zlib\">eJzjYmBg4ELDjEDM</data>"),
+       "compressed data is damaged or truncated"},
+      {"zlib of the wrong size",
+       replaceAll(tmx("<data encoding=\"base64\" "
+                      "compression=\"zlib\">eJzjYmBg4ELDjEDMhCbWD6UBDswA7Q==</data>"),
+                  " width=\"4\"", " width=\"5\""),
+       "the layer's data holds 48 bytes, needs 60"},
+      {"unknown compression", tmx("<data encoding=\"base64\" compression=\"zstd\">AAAA</data>"),
+       "\"zstd\" is not supported"},
+      {"two layers",
+       tmx(csvData + "</layer><layer id=\"2\" name=\"x\" width=\"4\" height=\"3\">" + csvData),
+       "exactly one tile layer"},
+      {"no tileset", tmx(csvData, ""), "exactly one tileset"},
+      {"missing tileset file", tmx(csvData, R"(<tileset firstgid="1" source="gone.tsx"/>)"),
+       "gone.tsx: cannot open the file"},
+      {"infinite map", std::string(good).replace(good.find("infinite=\"0\""), 12, "infinite=\"1\""),
+       "infinite maps"},
+      {"isometric map", std::string(good).replace(good.find("orthogonal"), 10, "isometric"),
+       "Tarnbel's maps are orthogonal"},
+      {"big cells",
+       std::string(good).replace(good.find("tilewidth=\"16\""), 14, "tilewidth=\"32\""), "16 x 16"},
+      {"width not a number",
+       std::string(good).replace(good.find("width=\"4\""), 9, "width=\"four\""), "is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string error = readError(c.text);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_NE(error.find("m.tmx: "), std::string::npos) << "the error names the file";
+  }
+}
+
+TEST_F(TiledFiles, TilesetImagesThatCannotBeUsedAreClearErrors) {
+  const std::vector<uint8_t> sheet =
+      assets::readFileBytes(fs::path(TARNBEL_ASSETS_DIR) / "tiles.png");
+  image::IndexedImage small;
+  small.width = small.height = 16;
+  small.palette.assign(256, image::Rgb{});
+  small.pixels.assign(256, 1);
+  image::writePng((dir.path() / "small.png").string(), small);
+  std::vector<uint8_t> damaged = sheet;
+  for (std::size_t i = 60; i < damaged.size(); i += 7) damaged[i] ^= 0x5A;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"truncated PNG",
+       std::vector<uint8_t>(sheet.begin(), sheet.begin() + static_cast<long>(sheet.size() / 2)),
+       "sheet.png: "},
+      {"damaged PNG", damaged, "sheet.png: "},
+      {"signature only", std::vector<uint8_t>(sheet.begin(), sheet.begin() + 8), "sheet.png: "},
+      {"not a PNG", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0},
+       "sheet.png: not a PNG file"},
+      {"too few tiles", assets::readFileBytes(dir.path() / "small.png"),
+       "holds 1 tiles of 16 x 16, needs 143"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::writeFile(dir.path() / "sheet.png", c.bytes);
+    try {
+      assets::loadTileGraphics(dir.path() / "sheet.png");
+      ADD_FAILURE() << "no error";
+    } catch (const assets::AssetError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(TiledFiles, PaletteTextRoundTripsAndRejectsDamage) {
+  std::vector<uint8_t> dac(768);
+  for (int i = 0; i < 768; ++i)
+    dac[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i * 7 % 256);
+  write("p.txt", assets::paletteText(dac.data()));
+  EXPECT_EQ(assets::readPaletteText(dir.path() / "p.txt"), dac);
+  const std::string text = assets::paletteText(dac.data());
+  for (const std::string& bad :
+       {std::string("hello"), text.substr(0, text.size() / 2), text + "1 2 3\n",
+        std::string(text).replace(text.find('\n') + 1, 1, "x")}) {
+    write("p.txt", bad);
+    EXPECT_THROW(assets::readPaletteText(dir.path() / "p.txt"), assets::AssetError);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// World validation: each kind of fault is reported once, with its cell and room.
+#include "lib/world_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = 260, H = 220;
+
+// Every room walled, with a one-cell opening in the middle of each inner edge: a valid world.
+std::vector<uint32_t> validWorld() {
+  std::vector<uint32_t> t(W * H, 1);
+  auto set = [&](int c, int r, uint32_t v) { t[static_cast<std::size_t>(r) * W + c] = v; };
+  for (int rr = 0; rr < H; rr += 11)
+    for (int rc = 0; rc < W; rc += 13) {
+      for (int c = 0; c < 13; ++c) set(rc + c, rr, 20), set(rc + c, rr + 10, 20);
+      for (int r = 0; r < 11; ++r) set(rc, rr + r, 20), set(rc + 12, rr + r, 20);
+      if (rc > 0) set(rc, rr + 5, 3);
+      if (rc < W - 13) set(rc + 12, rr + 5, 3);
+      if (rr > 0) set(rc + 6, rr, 3);
+      if (rr < H - 11) set(rc + 6, rr + 10, 3);
+    }
+  return t;
+}
+
+TEST(CheckWorld, AValidWorldHasNoFault) {
+  std::vector<uint32_t> m = validWorld();
+  // Only the lower half of a box collides: a wall in the cell above the scripted character's
+  // lower half is no fault.
+  m[1 * W + 18] = 50;
+  const std::vector<std::string> faults = assets::checkWorld(m, W, H);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+TEST(CheckWorld, EachFaultIsReportedWithItsCoordinates) {
+  using Map = std::vector<uint32_t>;
+  auto at = [](Map& m, int c, int r) -> uint32_t& {
+    return m[static_cast<std::size_t>(r) * W + c];
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Map&)> breakIt;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"tile number 0", [&](Map& m) { at(m, 20, 5) = 0; },
+       "cell (20, 5) in room (13, 0) at (7, 5): tile number 0 is outside 1 to 143"},
+      {"tile number over 143", [&](Map& m) { at(m, 100, 100) = 200; },
+       "cell (100, 100) in room (91, 99) at (9, 1): tile number 200 is outside 1 to 143"},
+      {"floor on the map's edge", [&](Map& m) { at(m, 0, 50) = 1; },
+       "cell (0, 50) in room (0, 44) at (0, 6): on the map's edge but not a wall (tile 1)"},
+      {"floor on the bottom edge", [&](Map& m) { at(m, 259, 219) = 9; },
+       "cell (259, 219) in room (247, 209) at (12, 10): on the map's edge but not a wall (tile 9)"},
+      {"opening on one side of a vertical edge", [&](Map& m) { at(m, 25, 3) = 2; },
+       "row 3 across the edge between room (13, 0) and room (26, 0): cell (25, 3) is floor but "
+       "cell (26, 3) is wall"},
+      {"opening on one side of a horizontal edge", [&](Map& m) { at(m, 30, 11) = 2; },
+       "column 30 across the edge between room (26, 0) and room (26, 11): cell (30, 10) is wall "
+       "but cell (30, 11) is floor"},
+      {"a room sealed off",
+       [&](Map& m) {
+         at(m, 130, 115) = at(m, 129, 115) = 30;  // west opening, both sides
+         at(m, 142, 115) = at(m, 143, 115) = 30;  // east
+         at(m, 136, 110) = at(m, 136, 109) = 30;  // north
+         at(m, 136, 120) = at(m, 136, 121) = 30;  // south
+       },
+       "room (130, 110): cannot be reached on foot from the hero's start in room (13, 0)"},
+      {"an actor starting on a wall", [&](Map& m) { at(m, 18, 2) = 50; },
+       "the scripted character starts at (80, 32) in room (13, 0) on a wall"},
+      {"the wall follower on a wall", [&](Map& m) { at(m, 1, 1) = 50; },
+       "the wall follower starts at (16, 16) in room (0, 0) on a wall"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Map m = validWorld();
+    c.breakIt(m);
+    const std::vector<std::string> faults = assets::checkWorld(m, W, H);
+    ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults[0] + " / " + faults.back());
+    EXPECT_EQ(faults[0], c.fault);
+  }
+}
+
+TEST(CheckWorld, AWhollyWrongMapIsReportedShort) {
+  const std::vector<std::string> faults = assets::checkWorld(std::vector<uint32_t>(W * H, 0), W, H);
+  ASSERT_FALSE(faults.empty());
+  EXPECT_LT(faults.size(), 100u);
+  bool summarised = false;
+  for (const std::string& f : faults)
+    summarised |= f.find("more: tile numbers outside 1 to 143") != std::string::npos;
+  EXPECT_TRUE(summarised);
+}
+
+TEST(CheckWorld, WrongSizeIsTheOneFault) {
+  const std::vector<std::string> faults =
+      assets::checkWorld(std::vector<uint32_t>(100, 10), 10, 10);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0], "the map is 10 x 10 cells, needs 260 x 220");
+}
+
+TEST(CheckLevel, PaletteValuesOver63AreFaults) {
+  assets::LevelData level;
+  const std::vector<uint32_t> world = validWorld();
+  for (std::size_t i = 0; i < world.size(); ++i) level.map[i] = static_cast<uint8_t>(world[i]);
+  EXPECT_TRUE(assets::checkLevel(level).empty());
+  level.palette[3 * 7 + 2] = 64;
+  const std::vector<std::string> faults = assets::checkLevel(level);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0], "palette entry 7: value 64 is over 63, the largest DAC value");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// tarnbel-make-demo: paints the demo's tile sheet, sprite sheet and world into assets/.
+#include <filesystem>
+#include <iostream>
+
+#include "art/sprites_art.h"
+#include "art/tiles_art.h"
+#include "art/world_gen.h"
+#include "graphics/builtin_palette.h"
+#include "image/png.h"
+#include "lib/asset_files.h"
+#include "lib/tiled.h"
+
+namespace {
+
+constexpr int tileColumns = 11, tileRows = 13;  // 143 tiles
+constexpr int spriteColumns = 8;
+constexpr uint8_t spriteTransparent = 0;  // sprites draw black with grey 0, never colour 0
+
+image::IndexedImage sheet(int columns, int rows) {
+  image::IndexedImage img;
+  img.width = static_cast<uint32_t>(columns * 16);
+  img.height = static_cast<uint32_t>(rows * 16);
+  img.palette = image::widenPalette(graphics::builtinPalette.data());
+  img.pixels.assign(static_cast<std::size_t>(img.width) * img.height, 0);
+  return img;
+}
+
+void blit(image::IndexedImage& img, int index, int columns, const art::Canvas& c, uint8_t empty) {
+  const int ox = (index % columns) * 16, oy = (index / columns) * 16;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int p = c.get(x, y);
+      img.pixels[static_cast<std::size_t>(oy + y) * img.width + ox + x] =
+          p < 0 ? empty : static_cast<uint8_t>(p);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr
+        << "usage: tarnbel-make-demo ASSETS-DIR\n"
+           "Paints tiles.png, tiles.tsx, sprites.png and world.tmx anew (overwriting them).\n";
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  try {
+    image::IndexedImage tiles = sheet(tileColumns, tileRows);
+    for (int t = 1; t <= 143; ++t) blit(tiles, t - 1, tileColumns, art::paintTile(t), 0);
+    image::writePng((dir / "tiles.png").string(), tiles);
+    assets::writeTsx(dir / "tiles.tsx", "tiles.png", tileColumns, static_cast<int>(tiles.width),
+                     static_cast<int>(tiles.height), 143);
+
+    const std::vector<art::Canvas> sprites = art::paintSprites();
+    const int rows = static_cast<int>((sprites.size() + spriteColumns - 1) / spriteColumns);
+    image::IndexedImage sheetImage = sheet(spriteColumns, rows);
+    sheetImage.transparentIndex = spriteTransparent;
+    for (std::size_t i = 0; i < sprites.size(); ++i)
+      blit(sheetImage, static_cast<int>(i), spriteColumns, sprites[i], spriteTransparent);
+    image::writePng((dir / "sprites.png").string(), sheetImage);
+
+    assets::writeTmx(dir / "world.tmx", art::generateWorld(), 260, 220, "tiles.tsx", "");
+  } catch (const std::exception& e) {
+    std::cerr << "tarnbel-make-demo: " << e.what() << "\n";
+    return 1;
+  }
+  std::cout << dir.string() << ": tiles.png, tiles.tsx, sprites.png, world.tmx written\n";
+  return 0;
+}

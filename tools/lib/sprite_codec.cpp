@@ -1,0 +1,165 @@
+// Run-length sprite encoding and a checked decoder that draws as the blitter does.
+#include "lib/sprite_codec.h"
+
+#include "lib/asset_files.h"
+
+namespace assets {
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v & 0xFF));
+  out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeSprite(const std::vector<int>& pixels, int width, int height) {
+  if (width < 1 || width > spriteRowBytes || height < 1 ||
+      pixels.size() != static_cast<std::size_t>(width) * height)
+    throw AssetError("sprite of " + std::to_string(width) + " x " + std::to_string(height) +
+                     " cannot be encoded");
+  // Opaque spans in destination offsets: pixels adjacent on the 320-byte line form one span,
+  // which also joins rows when the sprite is as wide as the frame.
+  struct Span {
+    long start;
+    std::vector<uint8_t> colours;
+  };
+  std::vector<Span> spans;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int p = pixels[static_cast<std::size_t>(y) * width + x];
+      if (p == transparentPixel) continue;
+      const long at = static_cast<long>(y) * spriteRowBytes + x;
+      if (spans.empty() ||
+          spans.back().start + static_cast<long>(spans.back().colours.size()) != at)
+        spans.push_back({at, {}});
+      spans.back().colours.push_back(static_cast<uint8_t>(p));
+    }
+  }
+  std::vector<uint8_t> out;
+  if (spans.empty()) {
+    put16(out, 0);
+    out.push_back(0);
+    put16(out, 0);
+    return out;
+  }
+  long position = 0;  // destination offset after the last record
+  for (const Span& span : spans) {
+    std::size_t done = 0;
+    long start = span.start;
+    while (done < span.colours.size()) {
+      // A continuation record re-writes the last pixel of the one before, so its skip is -1.
+      const std::size_t from = done == 0 ? 0 : done - 1;
+      const std::size_t length = std::min<std::size_t>(255, span.colours.size() - from);
+      const long skip = start + static_cast<long>(from) - position;
+      put16(out, static_cast<uint32_t>(skip) & 0xFFFF);
+      out.push_back(static_cast<uint8_t>(length));
+      out.insert(out.end(), span.colours.begin() + static_cast<long>(from),
+                 span.colours.begin() + static_cast<long>(from + length));
+      position = start + static_cast<long>(from + length);
+      done = from + length;
+    }
+  }
+  put16(out, 0);
+  return out;
+}
+
+std::vector<uint8_t> packSpriteLibrary(const std::vector<SpriteCell>& sprites) {
+  if (sprites.empty()) throw AssetError("a sprite library needs at least one sprite");
+  std::vector<uint8_t> table;
+  std::vector<uint8_t> data;
+  const std::size_t tableBytes = sprites.size() * 2;
+  for (const SpriteCell& cell : sprites) {
+    const std::size_t offset = tableBytes + data.size();
+    if (offset > 0xFFFF) break;  // reported by the size check below
+    put16(table, static_cast<uint32_t>(offset));
+    std::vector<int> pixels(cell.begin(), cell.end());
+    const std::vector<uint8_t> sprite = encodeSprite(pixels, spriteCellSize, spriteCellSize);
+    data.insert(data.end(), sprite.begin(), sprite.end());
+  }
+  if (tableBytes + data.size() > spriteLibraryLimit)
+    throw AssetError("the sprite library would be " + std::to_string(tableBytes + data.size()) +
+                     " bytes; the game loads at most 65535");
+  table.insert(table.end(), data.begin(), data.end());
+  return table;
+}
+
+DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
+  DecodedLibrary result;
+  const std::size_t size = bytes.size();
+  if (size > spriteLibraryLimit)
+    result.faults.push_back("library is " + std::to_string(size) +
+                            " bytes; the game loads at most 65535");
+  if (size < 2) {
+    result.faults.push_back("library is " + std::to_string(size) +
+                            " bytes, too short for an offset table");
+    return result;
+  }
+  auto read16 = [&](std::size_t at) {
+    return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8));
+  };
+  // The table ends where the first sprite data begins: at the lowest offset it holds.
+  std::size_t tableEnd = size;
+  std::vector<uint32_t> offsets;
+  for (std::size_t n = 0; 2 * n + 1 < tableEnd; ++n) {
+    const uint32_t offset = read16(2 * n);
+    offsets.push_back(offset);
+    if (offset < 2 * (n + 1)) {
+      result.faults.push_back("sprite " + std::to_string(n) + ": offset " + std::to_string(offset) +
+                              " points into the offset table");
+      return result;
+    }
+    if (offset < tableEnd) tableEnd = offset;
+  }
+  for (std::size_t n = 0; n < offsets.size(); ++n) {
+    SpriteCell cell;
+    cell.fill(transparentPixel);
+    const std::string name = "sprite " + std::to_string(n) + ": ";
+    std::size_t p = offsets[n];
+    uint32_t d = 0;  // destination offset from the sprite's origin, 16-bit like the blitter's
+    auto need = [&](std::size_t count) {
+      if (p + count <= size) return true;
+      result.faults.push_back(name + "data runs past the end of the library (offset " +
+                              std::to_string(p) + ")");
+      return false;
+    };
+    if (!need(2)) {
+      result.sprites.push_back(cell);
+      continue;
+    }
+    d = read16(p) & 0xFFFF;
+    p += 2;
+    bool ok = true;
+    // Every record takes at least three bytes, so the walk ends within the library.
+    while (ok) {
+      if (!need(1)) break;
+      const uint32_t length = bytes[p++];
+      if (!need(length)) break;
+      for (uint32_t i = 0; i < length; ++i) {
+        const uint32_t at = (d + i) & 0xFFFF;
+        const uint32_t y = at / spriteRowBytes, x = at % spriteRowBytes;
+        if (x >= spriteCellSize || y >= spriteCellSize) {
+          result.faults.push_back(name + "a run leaves its 16 x 16 cell (pixel " +
+                                  std::to_string(x) + ", " + std::to_string(y) +
+                                  " of the 320-byte rows, data offset " + std::to_string(p + i) +
+                                  ")");
+          ok = false;
+          break;
+        }
+        cell[y * spriteCellSize + x] = bytes[p + i];
+      }
+      if (!ok) break;
+      p += length;
+      d = (d + length) & 0xFFFF;
+      if (!need(2)) break;
+      const uint32_t next = read16(p);
+      p += 2;
+      if (next == 0) break;
+      d = (d + next) & 0xFFFF;
+    }
+    result.sprites.push_back(cell);
+  }
+  return result;
+}
+
+}  // namespace assets

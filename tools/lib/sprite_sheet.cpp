@@ -1,0 +1,72 @@
+// Cutting a sprite sheet into cells and laying cells out as a sheet.
+#include "lib/sprite_sheet.h"
+
+#include <array>
+
+#include "lib/asset_files.h"
+
+namespace assets {
+
+std::vector<SpriteCell> sheetSprites(const image::IndexedImage& sheet, int transparentIndex,
+                                     const std::string& name) {
+  if (sheet.width == 0 || sheet.height == 0 || sheet.width % spriteCellSize != 0 ||
+      sheet.height % spriteCellSize != 0)
+    throw AssetError(name + ": a sprite sheet must be a whole number of 16 x 16 cells, not " +
+                     std::to_string(sheet.width) + " x " + std::to_string(sheet.height));
+  const uint32_t across = sheet.width / spriteCellSize, down = sheet.height / spriteCellSize;
+  std::vector<SpriteCell> cells;
+  for (uint32_t cy = 0; cy < down; ++cy) {
+    for (uint32_t cx = 0; cx < across; ++cx) {
+      SpriteCell cell;
+      for (int y = 0; y < spriteCellSize; ++y)
+        for (int x = 0; x < spriteCellSize; ++x) {
+          const uint8_t p = sheet.at(cx * spriteCellSize + x, cy * spriteCellSize + y);
+          cell[y * spriteCellSize + x] = p == transparentIndex ? transparentPixel : p;
+        }
+      cells.push_back(cell);
+    }
+  }
+  auto blank = [](const SpriteCell& c) {
+    for (int p : c)
+      if (p != transparentPixel) return false;
+    return true;
+  };
+  while (cells.size() > 1 && blank(cells.back())) cells.pop_back();
+  return cells;
+}
+
+image::IndexedImage spriteSheet(const std::vector<SpriteCell>& sprites,
+                                const std::vector<image::Rgb>& palette, int columns) {
+  std::array<bool, 256> used{};
+  for (const SpriteCell& cell : sprites)
+    for (int p : cell)
+      if (p != transparentPixel) used[static_cast<std::size_t>(p)] = true;
+  int transparent = 0;
+  while (transparent < 256 && used[static_cast<std::size_t>(transparent)]) ++transparent;
+  if (transparent == 256)
+    throw AssetError("the sprites use all 256 colours, so no colour is left to mark transparency");
+  const std::size_t count = sprites.empty() ? 1 : sprites.size();
+  const uint32_t across = static_cast<uint32_t>(columns);
+  const uint32_t down = static_cast<uint32_t>((count + across - 1) / across);
+  image::IndexedImage sheet;
+  sheet.width = across * spriteCellSize;
+  sheet.height = down * spriteCellSize;
+  sheet.palette = palette;
+  sheet.palette.resize(256);
+  sheet.transparentIndex = transparent;
+  sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height,
+                      static_cast<uint8_t>(transparent));
+  for (std::size_t n = 0; n < sprites.size(); ++n) {
+    const uint32_t ox = static_cast<uint32_t>(n % across) * spriteCellSize;
+    const uint32_t oy = static_cast<uint32_t>(n / across) * spriteCellSize;
+    for (int y = 0; y < spriteCellSize; ++y)
+      for (int x = 0; x < spriteCellSize; ++x) {
+        const int p = sprites[n][y * spriteCellSize + x];
+        if (p != transparentPixel)
+          sheet.pixels[(oy + y) * sheet.width + ox + x] = static_cast<uint8_t>(p);
+      }
+  }
+  return sheet;
+}
+
+}  // namespace assets

@@ -1,0 +1,366 @@
+// Reading and writing Tiled's tileset and map files with pugixml and zlib.
+#include "lib/tiled.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "graphics/level.h"
+#include "lib/asset_files.h"
+
+namespace assets {
+namespace {
+
+constexpr uint32_t flipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal 120
+
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& what) {
+  throw AssetError(file.string() + ": " + what);
+}
+
+pugi::xml_document loadXml(const std::filesystem::path& path) {
+  const std::vector<uint8_t> bytes = readFileBytes(path);
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
+  if (!parsed)
+    fail(path, std::string("not well-formed XML (") + parsed.description() + " at byte " +
+                   std::to_string(parsed.offset) + ")");
+  return doc;
+}
+
+int intAttribute(const std::filesystem::path& file, const pugi::xml_node& node, const char* name,
+                 std::optional<int> fallback) {
+  const pugi::xml_attribute a = node.attribute(name);
+  if (!a) {
+    if (fallback) return *fallback;
+    fail(file, std::string("<") + node.name() + "> has no " + name + " attribute");
+  }
+  const std::string text = a.value();
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size())
+    fail(file, std::string("<") + node.name() + "> " + name + "=\"" + text + "\" is not a number");
+  return value;
+}
+
+TilesetInfo tilesetFromNode(const std::filesystem::path& file, const pugi::xml_node& ts) {
+  TilesetInfo info;
+  info.tileWidth = intAttribute(file, ts, "tilewidth", std::nullopt);
+  info.tileHeight = intAttribute(file, ts, "tileheight", std::nullopt);
+  info.tileCount = intAttribute(file, ts, "tilecount", 0);
+  info.columns = intAttribute(file, ts, "columns", 0);
+  info.margin = intAttribute(file, ts, "margin", 0);
+  info.spacing = intAttribute(file, ts, "spacing", 0);
+  const pugi::xml_node img = ts.child("image");
+  if (!img)
+    fail(file, "the tileset has no <image> (collections of single images are not supported)");
+  const std::string source = img.attribute("source").value();
+  if (source.empty()) fail(file, "the tileset's <image> has no source");
+  info.image = file.parent_path() / source;
+  return info;
+}
+
+std::vector<uint8_t> base64Decode(const std::filesystem::path& file, const std::string& text) {
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  std::vector<uint8_t> out;
+  uint32_t bits = 0;
+  int count = 0;
+  bool padding = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    if (c == '=') {
+      padding = true;
+      continue;
+    }
+    const int v = value(c);
+    if (v < 0 || padding) fail(file, "the layer's base64 data is damaged");
+    bits = (bits << 6) | static_cast<uint32_t>(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<uint8_t>((bits >> count) & 0xFF));
+    }
+  }
+  return out;
+}
+
+// Inflates zlib or gzip data (auto-detected) to exactly `expected` bytes.
+std::vector<uint8_t> inflateLayer(const std::filesystem::path& file, const std::vector<uint8_t>& in,
+                                  std::size_t expected) {
+  std::vector<uint8_t> out(expected + 1);  // one spare byte tells a too-long stream
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 32) != Z_OK) fail(file, "cannot start decompression");
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = inflate(&z, Z_FINISH);
+  const std::size_t produced = out.size() - z.avail_out;
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && produced == out.size()))
+    fail(file, "the layer's compressed data is damaged or truncated");
+  if (produced != expected)
+    fail(file, "the layer's data holds " + std::to_string(produced) + " bytes, needs " +
+                   std::to_string(expected));
+  out.resize(expected);
+  return out;
+}
+
+std::string cellName(std::size_t index, int width) {
+  return "cell (" + std::to_string(index % static_cast<std::size_t>(width)) + ", " +
+         std::to_string(index / static_cast<std::size_t>(width)) + ")";
+}
+
+std::vector<uint32_t> readLayerData(const std::filesystem::path& file, const pugi::xml_node& data,
+                                    int width, int height) {
+  const std::size_t cells = static_cast<std::size_t>(width) * height;
+  const std::string encoding = data.attribute("encoding").value();
+  const std::string compression = data.attribute("compression").value();
+  if (data.child("chunk")) fail(file, "chunked layer data (an infinite map) is not supported");
+  std::vector<uint32_t> gids;
+  if (encoding == "csv") {
+    if (!compression.empty()) fail(file, "CSV data cannot be compressed");
+    const std::string text = data.child_value();
+    std::size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() &&
+             (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t'))
+        ++i;
+      if (i == text.size()) break;
+      std::size_t j = i;
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+      uint64_t v = 0;
+      if (j == i || j - i > 10) fail(file, "bad CSV value near " + cellName(gids.size(), width));
+      for (std::size_t k = i; k < j; ++k) v = v * 10 + static_cast<uint64_t>(text[k] - '0');
+      if (v > 0xFFFFFFFFu) fail(file, "CSV value too large at " + cellName(gids.size(), width));
+      if (gids.size() == cells)
+        fail(file, "the layer has more than " + std::to_string(cells) + " values");
+      gids.push_back(static_cast<uint32_t>(v));
+      while (j < text.size() &&
+             (text[j] == ' ' || text[j] == '\n' || text[j] == '\r' || text[j] == '\t'))
+        ++j;
+      if (j < text.size()) {
+        if (text[j] != ',') fail(file, "bad CSV value near " + cellName(gids.size(), width));
+        ++j;
+      }
+      i = j;
+    }
+  } else if (encoding == "base64") {
+    std::vector<uint8_t> raw = base64Decode(file, data.child_value());
+    if (compression == "zlib" || compression == "gzip") {
+      raw = inflateLayer(file, raw, cells * 4);
+    } else if (!compression.empty()) {
+      fail(file, "layer compression \"" + compression +
+                     "\" is not supported (use CSV, or base64 with zlib)");
+    }
+    if (raw.size() != cells * 4)
+      fail(file, "the layer's data holds " + std::to_string(raw.size()) + " bytes, needs " +
+                     std::to_string(cells * 4));
+    for (std::size_t k = 0; k < cells; ++k)
+      gids.push_back(static_cast<uint32_t>(raw[4 * k]) |
+                     static_cast<uint32_t>(raw[4 * k + 1]) << 8 |
+                     static_cast<uint32_t>(raw[4 * k + 2]) << 16 |
+                     static_cast<uint32_t>(raw[4 * k + 3]) << 24);
+  } else if (encoding.empty()) {
+    for (const pugi::xml_node& tile : data.children("tile")) {
+      if (gids.size() == cells)
+        fail(file, "the layer has more than " + std::to_string(cells) + " tiles");
+      gids.push_back(tile.attribute("gid").as_uint(0));
+    }
+  } else {
+    fail(file, "layer encoding \"" + encoding + "\" is not supported");
+  }
+  if (gids.size() != cells)
+    fail(file,
+         "the layer has " + std::to_string(gids.size()) + " cells, needs " + std::to_string(cells));
+  return gids;
+}
+
+}  // namespace
+
+TilesetInfo readTsx(const std::filesystem::path& path) {
+  const pugi::xml_document doc = loadXml(path);
+  const pugi::xml_node ts = doc.child("tileset");
+  if (!ts) fail(path, "not a Tiled tileset (no <tileset> element)");
+  return tilesetFromNode(path, ts);
+}
+
+TileGraphics loadTileset(const TilesetInfo& info) {
+  const std::string name = info.image.string();
+  if (info.tileWidth != 16 || info.tileHeight != 16)
+    fail(info.image, "tiles are " + std::to_string(info.tileWidth) + " x " +
+                         std::to_string(info.tileHeight) + ", Tarnbel's are 16 x 16");
+  if (info.margin < 0 || info.spacing < 0 || info.columns < 0 || info.tileCount < 0)
+    fail(info.image, "negative tileset geometry");
+  image::IndexedImage sheet;
+  try {
+    sheet = image::readPng(name);
+  } catch (const image::PngError& e) {
+    throw AssetError(e.what());
+  }
+  const long step = 16 + info.spacing;
+  const long fitAcross = (static_cast<long>(sheet.width) - 2 * info.margin + info.spacing) / step;
+  const long fitDown = (static_cast<long>(sheet.height) - 2 * info.margin + info.spacing) / step;
+  const long columns = info.columns > 0 ? std::min<long>(info.columns, fitAcross) : fitAcross;
+  long available = columns > 0 && fitDown > 0 ? columns * fitDown : 0;
+  if (info.tileCount > 0) available = std::min<long>(available, info.tileCount);
+  if (available < graphics::tileCount)
+    fail(info.image, "holds " + std::to_string(available) + " tiles of 16 x 16, needs " +
+                         std::to_string(graphics::tileCount));
+  TileGraphics out;
+  out.palette = sheet.palette;
+  out.tiles.resize(graphics::tileSetBytes);
+  for (int t = 0; t < graphics::tileCount; ++t) {
+    const long ox = info.margin + (t % columns) * step, oy = info.margin + (t / columns) * step;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        out.tiles[static_cast<std::size_t>(t) * 256 + y * 16 + x] =
+            sheet.at(static_cast<uint32_t>(ox + x), static_cast<uint32_t>(oy + y));
+  }
+  return out;
+}
+
+TileGraphics loadTileGraphics(const std::filesystem::path& tsxOrPng) {
+  if (tsxOrPng.extension() == ".tsx") return loadTileset(readTsx(tsxOrPng));
+  TilesetInfo bare;
+  bare.image = tsxOrPng;
+  return loadTileset(bare);
+}
+
+TiledMap readTmx(const std::filesystem::path& path) {
+  const pugi::xml_document doc = loadXml(path);
+  const pugi::xml_node map = doc.child("map");
+  if (!map) fail(path, "not a Tiled map (no <map> element)");
+  const std::string orientation = map.attribute("orientation").value();
+  if (!orientation.empty() && orientation != "orthogonal")
+    fail(path, "the map is " + orientation + ", Tarnbel's maps are orthogonal");
+  if (map.attribute("infinite").as_int(0) != 0) fail(path, "infinite maps are not supported");
+  TiledMap out;
+  out.width = intAttribute(path, map, "width", std::nullopt);
+  out.height = intAttribute(path, map, "height", std::nullopt);
+  if (out.width <= 0 || out.height <= 0 || out.width > 4096 || out.height > 4096)
+    fail(path, "map size " + std::to_string(out.width) + " x " + std::to_string(out.height) +
+                   " is out of range");
+  const int tw = intAttribute(path, map, "tilewidth", 16),
+            th = intAttribute(path, map, "tileheight", 16);
+  if (tw != 16 || th != 16)
+    fail(path, "the map's cells are " + std::to_string(tw) + " x " + std::to_string(th) +
+                   ", Tarnbel's are 16 x 16");
+
+  auto tilesets = map.children("tileset");
+  if (std::distance(tilesets.begin(), tilesets.end()) != 1)
+    fail(path, "the map needs exactly one tileset");
+  const pugi::xml_node ts = *tilesets.begin();
+  const int firstGid = intAttribute(path, ts, "firstgid", std::nullopt);
+  if (firstGid < 1) fail(path, "the tileset's firstgid must be 1 or more");
+  const std::string source = ts.attribute("source").value();
+  if (source.empty()) {
+    out.tileset = tilesetFromNode(path, ts);
+  } else {
+    try {
+      out.tileset = readTsx(path.parent_path() / source);
+    } catch (const AssetError& e) {
+      fail(path, std::string("its tileset: ") + e.what());
+    }
+  }
+
+  for (const pugi::xml_node& p : map.child("properties").children("property"))
+    if (std::string(p.attribute("name").value()) == "palette" && *p.attribute("value").value())
+      out.palette = path.parent_path() / p.attribute("value").value();
+
+  auto layers = map.children("layer");
+  if (std::distance(layers.begin(), layers.end()) != 1)
+    fail(path, "the map needs exactly one tile layer");
+  const pugi::xml_node layer = *layers.begin();
+  const pugi::xml_node data = layer.child("data");
+  if (!data) fail(path, "the tile layer has no <data>");
+  const int lw = intAttribute(path, layer, "width", out.width),
+            lh = intAttribute(path, layer, "height", out.height);
+  if (lw != out.width || lh != out.height)
+    fail(path, "the tile layer's size differs from the map's");
+  const std::vector<uint32_t> gids = readLayerData(path, data, out.width, out.height);
+  out.tiles.resize(gids.size());
+  for (std::size_t i = 0; i < gids.size(); ++i) {
+    if (gids[i] & flipBits)
+      fail(path, cellName(i, out.width) + " holds a flipped or rotated tile (GID " +
+                     std::to_string(gids[i]) +
+                     "); Tarnbel draws tiles only as they are, so make a tile for it");
+    out.tiles[i] = gids[i] == 0 ? 0 : gids[i] - static_cast<uint32_t>(firstGid) + 1;
+    if (gids[i] != 0 && gids[i] < static_cast<uint32_t>(firstGid)) out.tiles[i] = 0;
+  }
+  return out;
+}
+
+void writeTsx(const std::filesystem::path& path, const std::string& imageFile, int columns,
+              int imageWidth, int imageHeight, int tileCount) {
+  std::ostringstream s;
+  s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    << "<tileset version=\"1.10\" name=\"" << path.stem().string()
+    << "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"" << tileCount << "\" columns=\""
+    << columns << "\">\n <image source=\"" << imageFile << "\" width=\"" << imageWidth
+    << "\" height=\"" << imageHeight << "\"/>\n</tileset>\n";
+  writeTextFile(path, s.str());
+}
+
+void writeTmx(const std::filesystem::path& path, const std::vector<uint8_t>& map, int width,
+              int height, const std::string& tsxFile, const std::string& paletteFile) {
+  std::ostringstream s;
+  s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    << "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
+    << width << "\" height=\"" << height
+    << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"2\" "
+       "nextobjectid=\"1\">\n";
+  if (!paletteFile.empty())
+    s << " <properties>\n  <property name=\"palette\" type=\"file\" value=\"" << paletteFile
+      << "\"/>\n </properties>\n";
+  s << " <tileset firstgid=\"1\" source=\"" << tsxFile << "\"/>\n"
+    << " <layer id=\"1\" name=\"world\" width=\"" << width << "\" height=\"" << height << "\">\n"
+    << "  <data encoding=\"csv\">\n";
+  for (int r = 0; r < height; ++r) {
+    for (int c = 0; c < width; ++c) {
+      s << static_cast<int>(map[static_cast<std::size_t>(r) * width + c]);
+      if (r + 1 < height || c + 1 < width) s << ',';
+    }
+    s << '\n';
+  }
+  s << "</data>\n </layer>\n</map>\n";
+  writeTextFile(path, s.str());
+}
+
+std::string paletteText(const uint8_t* dac) {
+  std::ostringstream s;
+  s << "tarnbel-palette 1\n";
+  for (int i = 0; i < 256; ++i)
+    s << static_cast<int>(dac[3 * i]) << ' ' << static_cast<int>(dac[3 * i + 1]) << ' '
+      << static_cast<int>(dac[3 * i + 2]) << '\n';
+  return s.str();
+}
+
+std::vector<uint8_t> readPaletteText(const std::filesystem::path& path) {
+  const std::vector<uint8_t> bytes = readFileBytes(path, 1 << 20);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string magic, version;
+  if (!(in >> magic >> version) || magic != "tarnbel-palette" || version != "1")
+    fail(path, "not a palette file (it starts with \"tarnbel-palette 1\")");
+  std::vector<uint8_t> out;
+  long v = 0;
+  while (in >> v) {
+    if (v < 0 || v > 255) fail(path, "palette value " + std::to_string(v) + " is outside 0 to 255");
+    out.push_back(static_cast<uint8_t>(v));
+  }
+  if (!in.eof()) fail(path, "palette entry " + std::to_string(out.size() / 3) + " is not a number");
+  if (out.size() != 768)
+    fail(path, "holds " + std::to_string(out.size()) + " values, needs 768 (256 entries of R G B)");
+  return out;
+}
+
+}  // namespace assets
