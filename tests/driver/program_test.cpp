@@ -283,8 +283,7 @@ TEST_F(ProgramTest, StartUpCreatesTheFourActorsInTheirTypes) {
                          EXPECT_EQ(a.y, e.y);
                          // The three actors drawn have their drawing keys; the boomerang,
                          // not drawn, still has the constructor's.
-                         EXPECT_EQ(a.depthKey,
-                                   i <= 3 ? e.roomRow * 176 + e.y : e.roomCol + e.x);
+                         EXPECT_EQ(a.depthKey, i <= 3 ? e.roomRow * 176 + e.y : e.roomCol + e.x);
                          EXPECT_EQ(a.speech.view(), e.speech);
                          EXPECT_EQ(a.speechShown, e.speechShown);
                          EXPECT_EQ(a.speechColor, e.speechColor);
