@@ -54,7 +54,9 @@ class Actor {
   int16_t roomRow;       // map row of the room's top-left cell, a multiple of 11
   int16_t x;             // the box's top-left corner inside the room
   int16_t y;
-  int16_t depthKey;    // the drawing's sort key, carried from one frame to the next
+  // The drawing's sort key, carried from one frame to the next. Wider than the other fields:
+  // roomRow x 176 + y passes 32767 in the bottom rows of rooms (roomRow 187 and more).
+  int32_t depthKey;
   int16_t stepsX = 0;  // pending steps of 4 pixels: + right, - left
   int16_t stepsY = 0;  // + down, - up
   platform::ShortString speech;

@@ -11,7 +11,7 @@ Actor::Actor(int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x, in
       roomRow(roomRow),
       x(x),
       y(y),
-      depthKey(static_cast<int16_t>(roomCol + x)) {}
+      depthKey(roomCol + x) {}
 
 void Actor::applySteps(const World& world) {
   // Decided before any move: the walk cycles also while a blocked actor pushes at a wall.

@@ -10,9 +10,15 @@
 #include "platform/far_ptr.h"
 #include "platform/runtime.h"
 
+namespace graphics {
+class SpriteLibrary;
+class Text;
+}  // namespace graphics
+
 namespace actors {
 
 class Actor;
+class DrawOrder;
 
 // The actors' one window on the engine. The driver fills one at start-up from its own modules
 // and state; a test fills one from a hand-made map. Nothing here is owned: every pointer must
@@ -35,6 +41,12 @@ struct World {
   uint8_t* drawCount = nullptr;             // 3, or 4 while the boomerang flies
   const int16_t* currentRoomCol = nullptr;  // the room on screen: the hero's room as the
   const int16_t* currentRoomRow = nullptr;  // frame began
+
+  // What drawActors draws with; thinking needs none of them. The sprite library's origin and
+  // the text settings are the driver's to set.
+  graphics::SpriteLibrary* sprites = nullptr;
+  graphics::Text* text = nullptr;
+  DrawOrder* drawOrder = nullptr;
 
   // A cell of the map is a wall when its tile number is 10 or more. A cell outside the map
   // counts as a wall, so that no probe ever reads outside it.

@@ -94,6 +94,9 @@ void Program::createActors() {
       .drawCount = &drawCount,
       .currentRoomCol = &currentRoomCol,
       .currentRoomRow = &currentRoomRow,
+      .sprites = &sprites,
+      .text = &text,
+      .drawOrder = &drawOrder,
   };
 }
 
@@ -127,7 +130,7 @@ void Program::frameLoop() {
                      video.backgroundBuffer);
     }
     video.restoreBackground();
-    // The actors and their labels are drawn here once the actor module exists.
+    ::actors::drawActors(actors, world);
     video.presentFrame();
     if (options_.framePresented) options_.framePresented(frame);
     joystick.readJoystick();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "actors/actor_table.h"
+#include "actors/drawing.h"
 #include "actors/world.h"
 #include "graphics/level.h"
 #include "graphics/sprite_library.h"
@@ -68,6 +69,7 @@ class Program {
   // by createActors. The actors reach the engine only through `world`.
   ::actors::ActorTable actors;
   ::actors::World world;
+  ::actors::DrawOrder drawOrder;  // refilled by every frame's drawing
   uint8_t drawCount = 3;
   int16_t currentRoomCol = -1;
   int16_t currentRoomRow = 0;

@@ -248,17 +248,20 @@ TEST_F(ProgramTest, StartUpCreatesTheFourActorsInTheirTypes) {
     const char* type;
     int16_t spriteBase, roomCol, roomRow, x, y;
     const char* speech;
+    uint8_t speechShown;
     uint8_t speechColor;
     const char* script;
   };
+  // Frame 1 reveals the first character of the labels in the start room.
   const Expected expected[] = {
-      {"PlayerActor", 1, 13, 0, 32, 16, "The Hero", 2, ""},
-      {"Actor", 13, 13, 0, 80, 32, "Gandalf", 9, builtinScript},
-      {"WallFollowerActor", 1, 0, 0, 16, 16, "Twin", 5, ""},
-      {"Actor", 25, 0, 0, 0, 0, "", 15, ""},
+      {"PlayerActor", 1, 13, 0, 32, 16, "The Hero", 1, 2, ""},
+      {"Actor", 13, 13, 0, 80, 32, "Gandalf", 1, 9, builtinScript},
+      {"WallFollowerActor", 1, 0, 0, 16, 16, "Twin", 0, 5, ""},
+      {"Actor", 25, 0, 0, 0, 0, "", 0, 15, ""},
   };
   bool checked = false;
-  // Frame 1 is presented before anyone has thought: the actors are as start-up left them.
+  // Frame 1 is presented before anyone has thought: the actors are as start-up left them but
+  // for what drawing them changed.
   ASSERT_EQ(run({.lastFrame = 1,
                  .framePresented =
                      [&](uint32_t) {
@@ -278,9 +281,11 @@ TEST_F(ProgramTest, StartUpCreatesTheFourActorsInTheirTypes) {
                          EXPECT_EQ(a.roomRow, e.roomRow);
                          EXPECT_EQ(a.x, e.x);
                          EXPECT_EQ(a.y, e.y);
-                         EXPECT_EQ(a.depthKey, e.roomCol + e.x);
+                         // The three actors drawn have their drawing keys; the boomerang,
+                         // not drawn, still has the constructor's.
+                         EXPECT_EQ(a.depthKey, i <= 3 ? e.roomRow * 176 + e.y : e.roomCol + e.x);
                          EXPECT_EQ(a.speech.view(), e.speech);
-                         EXPECT_EQ(a.speechShown, 0);
+                         EXPECT_EQ(a.speechShown, e.speechShown);
                          EXPECT_EQ(a.speechColor, e.speechColor);
                          EXPECT_EQ(a.script.view(), e.script);
                        }

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "image/png.h"
 #include "support/test_level.h"
+#include "support/test_sprites.h"
 
 namespace {
 
@@ -80,6 +82,60 @@ TEST_F(HeadlessGame, HoldingRightWalksTheHeroIntoTheNextRoom) {
   // The top row of both rooms is the map's top edge, wall tile 10; the floor is tile 1.
   EXPECT_EQ(moved.at(5 + 8, 8 + 8), 10);
   EXPECT_EQ(moved.at(5 + 16 * 3 + 8, 8 + 16 * 3 + 8), 1);
+}
+
+TEST_F(HeadlessGame, StartRoomShowsTheHeroAndTheScriptedCharacterWithTheirLabels) {
+  ASSERT_EQ(runCommand(std::string(TEST_SPRITES_EXE) + " " + dir.path().string()).exitCode, 0);
+  const Result r =
+      runCommand(std::string(TARNBEL_EXE) + " --headless --data " + dir.path().string() +
+                 " --frames 8 --screenshot 1:" + (dir.path() / "f1.png").string() +
+                 " --screenshot 8:" + (dir.path() / "f8.png").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const image::IndexedImage f1 = image::readPng((dir.path() / "f1.png").string());
+  const image::IndexedImage f8 = image::readPng((dir.path() / "f8.png").string());
+  const std::vector<testing_support::SpritePicture> figures = testing_support::testFigures();
+  // Standing still, facing down: the middle frame of each set, sprite (x, y) at frame
+  // (5 + x, 8 + y). Nobody has moved by frame 8: the script begins with a pause.
+  struct Figure {
+    const char* who;
+    int sprite, x, y;
+  };
+  const Figure shown[] = {{"hero", 2, 32, 16}, {"scripted character", 14, 80, 32}};
+  for (const image::IndexedImage* shot : {&f1, &f8}) {
+    for (const Figure& f : shown) {
+      SCOPED_TRACE(f.who);
+      for (int r = 0; r < 16; ++r) {
+        for (int c = 0; c < 16; ++c) {
+          const int16_t colour = figures[f.sprite][16 * r + c];
+          if (colour == testing_support::clearPixel) continue;
+          ASSERT_EQ(shot->at(5 + f.x + c, 8 + f.y + r), colour) << c << ", " << r;
+        }
+      }
+    }
+  }
+  // The twin walks in another room: the hero's colour is on screen once, in his figure.
+  const auto heroBody =
+      std::count(figures[2].begin(), figures[2].end(), testing_support::figure::heroBody);
+  EXPECT_EQ(std::count(f1.pixels.begin(), f1.pixels.end(), testing_support::figure::heroBody),
+            heroBody);
+  // Frame 1 shows "T" (at x + 5) and "G"; frame 8 the whole "The Hero" from (17, 11) and
+  // "Gandalf" from (69, 27), whose "G" has ink in its first column from its second row.
+  struct Pixel {
+    const image::IndexedImage& shot;
+    int x, y;
+    uint8_t colour;
+  };
+  const Pixel pixels[] = {
+      {f1, 37, 11, 2}, {f1, 41, 11, 2}, {f1, 36, 11, 0}, {f1, 36, 10, 8},
+      {f1, 86, 27, 9}, {f8, 17, 11, 2}, {f8, 16, 11, 0}, {f8, 16, 10, 8},
+      {f8, 17, 10, 0}, {f8, 69, 28, 9}, {f8, 68, 28, 0},
+  };
+  for (const Pixel& p : pixels) {
+    SCOPED_TRACE(testing::Message() << (&p.shot == &f1 ? "frame 1" : "frame 8") << " at (" << p.x
+                                    << ", " << p.y << ")");
+    EXPECT_EQ(p.shot.at(p.x, p.y), p.colour);
+  }
+  EXPECT_NE(f1.at(17, 11), 2);  // not revealed yet
 }
 
 TEST_F(HeadlessGame, MissingLevelFileReportsError2) {
