@@ -25,6 +25,13 @@ inline constexpr int16_t roomMaxY = 160;  // 176 - 16
 inline constexpr int16_t lastRoomCol = 247;  // 260 - 13
 inline constexpr int16_t lastRoomRow = 209;  // 220 - 11
 
+// A move of `pixels` along `facing`; (0, 0) for a value that is no facing.
+struct Delta {
+  int16_t dx = 0;
+  int16_t dy = 0;
+};
+Delta facingDelta(int16_t facing, int16_t pixels);
+
 class Actor {
  public:
   // The one constructor of every actor type. Sets the position and sprite set, leaves

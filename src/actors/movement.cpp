@@ -5,6 +5,22 @@
 
 namespace actors {
 
+Delta facingDelta(int16_t facing, int16_t pixels) {
+  const auto minus = static_cast<int16_t>(-pixels);
+  switch (facing) {
+    case direction::down:
+      return {0, pixels};
+    case direction::left:
+      return {minus, 0};
+    case direction::up:
+      return {0, minus};
+    case direction::right:
+      return {pixels, 0};
+    default:
+      return {};
+  }
+}
+
 Actor::Actor(int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x, int16_t y)
     : spriteBase(spriteBase),
       roomCol(roomCol),

@@ -3,21 +3,6 @@
 
 namespace actors {
 
-Velocity boomerangVelocity(int16_t facing) {
-  switch (facing) {
-    case direction::down:
-      return {0, boomerangSpeed};
-    case direction::left:
-      return {-boomerangSpeed, 0};
-    case direction::up:
-      return {0, -boomerangSpeed};
-    case direction::right:
-      return {boomerangSpeed, 0};
-    default:
-      return {};
-  }
-}
-
 bool sameTile(const Actor& a, const Actor& b) {
   return a.x / boxPixels == b.x / boxPixels && a.y / boxPixels == b.y / boxPixels;
 }
@@ -50,7 +35,7 @@ void PlayerActor::throwBoomerang(World& world) {
   boomerang.spriteBase = boomerangSprite;
   boomerang.facing = direction::down;
   boomerang.animStep = 0;
-  const Velocity v = boomerangVelocity(facing);
+  const Delta v = facingDelta(facing, boomerangSpeed);
   // While it flies its steps are its velocity, never pending steps.
   boomerang.stepsX = v.dx;
   boomerang.stepsY = v.dy;

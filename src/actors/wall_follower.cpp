@@ -16,23 +16,10 @@ std::array<int16_t, 4> attemptOrder(int16_t facing) {
   return {turned(facing, 1), turned(facing, 0), turned(facing, 3), turned(facing, 2)};
 }
 
-MoveDelta moveDelta(int16_t facing) {
-  switch (turned(facing, 0)) {
-    case direction::down:
-      return {0, stepPixels};
-    case direction::left:
-      return {-stepPixels, 0};
-    case direction::up:
-      return {0, -stepPixels};
-    default:
-      return {stepPixels, 0};
-  }
-}
-
 void WallFollowerActor::think(World& world) {
   // A failed attempt changes nothing, so trying all four costs only time.
   for (const int16_t next : attemptOrder(facing)) {
-    const MoveDelta d = moveDelta(next);
+    const Delta d = facingDelta(next, stepPixels);
     if (tryMove(world, d.dx, d.dy)) {
       facing = next;
       break;

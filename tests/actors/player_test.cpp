@@ -36,9 +36,10 @@ void hold(ActorWorld& w, std::initializer_list<uint8_t> keys) {
 }
 
 TEST(BoomerangDecisions, VelocityAndCatch) {
-  const Velocity down = boomerangVelocity(direction::down),
-                 left = boomerangVelocity(direction::left), up = boomerangVelocity(direction::up),
-                 right = boomerangVelocity(direction::right);
+  const Delta down = facingDelta(direction::down, boomerangSpeed),
+              left = facingDelta(direction::left, boomerangSpeed),
+              up = facingDelta(direction::up, boomerangSpeed),
+              right = facingDelta(direction::right, boomerangSpeed);
   EXPECT_EQ(
       (std::vector<int>{down.dx, down.dy, left.dx, left.dy, up.dx, up.dy, right.dx, right.dy}),
       (std::vector<int>{0, 8, -8, 0, 0, -8, 8, 0}));

@@ -25,12 +25,14 @@ TEST(WallFollowerDecisions, OrderOfAttemptsAndMoves) {
     SCOPED_TRACE(f);
     EXPECT_EQ(attemptOrder(f), orders[f]);
   }
-  const MoveDelta moves[] = {{0, 4}, {-4, 0}, {0, -4}, {4, 0}};
+  const Delta moves[] = {{0, 4}, {-4, 0}, {0, -4}, {4, 0}};
   for (int16_t f = 0; f < 4; ++f) {
     SCOPED_TRACE(f);
-    EXPECT_EQ(moveDelta(f).dx, moves[f].dx);
-    EXPECT_EQ(moveDelta(f).dy, moves[f].dy);
+    EXPECT_EQ(facingDelta(f, stepPixels).dx, moves[f].dx);
+    EXPECT_EQ(facingDelta(f, stepPixels).dy, moves[f].dy);
   }
+  EXPECT_EQ(facingDelta(4, stepPixels).dx, 0);  // no facing, no move
+  EXPECT_EQ(facingDelta(-1, stepPixels).dy, 0);
 }
 
 struct Pose {
@@ -62,7 +64,7 @@ std::vector<Pose> walkLegs(int16_t x, int16_t y, const std::vector<Leg>& legs, i
   std::size_t leg = 0;
   for (int k = 0; k < frames; ++k) {
     if (x == legs[leg].endX && y == legs[leg].endY) leg = (leg + 1) % legs.size();
-    const MoveDelta d = moveDelta(legs[leg].facing);
+    const Delta d = facingDelta(legs[leg].facing, stepPixels);
     x = static_cast<int16_t>(x + d.dx);
     y = static_cast<int16_t>(y + d.dy);
     poses.push_back({testRoomCol, x, y, legs[leg].facing});
