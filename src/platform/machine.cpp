@@ -7,7 +7,9 @@
 namespace platform {
 namespace {
 
-uint32_t key(FarPtr p) { return (static_cast<uint32_t>(p.segment) << 16) | p.offset; }
+uint32_t key(FarPtr p) {
+  return (static_cast<uint32_t>(p.segment) << 16) | p.offset;
+}
 
 std::string hex(FarPtr p) {
   char text[16];
@@ -32,19 +34,31 @@ Machine::Machine(Host& host, MachineConfig config)
   code_[key(biosKeyboardHandler)] = {"biosKeyboard", [this] { biosKeyboard(); }};
   vectors_[8] = biosTimerHandler;
   vectors_[9] = biosKeyboardHandler;
-  if (inputLog_) *inputLog_ << recordingHeader << '\n';
+  gamePort_.attach(host_.joystickAttached());
+  if (inputLog_) {
+    *inputLog_ << recordingHeader << '\n';
+    if (gamePort_.attached()) *inputLog_ << joystickPresentLine << '\n';
+  }
   takeInput(0);
   takeInput(1);
 }
 
 uint8_t Machine::inb(uint16_t port) {
   switch (port) {
-    case Pic::commandPort: return pic_.inService();
-    case Pic::maskPort: return pic_.readMask();
-    case KeyboardController::dataPort: return keyboard_.readData();
-    case KeyboardController::controlPort: return keyboard_.readControl();
-    case Vga::dacDataPort: return vga_.readDacData();
-    default: return 0xFF;
+    case Pic::commandPort:
+      return pic_.inService();
+    case Pic::maskPort:
+      return pic_.readMask();
+    case KeyboardController::dataPort:
+      return keyboard_.readData();
+    case KeyboardController::controlPort:
+      return keyboard_.readControl();
+    case Vga::dacDataPort:
+      return vga_.readDacData();
+    case GamePort::port:
+      return gamePort_.read();
+    default:
+      return 0xFF;
   }
 }
 
@@ -55,18 +69,43 @@ void Machine::outb(uint16_t port, uint8_t value) {
     trace(text);
   }
   switch (port) {
-    case Pic::commandPort: pic_.writeCommand(value); break;
-    case Pic::maskPort: pic_.writeMask(value); break;
-    case Pit::controlPort: pit_.writeControl(value, nowClocks_); break;
-    case Pit::channel0Port: pit_.writeCount(value, nowClocks_); break;
+    case Pic::commandPort:
+      pic_.writeCommand(value);
+      break;
+    case Pic::maskPort:
+      pic_.writeMask(value);
+      break;
+    case Pit::controlPort:
+      pit_.writeControl(value, nowClocks_);
+      break;
+    case Pit::channel0Port:
+      pit_.writeCount(value, nowClocks_);
+      break;
     case KeyboardController::controlPort:
       keyboard_.writeControl(value);
       loadKeyboardByte();
       break;
-    case Vga::dacWriteIndexPort: vga_.writeDacIndex(value); break;
-    case Vga::dacReadIndexPort: vga_.writeDacReadIndex(value); break;
-    case Vga::dacDataPort: vga_.writeDacData(value); break;
-    default: break;
+    case Vga::dacWriteIndexPort:
+      vga_.writeDacIndex(value);
+      break;
+    case Vga::dacReadIndexPort:
+      vga_.writeDacReadIndex(value);
+      break;
+    case Vga::dacDataPort:
+      vga_.writeDacData(value);
+      break;
+    case GamePort::port:
+      gamePort_.write();
+      break;
+    case oplAddressPort:
+      oplAddress_ = value;
+      break;
+    // Stamped with the time of the tick the write falls in: time moves only at halts.
+    case oplDataPort:
+      host_.oplWrite({nowClocks_, oplAddress_, value});
+      break;
+    default:
+      break;
   }
 }
 
@@ -124,7 +163,9 @@ bool Machine::deliverOne() {
   pic_.acknowledge(line);
   const FarPtr handler = vectors_[8 + line];
   const auto it = code_.find(key(handler));
-  if (it == code_.end()) throw MachineError("interrupt " + std::to_string(8 + line) + " vectors to " + hex(handler) + ", where there is no code");
+  if (it == code_.end())
+    throw MachineError("interrupt " + std::to_string(8 + line) + " vectors to " + hex(handler) +
+                       ", where there is no code");
   callFar(handler);
   return true;
 }
@@ -144,14 +185,15 @@ void Machine::halt() {
       if (deliverPending()) return;
     }
     if (!pit_.running()) throw MachineError("the program halted with the interval timer stopped");
-    host_.waitForTick(pit_.nextTickClocks());
+    host_.waitForTick(*this, pit_.nextTickClocks());
     nowClocks_ = pit_.nextTickClocks();
     pit_.tickTaken();
     ++ticks_;
     pic_.request(0);
     if (deliverPending()) return;
   }
-  throw MachineError("the machine stopped taking interrupts: a handler never acknowledged its interrupt");
+  throw MachineError(
+      "the machine stopped taking interrupts: a handler never acknowledged its interrupt");
 }
 
 void Machine::takeInput(uint32_t tick) {
@@ -172,6 +214,12 @@ void Machine::deliverInput(const InputEvent& event) {
       keyboard_.enqueue(event.byte);
       loadKeyboardByte();
       break;
+    case InputEvent::Kind::stick:
+      gamePort_.setStick(event.x, event.y);
+      break;
+    case InputEvent::Kind::buttons:
+      gamePort_.setButtons(event.button1, event.button2);
+      break;
   }
 }
 
@@ -179,7 +227,9 @@ void Machine::loadKeyboardByte() {
   if (keyboard_.deliverNext()) pic_.request(1);
 }
 
-void Machine::trace(std::string entry) { trace_->push_back(std::move(entry)); }
+void Machine::trace(std::string entry) {
+  trace_->push_back(std::move(entry));
+}
 
 void Machine::biosTimer() {
   // Time of day in ticks since midnight, wrapping after 24 hours.

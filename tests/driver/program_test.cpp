@@ -20,10 +20,13 @@ class ProgramTest : public ::testing::Test {
   void writeLevel() { level.write(dir.path() / "EDITOR.DAT"); }
 
   // Runs the program to its end on a fresh machine; the trace covers the whole run.
-  int run(ProgramOptions options = {}, platform::Recording input = {}, uint32_t heapLimit = platform::Runtime::defaultHeapLimitBytes) {
+  int run(ProgramOptions options = {}, platform::Recording input = {},
+          uint32_t heapLimit = platform::Runtime::defaultHeapLimitBytes) {
     host = std::make_unique<hosts::HeadlessHost>(std::move(input));
     machine = std::make_unique<platform::Machine>(
-        *host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out, .heapLimitBytes = heapLimit});
+        *host,
+        platform::MachineConfig{
+            .currentDirectory = dir.path(), .standardOutput = &out, .heapLimitBytes = heapLimit});
     machine->setTrace(&trace);
     program = std::make_unique<Program>(*machine, std::move(options));
     return program->run();
@@ -32,8 +35,9 @@ class ProgramTest : public ::testing::Test {
   // The trace without the interrupt acknowledgements and the DAC data bytes.
   std::vector<std::string> deviceOrder() const {
     std::vector<std::string> kept;
-    std::copy_if(trace.begin(), trace.end(), std::back_inserter(kept),
-                 [](const std::string& s) { return s != "out 20 20" && s.rfind("out 3C9 ", 0) != 0; });
+    std::copy_if(trace.begin(), trace.end(), std::back_inserter(kept), [](const std::string& s) {
+      return s != "out 20 20" && s.rfind("out 3C9 ", 0) != 0;
+    });
     return kept;
   }
 
@@ -69,7 +73,9 @@ TEST_F(ProgramTest, StartUpAndExitDeviceTrafficInOrder) {
       "int10 0003",
   };
   EXPECT_EQ(deviceOrder(), expected);
-  EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const std::string& s) { return s.rfind("out 3C9 ", 0) == 0; }), 2 * 768);
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const std::string& s) { return s.rfind("out 3C9 ", 0) == 0; }),
+            2 * 768);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
   EXPECT_TRUE(machine->runtime().exitSlot.isNull());
   EXPECT_EQ(machine->pit().periodClocks(), 65536u);
@@ -82,8 +88,10 @@ TEST_F(ProgramTest, SavesThePreviousExitProcedureAndRunsItAfterwards) {
   writeLevel();
   std::vector<std::string> order;
   host = std::make_unique<hosts::HeadlessHost>();
-  machine = std::make_unique<platform::Machine>(*host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out});
-  const platform::FarPtr earlier = machine->defineCode("earlier", [&] { order.push_back("earlier:" + out.str()); });
+  machine = std::make_unique<platform::Machine>(
+      *host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out});
+  const platform::FarPtr earlier =
+      machine->defineCode("earlier", [&] { order.push_back("earlier:" + out.str()); });
   machine->runtime().exitSlot = earlier;
   program = std::make_unique<Program>(*machine, ProgramOptions{.lastFrame = 1});
   EXPECT_EQ(program->run(), 0);
@@ -97,13 +105,15 @@ TEST_F(ProgramTest, FirstFrameShowsTheHeroStartRoom) {
   level.setRoomCell(13, 0, 12, 10, 78);
   writeLevel();
   std::vector<uint8_t> frame1;
-  ASSERT_EQ(run({.lastFrame = 1, .framePresented = [&](uint32_t) {
-                   frame1.assign(machine->vga().memory(), machine->vga().memory() + 64000);
-                 }}),
+  ASSERT_EQ(run({.lastFrame = 1,
+                 .framePresented =
+                     [&](uint32_t) {
+                       frame1.assign(machine->vga().memory(), machine->vga().memory() + 64000);
+                     }}),
             0);
   ASSERT_EQ(frame1.size(), 64000u);
   EXPECT_EQ(program->currentRoomCol, 13);
-  EXPECT_EQ(frame1[8 * 320 + 5], 255 - 77);             // top-left cell's marker pixel
+  EXPECT_EQ(frame1[8 * 320 + 5], 255 - 77);                // top-left cell's marker pixel
   EXPECT_EQ(frame1[(8 + 160) * 320 + 5 + 192], 255 - 78);  // bottom-right cell
   EXPECT_EQ(frame1[0], 0);
 }
@@ -111,7 +121,9 @@ TEST_F(ProgramTest, FirstFrameShowsTheHeroStartRoom) {
 TEST_F(ProgramTest, FramesBeginEveryFourTicks) {
   writeLevel();
   std::vector<uint32_t> ticks;
-  ASSERT_EQ(run({.lastFrame = 6, .framePresented = [&](uint32_t) { ticks.push_back(machine->ticks()); }}), 0);
+  ASSERT_EQ(
+      run({.lastFrame = 6, .framePresented = [&](uint32_t) { ticks.push_back(machine->ticks()); }}),
+      0);
   EXPECT_EQ(ticks, (std::vector<uint32_t>{0, 4, 8, 12, 16, 20}));
 }
 
@@ -123,6 +135,23 @@ TEST_F(ProgramTest, EscapeEndsTheLoopAfterTheFrameInWhichItIsSeen) {
   ASSERT_EQ(run({.lastFrame = 50, .framePresented = [&](uint32_t f) { frames = f; }}, input), 0);
   EXPECT_EQ(frames, 3u);  // frame 3 waits from tick 8 to 12; Escape came before tick 10
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
+}
+
+TEST_F(ProgramTest, JoystickButton2EndsTheLoopAndTheStickIsMeasuredEveryFrame) {
+  writeLevel();
+  platform::Recording input;
+  input.joystickPresent = true;
+  input.events = {{.tick = 10, .kind = InputEvent::Kind::buttons, .button2 = true}};
+  uint32_t frames = 0;
+  ASSERT_EQ(run({.lastFrame = 50, .framePresented = [&](uint32_t f) { frames = f; }}, input), 0);
+  // Unlike Escape, the button is what frame 4 measured at tick 12: frame 3 measured at tick 8,
+  // before the press.
+  EXPECT_EQ(frames, 4u);
+  EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
+  // Calibration and each frame fire the one-shots once, after the frame is presented.
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const std::string& s) { return s.rfind("out 201 ", 0) == 0; }),
+            1 + 4);
 }
 
 TEST_F(ProgramTest, EscapePressedAndReleasedWithinAFrameIsNotSeen) {
@@ -208,7 +237,12 @@ TEST_F(ProgramTest, KeysReachTheKeyTableWhileRunning) {
   platform::Recording input;
   input.events = {{1, InputEvent::Kind::key, 0xE0}, {1, InputEvent::Kind::key, 0x4D}};
   bool sawRight = false;
-  ASSERT_EQ(run({.lastFrame = 3, .framePresented = [&](uint32_t) { sawRight = sawRight || program->keyboard.keyTable.isDown(0x4D); }}, input), 0);
+  ASSERT_EQ(
+      run({.lastFrame = 3,
+           .framePresented =
+               [&](uint32_t) { sawRight = sawRight || program->keyboard.keyTable.isDown(0x4D); }},
+          input),
+      0);
   EXPECT_TRUE(sawRight);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "hosts/headless/headless_host.h"
 
 namespace platform {
@@ -70,14 +72,17 @@ TEST_F(MachineTest, TraceRecordsPortWritesVectorsAndBiosCalls) {
   machine.outb(0x43, 0x34);
   machine.setVector(9, handler);
   machine.int10(0x0013);
-  EXPECT_EQ(trace, (std::vector<std::string>{"out 43 34", "setvec 09 1000:0010 handler", "int10 0013"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"out 43 34", "setvec 09 1000:0010 handler", "int10 0013"}));
 }
 
 // Key input reaches the controller at tick boundaries, and each byte is delivered through
 // IRQ 1 to whatever handler vector 9 holds.
 TEST(MachineInput, KeyEventsArriveBetweenTheirTickAndThePreviousOne) {
   Recording rec;
-  rec.events = {{0, InputEvent::Kind::key, 0x1E}, {3, InputEvent::Kind::key, 0x9E}, {3, InputEvent::Kind::key, 0x30}};
+  rec.events = {{0, InputEvent::Kind::key, 0x1E},
+                {3, InputEvent::Kind::key, 0x9E},
+                {3, InputEvent::Kind::key, 0x30}};
   hosts::HeadlessHost host(rec);
   Machine machine(host);
   std::vector<std::pair<uint32_t, uint8_t>> seen;
@@ -96,6 +101,43 @@ TEST(MachineInput, KeyEventsArriveBetweenTheirTickAndThePreviousOne) {
   // Events for tick 3 come after tick 2's interrupt, before tick 3's.
   EXPECT_EQ(seen[1], (std::pair<uint32_t, uint8_t>{2, 0x9E}));
   EXPECT_EQ(seen[2], (std::pair<uint32_t, uint8_t>{2, 0x30}));
+}
+
+TEST(MachineInput, StickEventsReachTheGamePortAndArePartOfTheLog) {
+  Recording rec;
+  rec.joystickPresent = true;
+  rec.events = {{.tick = 0, .kind = InputEvent::Kind::stick, .x = 4, .y = 9},
+                {.tick = 2, .kind = InputEvent::Kind::buttons, .button1 = true}};
+  hosts::HeadlessHost host(rec);
+  std::ostringstream log;
+  Machine machine(host, {.inputLog = &log});
+  EXPECT_EQ(machine.gamePort().stickX(), 4);
+  EXPECT_EQ(machine.gamePort().stickY(), 9);
+  EXPECT_EQ(machine.inb(0x201), 0xFC);
+  while (machine.ticks() < 2) machine.halt();
+  EXPECT_EQ(machine.inb(0x201), 0xEC);
+  EXPECT_EQ(log.str(), "tarnbel-input 1\njoystick present\n0 stick 4 9\n2 buttons 1 0\n");
+}
+
+// OPL writes reach the host with the register from the address port and the time of the
+// tick they were made in.
+class OplListener : public hosts::HeadlessHost {
+ public:
+  void oplWrite(const OplWrite& write) override { writes.push_back(write); }
+  std::vector<OplWrite> writes;
+};
+
+TEST(MachineSound, OplWritesAreStampedWithTheTickTheyFallIn) {
+  OplListener host;
+  Machine machine(host);
+  machine.outb(0x388, 0x20);
+  machine.outb(0x389, 0x01);
+  machine.outb(0x389, 0x02);  // the address stays selected
+  machine.halt();
+  machine.outb(0x388, 0xB0);
+  machine.outb(0x389, 0x31);
+  const std::vector<OplWrite> expected = {{0, 0x20, 0x01}, {0, 0x20, 0x02}, {65536, 0xB0, 0x31}};
+  EXPECT_EQ(host.writes, expected);
 }
 
 }  // namespace
