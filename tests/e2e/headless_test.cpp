@@ -88,7 +88,7 @@ TEST_F(HeadlessGame, UsageErrors) {
   const Case cases[] = {
       {"--bogus", 2, "usage: tarnbel"},
       {"--headless --replay missing.txt", 2, "missing.txt"},
-      {"--frames 3", 1, "not built yet"},
+      {"--headless --scale 2", 2, "there is none with --headless"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -103,6 +103,10 @@ TEST_F(HeadlessGame, UsageErrors) {
   const Result r = tarnbel("--headless --replay bad.txt");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("bad.txt:2:"), std::string::npos) << r.output;
+  // Without a display there is no window, and the message says what to do.
+  const Result noDisplay = runCommand("cd " + dir.path().string() + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + TARNBEL_EXE + " --frames 3");
+  EXPECT_EQ(noDisplay.exitCode, 1);
+  EXPECT_NE(noDisplay.output.find("--headless runs without one"), std::string::npos) << noDisplay.output;
 }
 
 TEST_F(HeadlessGame, HelpAndVersion) {
