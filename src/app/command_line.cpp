@@ -44,7 +44,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--screenshot") {
       const std::string& v = value();
       const auto colon = v.find(':');
-      if (colon == std::string::npos || colon + 1 == v.size()) throw UsageError("--screenshot needs N:FILE, not \"" + v + "\"");
+      if (colon == std::string::npos || colon + 1 == v.size())
+        throw UsageError("--screenshot needs N:FILE, not \"" + v + "\"");
       cl.screenshots.push_back({parseFrame(arg, v.substr(0, colon)), v.substr(colon + 1)});
     } else if (arg == "--replay") {
       cl.replayPath = value();
@@ -67,14 +68,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       throw UsageError("unknown option \"" + arg + "\"");
     }
   }
-  if (cl.headless && !windowOption.empty()) throw UsageError(windowOption + " is for the window; there is none with --headless");
+  if (cl.headless && !windowOption.empty())
+    throw UsageError(windowOption + " is for the window; there is none with --headless");
   return cl;
 }
 
 std::string helpText() {
   return std::string(usageLine) +
          "\n\n"
-         "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT in the current directory.\n"
+         "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT in the current "
+         "directory.\n"
          "Arrow keys walk, Ctrl throws the boomerang, Escape quits; a joystick or game controller\n"
          "found at start walks with its stick, throws with button 1 and quits with button 2.\n"
          "Alt+Enter switches the window to full screen and back.\n\n"

@@ -56,12 +56,15 @@ int main(int argc, char** argv) {
   // only after the exit handler and any error report have run.
   std::unique_ptr<platform::Host> host;
   if (cl.headless) {
-    host = std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : platform::Recording{});
+    host =
+        std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : platform::Recording{});
   } else {
     try {
-      host = std::make_unique<hosts::SdlHost>(hosts::SdlHostOptions{
-          .scale = cl.scale, .fullscreen = cl.fullscreen, .aspect = cl.aspect, .replay = std::move(replay),
-          .renderer = nullptr});
+      host = std::make_unique<hosts::SdlHost>(hosts::SdlHostOptions{.scale = cl.scale,
+                                                                    .fullscreen = cl.fullscreen,
+                                                                    .aspect = cl.aspect,
+                                                                    .replay = std::move(replay),
+                                                                    .renderer = nullptr});
     } catch (const hosts::SdlError& e) {
       std::cerr << "tarnbel: " << e.what() << " (--headless runs without one)\n";
       return 1;

@@ -25,8 +25,9 @@ TEST(CommandLine, WindowOptions) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-  const CommandLine cl = parseCommandLine({"--data", "d", "--headless", "--frames", "3", "--screenshot", "1:a.png",
-                                           "--screenshot", "8:dir/b:c.png", "--replay", "r", "--record", "w"});
+  const CommandLine cl =
+      parseCommandLine({"--data", "d", "--headless", "--frames", "3", "--screenshot", "1:a.png",
+                        "--screenshot", "8:dir/b:c.png", "--replay", "r", "--record", "w"});
   EXPECT_EQ(cl.dataDirectory, "d");
   EXPECT_TRUE(cl.headless);
   EXPECT_EQ(cl.lastFrame, 3u);
@@ -39,10 +40,23 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RejectsWhatItDoesNotKnow) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--fly"}, {"EDITOR.DAT"}, {"--frames"}, {"--frames", "0"}, {"--frames", "x"}, {"--frames", "-1"},
-      {"--screenshot", "a.png"}, {"--screenshot", "1:"}, {"--screenshot", ":a.png"}, {"--data"},
-      {"--scale"}, {"--scale", "0"}, {"--scale", "17"}, {"--scale", "2x"},
-      {"--headless", "--scale", "2"}, {"--fullscreen", "--headless"}, {"--headless", "--no-aspect"},
+      {"--fly"},
+      {"EDITOR.DAT"},
+      {"--frames"},
+      {"--frames", "0"},
+      {"--frames", "x"},
+      {"--frames", "-1"},
+      {"--screenshot", "a.png"},
+      {"--screenshot", "1:"},
+      {"--screenshot", ":a.png"},
+      {"--data"},
+      {"--scale"},
+      {"--scale", "0"},
+      {"--scale", "17"},
+      {"--scale", "2x"},
+      {"--headless", "--scale", "2"},
+      {"--fullscreen", "--headless"},
+      {"--headless", "--no-aspect"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(testing::PrintToString(args));

@@ -4,33 +4,21 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
+#include "e2e/process.h"
 #include "image/png.h"
 #include "support/test_level.h"
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  std::string output;
-};
-
-Result runCommand(const std::string& command) {
-  Result r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using e2e::Result;
+using e2e::runCommand;
 
 class HeadlessGame : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0); }
+  void SetUp() override {
+    ASSERT_EQ(runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0);
+  }
   Result tarnbel(const std::string& args) {
     return runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE + " " + args);
   }
@@ -63,7 +51,8 @@ TEST_F(HeadlessGame, MissingLevelFileReportsError2) {
 }
 
 TEST_F(HeadlessGame, DataDirectoryOption) {
-  const Result r = runCommand(std::string(TARNBEL_EXE) + " --data " + dir.path().string() + " --headless --frames 1");
+  const Result r = runCommand(std::string(TARNBEL_EXE) + " --data " + dir.path().string() +
+                              " --headless --frames 1");
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
@@ -104,9 +93,12 @@ TEST_F(HeadlessGame, UsageErrors) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("bad.txt:2:"), std::string::npos) << r.output;
   // Without a display there is no window, and the message says what to do.
-  const Result noDisplay = runCommand("cd " + dir.path().string() + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + TARNBEL_EXE + " --frames 3");
+  const Result noDisplay = runCommand("cd " + dir.path().string() +
+                                      " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
+                                      TARNBEL_EXE + " --frames 3");
   EXPECT_EQ(noDisplay.exitCode, 1);
-  EXPECT_NE(noDisplay.output.find("--headless runs without one"), std::string::npos) << noDisplay.output;
+  EXPECT_NE(noDisplay.output.find("--headless runs without one"), std::string::npos)
+      << noDisplay.output;
 }
 
 TEST_F(HeadlessGame, HelpAndVersion) {

@@ -18,7 +18,8 @@ class AudioStream {
   static constexpr uint64_t defaultLatencyClocks = 1193182 / 20;  // 50 ms
   static constexpr std::size_t queueCapacity = 4096;
 
-  explicit AudioStream(platform::OplRenderer& renderer, uint64_t latencyClocks = defaultLatencyClocks)
+  explicit AudioStream(platform::OplRenderer& renderer,
+                       uint64_t latencyClocks = defaultLatencyClocks)
       : renderer_(renderer), latencyClocks_(latencyClocks) {}
   AudioStream(const AudioStream&) = delete;
   AudioStream& operator=(const AudioStream&) = delete;

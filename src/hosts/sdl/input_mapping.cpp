@@ -88,7 +88,8 @@ KeyBytes setOneBytes(SDL_Scancode scancode, bool pressed) {
 }
 
 uint16_t stickReads(int16_t axis) {
-  return static_cast<uint16_t>((static_cast<int32_t>(axis) + 32768) * platform::GamePort::fullDeflectionReads / 65535);
+  return static_cast<uint16_t>((static_cast<int32_t>(axis) + 32768) *
+                               platform::GamePort::fullDeflectionReads / 65535);
 }
 
 }  // namespace hosts

@@ -22,7 +22,9 @@ volatile std::sig_atomic_t signalled = 0;
 struct sigaction previousInt {};
 struct sigaction previousTerm {};
 
-extern "C" void onSignal(int) { signalled = 1; }
+extern "C" void onSignal(int) {
+  signalled = 1;
+}
 
 void takeSignals() {
   struct sigaction action {};
@@ -47,11 +49,13 @@ constexpr uint8_t escapeMake = 0x01;
 
 std::chrono::nanoseconds clocksToDuration(uint64_t clocks) {
   const uint64_t hz = platform::Pit::inputClockHz;
-  return std::chrono::nanoseconds((clocks / hz) * 1'000'000'000ull + (clocks % hz) * 1'000'000'000ull / hz);
+  return std::chrono::nanoseconds((clocks / hz) * 1'000'000'000ull +
+                                  (clocks % hz) * 1'000'000'000ull / hz);
 }
 
 extern "C" void fillAudio(void* stream, Uint8* bytes, int length) {
-  static_cast<AudioStream*>(stream)->fill(reinterpret_cast<int16_t*>(bytes), static_cast<std::size_t>(length) / 2);
+  static_cast<AudioStream*>(stream)->fill(reinterpret_cast<int16_t*>(bytes),
+                                          static_cast<std::size_t>(length) / 2);
 }
 
 }  // namespace
@@ -61,7 +65,8 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
   // the shell that started it did with them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError(std::string("cannot start SDL video: ") + SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    throw SdlError(std::string("cannot start SDL video: ") + SDL_GetError());
   const bool aspect = options_.aspect;
   int scale = options_.scale;
   if (scale <= 0) {
@@ -76,7 +81,8 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
   // No vsync: presenting happens in the frame loop's wait and must not hold up a tick.
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 320, 200);
   }
   if (!texture_) {
     const std::string why = SDL_GetError();
@@ -94,7 +100,8 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
     for (int i = 0; i < SDL_NumJoysticks() && !joystick_; ++i) openController(i);
     joystickAttached_ = joystick_ != nullptr;
   }
-  synth_ = options_.renderer ? std::move(options_.renderer) : std::make_unique<platform::SilentOplRenderer>();
+  synth_ = options_.renderer ? std::move(options_.renderer)
+                             : std::make_unique<platform::SilentOplRenderer>();
   openAudio();
   takeSignals();
   signalled = 0;
@@ -190,18 +197,23 @@ void SdlHost::releaseHeldKeys() {
 
 void SdlHost::handleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: quitRequested_ = true; break;
+    case SDL_QUIT:
+      quitRequested_ = true;
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseHeldKeys();
       redraw_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
+    case SDL_RENDER_DEVICE_RESET:
+      redraw_ = true;
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Scancode sc = event.key.keysym.scancode;
       const bool down = event.type == SDL_KEYDOWN;
-      if (down && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT)) {
+      if (down && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) &&
+          (event.key.keysym.mod & KMOD_ALT)) {
         // Alt+Enter belongs to the window, not to the game.
         if (!event.key.repeat) {
           const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -227,7 +239,8 @@ void SdlHost::handleEvent(const SDL_Event& event) {
       // The stick that was there at start-up plugged back in.
       if (joystickAttached_ && !joystick_ && !replay_) openController(event.jdevice.which);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -242,12 +255,15 @@ void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& eve
   if (replay_) {
     replay_->take(tick, events);
   } else {
-    for (uint8_t byte : pendingBytes_) events.push_back({.kind = platform::InputEvent::Kind::key, .byte = byte});
+    for (uint8_t byte : pendingBytes_)
+      events.push_back({.kind = platform::InputEvent::Kind::key, .byte = byte});
     if (joystickAttached_) {
       platform::InputEvent stick, buttons;
       readController(stick, buttons);
-      if (!stickSent_ || stick.x != lastStick_.x || stick.y != lastStick_.y) events.push_back(stick);
-      if (!stickSent_ || buttons.button1 != lastButtons_.button1 || buttons.button2 != lastButtons_.button2) {
+      if (!stickSent_ || stick.x != lastStick_.x || stick.y != lastStick_.y)
+        events.push_back(stick);
+      if (!stickSent_ || buttons.button1 != lastButtons_.button1 ||
+          buttons.button2 != lastButtons_.button2) {
         events.push_back(buttons);
       }
       lastStick_ = stick;
@@ -263,7 +279,9 @@ void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& eve
   }
 }
 
-SdlHost::Clock::time_point SdlHost::dueTime(uint64_t clocks) const { return origin_ + clocksToDuration(clocks); }
+SdlHost::Clock::time_point SdlHost::dueTime(uint64_t clocks) const {
+  return origin_ + clocksToDuration(clocks);
+}
 
 void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) {
   if (!started_) {
@@ -309,7 +327,8 @@ void SdlHost::present(const platform::Machine& machine) {
     std::array<uint32_t, 256> colour{};
     for (int i = 0; i < 256; ++i) {
       colour[i] = 0xFF000000u | (uint32_t{platform::widenDac(shownDac_[3 * i])} << 16) |
-                  (uint32_t{platform::widenDac(shownDac_[3 * i + 1])} << 8) | platform::widenDac(shownDac_[3 * i + 2]);
+                  (uint32_t{platform::widenDac(shownDac_[3 * i + 1])} << 8) |
+                  platform::widenDac(shownDac_[3 * i + 2]);
     }
     void* pixels = nullptr;
     int pitch = 0;

@@ -5,8 +5,12 @@
 
 namespace hosts {
 
-int shownWidth() { return 320; }
-int shownHeight(bool aspect) { return aspect ? 240 : 200; }
+int shownWidth() {
+  return 320;
+}
+int shownHeight(bool aspect) {
+  return aspect ? 240 : 200;
+}
 
 int fittingScale(int width, int height, bool aspect) {
   return std::max(1, std::min(width / shownWidth(), height / shownHeight(aspect)));

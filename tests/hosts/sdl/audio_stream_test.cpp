@@ -26,9 +26,9 @@ TEST(AudioStream, WritesLandOnTheirSampleLatencyBehind) {
   ProbeRenderer probe;
   AudioStream stream(probe, 50 * 1193182 / 1000);  // 50 ms: 50 samples of the probe
   ASSERT_TRUE(stream.push({0, 0x20, 1}));
-  ASSERT_TRUE(stream.push({10 * clocksPerMs, 0x40, 2}));      // 9.99 ms: sample 60
-  ASSERT_TRUE(stream.push({10 * clocksPerMs, 0x41, 3}));      // the same sample, in order
-  ASSERT_TRUE(stream.push({1193182, 0xB0, 4}));               // 1 s: sample 1050
+  ASSERT_TRUE(stream.push({10 * clocksPerMs, 0x40, 2}));  // 9.99 ms: sample 60
+  ASSERT_TRUE(stream.push({10 * clocksPerMs, 0x41, 3}));  // the same sample, in order
+  ASSERT_TRUE(stream.push({1193182, 0xB0, 4}));           // 1 s: sample 1050
   std::vector<int16_t> samples(64);
   stream.fill(samples.data(), samples.size());
   // Every sample rendered once, in order, whatever the writes did between them.
@@ -52,7 +52,8 @@ TEST(AudioStream, LateWritesApplyAtOnceAndAFullQueueDrops) {
   ASSERT_EQ(probe.writes.size(), 1u);
   EXPECT_EQ(probe.writes[0].clocks, 100u);
   // The queue holds one write less than its slots; the rest are counted and dropped.
-  for (std::size_t i = 0; i + 1 < AudioStream::queueCapacity; ++i) ASSERT_TRUE(stream.push({1193182 * 10, 0, 0}));
+  for (std::size_t i = 0; i + 1 < AudioStream::queueCapacity; ++i)
+    ASSERT_TRUE(stream.push({1193182 * 10, 0, 0}));
   EXPECT_FALSE(stream.push({1193182 * 10, 0, 0}));
   EXPECT_EQ(stream.dropped(), 1u);
 }

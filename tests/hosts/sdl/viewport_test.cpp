@@ -18,7 +18,7 @@ TEST(FrameViewport, LargestWholeMultipleCentred) {
       {1000, 800, false, {20, 100, 960, 600}},  // 3 x 320 x 200
       {1920, 1080, true, {320, 60, 1280, 960}},
       {1920, 1080, false, {160, 40, 1600, 1000}},  // 5 x 320 x 200
-      {639, 479, true, {159, 119, 320, 240}},  // never a fraction of a multiple
+      {639, 479, true, {159, 119, 320, 240}},      // never a fraction of a multiple
       {320, 1000, true, {0, 380, 320, 240}},
       // Smaller than one: shrunk in proportion.
       {160, 500, true, {0, 190, 160, 120}},
@@ -27,7 +27,8 @@ TEST(FrameViewport, LargestWholeMultipleCentred) {
       {0, 0, true, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.aspect ? " 4:3" : " square"));
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " x " << c.height << (c.aspect ? " 4:3" : " square"));
     const Rect r = frameViewport(c.width, c.height, c.aspect);
     EXPECT_EQ(r, c.expected) << r.x << "," << r.y << " " << r.w << "x" << r.h;
   }
