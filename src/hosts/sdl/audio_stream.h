@@ -15,7 +15,7 @@ class AudioStream {
  public:
   // How far the sound runs behind machine time: more than the device's buffer plus a tick,
   // so that every write of a tick is queued before the audio thread reaches its sample.
-  static constexpr uint64_t defaultLatencyClocks = 1193182 / 20;  // 50 ms
+  static constexpr uint64_t defaultLatencyClocks = 1193182 / 8;  // 125 ms
   static constexpr std::size_t queueCapacity = 4096;
 
   explicit AudioStream(platform::OplRenderer& renderer,

@@ -64,7 +64,10 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
   // The host takes the signals itself, so that they end the game as Escape does whatever
   // the shell that started it did with them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The frame is scaled here and handed to the window as plain pixels (shared memory on X11):
+  // that costs far less than bringing up OpenGL for a 320 x 200 picture, and nothing waits
+  // for the display's retrace. SDL_FRAMEBUFFER_ACCELERATION=1 in the environment overrides.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw SdlError(std::string("cannot start SDL video: ") + SDL_GetError());
   const bool aspect = options_.aspect;
@@ -74,19 +77,12 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
     SDL_GetDisplayUsableBounds(0, &usable);
     scale = fittingScale(usable.w * 9 / 10, usable.h * 9 / 10, aspect);
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Tarnbel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              shownWidth() * scale, shownHeight(aspect) * scale, flags);
-  // No vsync: presenting happens in the frame loop's wait and must not hold up a tick.
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 320, 200);
-  }
-  if (!texture_) {
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
     const std::string why = SDL_GetError();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
     throw SdlError("cannot open the window: " + why);
@@ -99,6 +95,9 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
   } else if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
     for (int i = 0; i < SDL_NumJoysticks() && !joystick_; ++i) openController(i);
     joystickAttached_ = joystick_ != nullptr;
+    // The port is empty for the whole run without a stick at start, so nothing needs to
+    // watch for devices: that watching would cost a poll on every tick.
+    if (!joystickAttached_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
   synth_ = options_.renderer ? std::move(options_.renderer)
                              : std::make_unique<platform::SilentOplRenderer>();
@@ -110,8 +109,7 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
 SdlHost::~SdlHost() {
   if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
   closeController();
-  SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(staging_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
   giveSignalsBack();
@@ -127,7 +125,7 @@ void SdlHost::openAudio() {
   want.freq = static_cast<int>(synth_->sampleRateHz());
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 512;
+  want.samples = 2048;  // about 41 ms: few wake-ups, inside the stream's latency
   want.callback = fillAudio;
   want.userdata = audio_.get();
   SDL_AudioSpec have{};
@@ -149,7 +147,6 @@ void SdlHost::openController(int deviceIndex) {
   }
   if (!joystick_) return;
   joystickInstance_ = SDL_JoystickInstanceID(joystick_);
-  waitOnEvents_ = false;
 }
 
 void SdlHost::closeController() {
@@ -161,7 +158,6 @@ void SdlHost::closeController() {
   controller_ = nullptr;
   joystick_ = nullptr;
   joystickInstance_ = -1;
-  waitOnEvents_ = true;
 }
 
 void SdlHost::readController(platform::InputEvent& stick, platform::InputEvent& buttons) const {
@@ -291,22 +287,15 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
   }
   present(machine);
   const Clock::time_point due = dueTime(dueClocks);
-  Clock::time_point now = Clock::now();
+  const Clock::time_point now = Clock::now();
   if (now > due + maxLateness) {
     origin_ += now - due;
     return;
   }
-  while ((now = Clock::now()) < due) {
-    const auto remaining = due - now;
-    if (waitOnEvents_ && remaining > std::chrono::milliseconds(2)) {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining).count() - 1;
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) handleEvent(event);
-      if (redraw_) present(machine);
-    } else {
-      std::this_thread::sleep_until(due);
-    }
-  }
+  // A plain sleep: the host's events are taken once a tick in collectInput, which is as soon
+  // as they can matter to the machine. Waiting on SDL's event queue instead costs several
+  // times the wake-ups, and with a joystick open SDL polls it every millisecond.
+  std::this_thread::sleep_until(due);
 }
 
 void SdlHost::present(const platform::Machine& machine) {
@@ -319,34 +308,39 @@ void SdlHost::present(const platform::Machine& machine) {
   }
   redraw_ = false;
   shownGraphics_ = graphics;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (graphics) {
-    std::memcpy(shownPixels_.data(), vga.memory(), shownPixels_.size());
-    shownDac_ = vga.dac();
-    std::array<uint32_t, 256> colour{};
-    for (int i = 0; i < 256; ++i) {
-      colour[i] = 0xFF000000u | (uint32_t{platform::widenDac(shownDac_[3 * i])} << 16) |
-                  (uint32_t{platform::widenDac(shownDac_[3 * i + 1])} << 8) |
-                  platform::widenDac(shownDac_[3 * i + 2]);
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < 200; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* src = shownPixels_.data() + y * 320;
-        for (int x = 0; x < 320; ++x) row[x] = colour[src[x]];
-      }
-      SDL_UnlockTexture(texture_);
-    }
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Rect r = frameViewport(width, height, options_.aspect);
-    const SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  std::memcpy(shownPixels_.data(), vga.memory(), shownPixels_.size());
+  shownDac_ = vga.dac();
+  // Fetched each time: a resize or a change to full screen replaces it.
+  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  if (!window) {
+    redraw_ = true;
+    return;
   }
-  SDL_RenderPresent(renderer_);
+  SDL_Surface* target = window;
+  if (window->format->BytesPerPixel != 4) {
+    if (!staging_ || staging_->w != window->w || staging_->h != window->h) {
+      SDL_FreeSurface(staging_);
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (!staging_) return;
+    }
+    target = staging_;
+  }
+  std::array<uint32_t, 256> colour{};
+  for (int i = 0; i < 256; ++i) {
+    colour[i] = SDL_MapRGB(target->format, platform::widenDac(shownDac_[3 * i]),
+                           platform::widenDac(shownDac_[3 * i + 1]),
+                           platform::widenDac(shownDac_[3 * i + 2]));
+  }
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  if (graphics) {
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    scaler_.draw(shownPixels_.data(), colour, frameViewport(target->w, target->h, options_.aspect),
+                 static_cast<uint32_t*>(target->pixels), target->pitch / 4);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  }
+  if (target != window) SDL_BlitSurface(target, nullptr, window, nullptr);
+  SDL_UpdateWindowSurface(window_);
 }
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {

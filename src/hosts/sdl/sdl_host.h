@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "hosts/sdl/audio_stream.h"
+#include "hosts/sdl/viewport.h"
 #include "platform/host.h"
 #include "platform/input_recording.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct _SDL_GameController;
 struct _SDL_Joystick;
 union SDL_Event;
@@ -70,8 +70,8 @@ class SdlHost : public platform::Host {
 
   SdlHostOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 32 bits
+  FrameScaler scaler_;
   uint32_t audioDevice_ = 0;
   std::unique_ptr<platform::OplRenderer> synth_;
   std::unique_ptr<AudioStream> audio_;
@@ -99,8 +99,6 @@ class SdlHost : public platform::Host {
   bool stickSent_ = false;
   platform::InputEvent lastStick_;
   platform::InputEvent lastButtons_;
-  // SDL's own wait polls every millisecond while a joystick is open; then sleep instead.
-  bool waitOnEvents_ = true;
 };
 
 }  // namespace hosts

@@ -1,6 +1,10 @@
 // Where the 320 x 200 frame goes in a window: whole multiples, 4:3 correction, centring.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 namespace hosts {
 
 struct Rect {
@@ -21,5 +25,18 @@ Rect frameViewport(int width, int height, bool aspect);
 // The largest whole scale whose window fits in `width` x `height` (the desktop's usable
 // area), at least 1.
 int fittingScale(int width, int height, bool aspect);
+
+// Draws a 320 x 200 frame of palette indices through `colours` into `viewport` of a 32-bit
+// picture whose rows are `pitchPixels` apart, nearest neighbour: pixel (x, y) of the
+// viewport shows frame pixel (x * 320 / w, y * 200 / h). Rows that repeat a frame row are
+// copied, so the cost is about one frame's worth of lookups whatever the scale.
+class FrameScaler {
+ public:
+  void draw(const uint8_t* frame, const std::array<uint32_t, 256>& colours, Rect viewport,
+            uint32_t* picture, int pitchPixels);
+
+ private:
+  std::vector<uint16_t> columns_;  // frame column of each viewport column
+};
 
 }  // namespace hosts
