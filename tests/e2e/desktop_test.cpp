@@ -119,7 +119,8 @@ class DesktopGame : public ::testing::Test {
   void startGame(const std::string& args) {
     game = e2e::startCommand(
         "cd " + dir.path().string() + " && exec " +
-        inDisplay("SDL_AUDIODRIVER=dummy " + std::string(TARNBEL_EXE) + " " + args) +
+        inDisplay("SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS " " +
+                  std::string(TARNBEL_EXE) + " " + args) +
         " >out.txt 2>err.txt");
     // Bounded so that a game that dies before its window fails the test instead of hanging it.
     const Result found = x("timeout 30 xdotool search --sync --name '^Tarnbel$'");
