@@ -1,5 +1,7 @@
 # Installs the Debian packages the build needs, where they are missing. Sourced by ./play and ./check.
-tarnbel_packages=(cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# libsdl2-dev for the desktop host; xvfb, xdotool and imagemagick for its end-to-end test.
+tarnbel_packages=(cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libpugixml-dev libgtest-dev libgmock-dev
+  libbenchmark-dev libsdl2-dev xvfb xdotool imagemagick)
 
 tarnbel_install_packages() {
   local missing=()

@@ -15,10 +15,20 @@ uint32_t parseFrame(const std::string& option, const std::string& text) {
   return value;
 }
 
+int parseScale(const std::string& text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > 16) {
+    throw UsageError("--scale needs a whole number from 1 to 16, not \"" + text + "\"");
+  }
+  return value;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
+  std::string windowOption;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> const std::string& {
@@ -41,6 +51,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.replayPath = value();
     } else if (arg == "--record") {
       cl.recordPath = value();
+    } else if (arg == "--scale") {
+      cl.scale = parseScale(value());
+      windowOption = arg;
+    } else if (arg == "--fullscreen") {
+      cl.fullscreen = true;
+      windowOption = arg;
+    } else if (arg == "--no-aspect") {
+      cl.aspect = false;
+      windowOption = arg;
     } else if (arg == "--help" || arg == "-h") {
       cl.help = true;
     } else if (arg == "--version") {
@@ -49,6 +68,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       throw UsageError("unknown option \"" + arg + "\"");
     }
   }
+  if (cl.headless && !windowOption.empty())
+    throw UsageError(windowOption + " is for the window; there is none with --headless");
   return cl;
 }
 
@@ -57,13 +78,19 @@ std::string helpText() {
          "\n\n"
          "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT in the current "
          "directory.\n"
-         "Arrow keys walk, Ctrl throws the boomerang, Escape quits.\n\n"
+         "Arrow keys walk, Ctrl throws the boomerang, Escape quits; a joystick or game controller\n"
+         "found at start walks with its stick, throws with button 1 and quits with button 2.\n"
+         "Alt+Enter switches the window to full screen and back.\n\n"
          "  --data DIR            read the data files from DIR\n"
          "  --headless            no window and no sound; time runs as fast as the CPU allows\n"
          "  --frames N            end after frame N, as if Escape were pressed\n"
          "  --screenshot N:FILE   write frame N as an indexed PNG (repeatable)\n"
-         "  --replay FILE         take keyboard input from a recording\n"
+         "  --replay FILE         take keyboard and joystick input from a recording\n"
          "  --record FILE         write the input of this run as a recording\n"
+         "  --scale N             open the window at N times 320 x 240 (default: the largest\n"
+         "                        that fits the desktop); it always shows whole multiples\n"
+         "  --fullscreen          start in full screen\n"
+         "  --no-aspect           square pixels: 320 x 200 in place of the 4:3 picture\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }

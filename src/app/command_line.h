@@ -21,6 +21,10 @@ struct CommandLine {
   std::vector<Screenshot> screenshots;
   std::string replayPath;
   std::string recordPath;
+  // The window; refused with --headless.
+  int scale = 0;  // 0: the largest whole multiple that fits the desktop
+  bool fullscreen = false;
+  bool aspect = true;
   bool help = false;
   bool version = false;
 };
@@ -30,12 +34,12 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws UsageError for an unknown option or a bad value.
+// Throws UsageError for an unknown option, a bad value, or a window option with --headless.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* usageLine =
     "usage: tarnbel [--data DIR] [--headless] [--frames N] [--screenshot N:FILE]... "
-    "[--replay FILE] [--record FILE] [--help] [--version]";
+    "[--replay FILE] [--record FILE] [--scale N] [--fullscreen] [--no-aspect] [--help] [--version]";
 
 std::string helpText();
 

@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "app/command_line.h"
 #include "driver/program.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/screenshot.h"
+#include "hosts/sdl/sdl_host.h"
 #include "image/png.h"
 #include "platform/input_recording.h"
 #include "platform/machine.h"
@@ -32,11 +34,7 @@ int main(int argc, char** argv) {
     std::cout << "tarnbel " TARNBEL_VERSION "\n";
     return 0;
   }
-  if (!cl.headless) {
-    std::cerr << "tarnbel: the desktop window is not built yet; run with --headless\n";
-    return 1;
-  }
-  platform::Recording replay;
+  std::optional<platform::Recording> replay;
   if (!cl.replayPath.empty()) {
     try {
       replay = platform::loadRecording(cl.replayPath);
@@ -54,10 +52,27 @@ int main(int argc, char** argv) {
     }
   }
 
-  hosts::HeadlessHost host(std::move(replay));
-  platform::Machine machine(host, {.currentDirectory = cl.dataDirectory,
-                                   .standardOutput = &std::cout,
-                                   .inputLog = record.is_open() ? &record : nullptr});
+  // The host outlives the machine and the program: the window closes and the sound stops
+  // only after the exit handler and any error report have run.
+  std::unique_ptr<platform::Host> host;
+  if (cl.headless) {
+    host =
+        std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : platform::Recording{});
+  } else {
+    try {
+      host = std::make_unique<hosts::SdlHost>(hosts::SdlHostOptions{.scale = cl.scale,
+                                                                    .fullscreen = cl.fullscreen,
+                                                                    .aspect = cl.aspect,
+                                                                    .replay = std::move(replay),
+                                                                    .renderer = nullptr});
+    } catch (const hosts::SdlError& e) {
+      std::cerr << "tarnbel: " << e.what() << " (--headless runs without one)\n";
+      return 1;
+    }
+  }
+  platform::Machine machine(*host, {.currentDirectory = cl.dataDirectory,
+                                    .standardOutput = &std::cout,
+                                    .inputLog = record.is_open() ? &record : nullptr});
 
   bool screenshotFailed = false;
   driver::ProgramOptions options;
@@ -73,12 +88,15 @@ int main(int argc, char** argv) {
       }
     }
   };
+  int code = 0;
   try {
     driver::Program program(machine, options);
-    const int code = program.run();
-    return code == 0 && screenshotFailed ? 1 : code;
+    code = program.run();
+    if (code == 0 && screenshotFailed) code = 1;
   } catch (const platform::MachineError& e) {
     std::cerr << "tarnbel: " << e.what() << "\n";
-    return 3;
+    code = 3;
   }
+  std::cout.flush();
+  return code;
 }

@@ -1,12 +1,15 @@
-// What the machine needs from the place it runs in: the passing of time, and input.
+// What the machine needs from the place it runs in: the passing of time, input and sound.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/input_recording.h"
+#include "platform/opl.h"
 
 namespace platform {
+
+class Machine;
 
 class Host {
  public:
@@ -14,12 +17,20 @@ class Host {
 
   // The main flow halts and nothing can happen before the timer tick due at `dueClocks` of
   // machine time (PIT input clocks since power-on). Returns when the machine may take that
-  // tick: at once for virtual time, or when a real clock has reached it.
-  virtual void waitForTick(uint64_t dueClocks) = 0;
+  // tick: at once for virtual time, or when a real clock has reached it. The main flow is not
+  // running meanwhile, so the host may read `machine` (video memory, the DAC) as it stands:
+  // a frame read here is whole.
+  virtual void waitForTick(const Machine& machine, uint64_t dueClocks) = 0;
 
   // Appends the input that reaches the devices before tick `tick` (right after the
   // interrupt of tick `tick` - 1, or at power-on for ticks 0 and 1).
   virtual void collectInput(uint32_t tick, std::vector<InputEvent>& events) = 0;
+
+  // Asked once, at power-on: whether a stick is plugged into the game port for this run.
+  virtual bool joystickAttached() const = 0;
+
+  // A synthesiser register write, in the order the program made it.
+  virtual void oplWrite(const OplWrite& write) = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/input_recording.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +52,13 @@ Recording parseRecording(std::istream& in, const std::string& name) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     const auto w = words(line);
     if (w.empty()) continue;
+    if (w.size() == 2 && w[0] + " " + w[1] == joystickPresentLine) {
+      if (!recording.events.empty() || recording.joystickPresent) {
+        fail(std::string("\"") + joystickPresentLine + "\" must come once, before the events");
+      }
+      recording.joystickPresent = true;
+      continue;
+    }
     uint64_t tick = 0;
     if (!parseNumber(w[0], UINT32_MAX, tick))
       fail("expected a tick number, found \"" + w[0] + "\"");
@@ -64,6 +72,26 @@ Recording parseRecording(std::istream& in, const std::string& name) {
         fail("expected \"TICK key BYTE\" with BYTE from 0x00 to 0xFF");
       event.kind = InputEvent::Kind::key;
       event.byte = static_cast<uint8_t>(byte);
+    } else if (w[1] == "stick" || w[1] == "buttons") {
+      const bool stick = w[1] == "stick";
+      const uint64_t max = stick ? 0xFFFF : 1;
+      uint64_t a = 0, b = 0;
+      if (w.size() != 4 || !parseNumber(w[2], max, a) || !parseNumber(w[3], max, b)) {
+        fail(stick ? "expected \"TICK stick X Y\" with X and Y from 0 to 65535"
+                   : "expected \"TICK buttons B1 B2\" with each 0 (released) or 1 (pressed)");
+      }
+      if (!recording.joystickPresent)
+        fail(std::string("a joystick event needs the line \"") + joystickPresentLine +
+             "\" before the events");
+      if (stick) {
+        event.kind = InputEvent::Kind::stick;
+        event.x = static_cast<uint16_t>(a);
+        event.y = static_cast<uint16_t>(b);
+      } else {
+        event.kind = InputEvent::Kind::buttons;
+        event.button1 = a == 1;
+        event.button2 = b == 1;
+      }
     } else {
       fail("unknown event \"" + w[1] + "\"");
     }
@@ -81,7 +109,18 @@ Recording loadRecording(const std::string& path) {
 
 std::string formatEvent(const InputEvent& event) {
   char text[64];
-  std::snprintf(text, sizeof text, "%u key 0x%02X", event.tick, event.byte);
+  switch (event.kind) {
+    case InputEvent::Kind::key:
+      std::snprintf(text, sizeof text, "%u key 0x%02X", event.tick, event.byte);
+      break;
+    case InputEvent::Kind::stick:
+      std::snprintf(text, sizeof text, "%u stick %u %u", event.tick, event.x, event.y);
+      break;
+    case InputEvent::Kind::buttons:
+      std::snprintf(text, sizeof text, "%u buttons %d %d", event.tick, event.button1 ? 1 : 0,
+                    event.button2 ? 1 : 0);
+      break;
+  }
   return text;
 }
 

@@ -10,16 +10,26 @@
 namespace platform {
 
 struct InputEvent {
-  enum class Kind : uint8_t { key };
+  enum class Kind : uint8_t { key, stick, buttons };
 
   uint32_t tick = 0;
   Kind kind = Kind::key;
   uint8_t byte = 0;  // key: a raw set-1 byte as the keyboard controller delivers it
+  // stick: how many game-port reads each axis bit of stick 1 stays set after the one-shots
+  // are fired (GamePort::centreReads at rest, GamePort::noSignal for a stick not answering).
+  uint16_t x = 0;
+  uint16_t y = 0;
+  // buttons: buttons 1 and 2 of stick 1, true while pressed.
+  bool button1 = false;
+  bool button2 = false;
 
   friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
 struct Recording {
+  // A stick on the game port for the whole run: the line "joystick present" before the
+  // events. Without it the port is empty and stick and button events are refused.
+  bool joystickPresent = false;
   std::vector<InputEvent> events;  // in tick order
 };
 
@@ -29,6 +39,7 @@ class RecordingError : public std::runtime_error {
 };
 
 inline constexpr const char* recordingHeader = "tarnbel-input 1";
+inline constexpr const char* joystickPresentLine = "joystick present";
 
 // Reads a recording. A malformed line throws RecordingError naming `name` and the line.
 Recording parseRecording(std::istream& in, const std::string& name);

@@ -34,7 +34,11 @@ Machine::Machine(Host& host, MachineConfig config)
   code_[key(biosKeyboardHandler)] = {"biosKeyboard", [this] { biosKeyboard(); }};
   vectors_[8] = biosTimerHandler;
   vectors_[9] = biosKeyboardHandler;
-  if (inputLog_) *inputLog_ << recordingHeader << '\n';
+  gamePort_.attach(host_.joystickAttached());
+  if (inputLog_) {
+    *inputLog_ << recordingHeader << '\n';
+    if (gamePort_.attached()) *inputLog_ << joystickPresentLine << '\n';
+  }
   takeInput(0);
   takeInput(1);
 }
@@ -51,6 +55,8 @@ uint8_t Machine::inb(uint16_t port) {
       return keyboard_.readControl();
     case Vga::dacDataPort:
       return vga_.readDacData();
+    case GamePort::port:
+      return gamePort_.read();
     default:
       return 0xFF;
   }
@@ -87,6 +93,16 @@ void Machine::outb(uint16_t port, uint8_t value) {
       break;
     case Vga::dacDataPort:
       vga_.writeDacData(value);
+      break;
+    case GamePort::port:
+      gamePort_.write();
+      break;
+    case oplAddressPort:
+      oplAddress_ = value;
+      break;
+    // Stamped with the time of the tick the write falls in: time moves only at halts.
+    case oplDataPort:
+      host_.oplWrite({nowClocks_, oplAddress_, value});
       break;
     default:
       break;
@@ -169,7 +185,7 @@ void Machine::halt() {
       if (deliverPending()) return;
     }
     if (!pit_.running()) throw MachineError("the program halted with the interval timer stopped");
-    host_.waitForTick(pit_.nextTickClocks());
+    host_.waitForTick(*this, pit_.nextTickClocks());
     nowClocks_ = pit_.nextTickClocks();
     pit_.tickTaken();
     ++ticks_;
@@ -197,6 +213,12 @@ void Machine::deliverInput(const InputEvent& event) {
     case InputEvent::Kind::key:
       keyboard_.enqueue(event.byte);
       loadKeyboardByte();
+      break;
+    case InputEvent::Kind::stick:
+      gamePort_.setStick(event.x, event.y);
+      break;
+    case InputEvent::Kind::buttons:
+      gamePort_.setButtons(event.button1, event.button2);
       break;
   }
 }

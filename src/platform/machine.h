@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "platform/far_ptr.h"
+#include "platform/game_port.h"
 #include "platform/host.h"
 #include "platform/keyboard_controller.h"
 #include "platform/pic.h"
@@ -42,12 +43,15 @@ class Machine {
   static constexpr FarPtr biosKeyboardHandler{0xF000, 0xE987};
   static constexpr FarPtr biosIret{0xF000, 0xFF53};
   static constexpr uint16_t programCodeSegment = 0x1000;
+  static constexpr uint16_t oplAddressPort = 0x388;
+  static constexpr uint16_t oplDataPort = 0x389;
 
   explicit Machine(Host& host, MachineConfig config = {});
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  // Port I/O. Reads of a port nothing answers give 0xFF.
+  // Port I/O. Reads of a port nothing answers give 0xFF. A write to the OPL2 data port goes
+  // to the host as a write to the register last selected on the address port.
   uint8_t inb(uint16_t port);
   void outb(uint16_t port, uint8_t value);
 
@@ -92,6 +96,7 @@ class Machine {
   Pic& pic() { return pic_; }
   Pit& pit() { return pit_; }
   KeyboardController& keyboard() { return keyboard_; }
+  GamePort& gamePort() { return gamePort_; }
   Vga& vga() { return vga_; }
   Dos& dos() { return dos_; }
   Runtime& runtime() { return runtime_; }
@@ -110,6 +115,7 @@ class Machine {
   Pic pic_;
   Pit pit_;
   KeyboardController keyboard_;
+  GamePort gamePort_;
   Vga vga_;
   Dos dos_;
   Runtime runtime_;
@@ -125,6 +131,7 @@ class Machine {
   std::ostream* inputLog_ = nullptr;
   std::vector<InputEvent> inputScratch_;
   uint32_t inputTakenFor_ = 0;
+  uint8_t oplAddress_ = 0;
 };
 
 }  // namespace platform

@@ -12,6 +12,16 @@ TEST(CommandLine, NoArgumentsPlaysFromTheCurrentDirectory) {
   EXPECT_FALSE(cl.headless);
   EXPECT_EQ(cl.lastFrame, 0u);
   EXPECT_TRUE(cl.screenshots.empty());
+  EXPECT_EQ(cl.scale, 0);
+  EXPECT_FALSE(cl.fullscreen);
+  EXPECT_TRUE(cl.aspect);
+}
+
+TEST(CommandLine, WindowOptions) {
+  const CommandLine cl = parseCommandLine({"--scale", "3", "--fullscreen", "--no-aspect"});
+  EXPECT_EQ(cl.scale, 3);
+  EXPECT_TRUE(cl.fullscreen);
+  EXPECT_FALSE(cl.aspect);
 }
 
 TEST(CommandLine, ReadsEveryOption) {
@@ -40,6 +50,13 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
       {"--screenshot", "1:"},
       {"--screenshot", ":a.png"},
       {"--data"},
+      {"--scale"},
+      {"--scale", "0"},
+      {"--scale", "17"},
+      {"--scale", "2x"},
+      {"--headless", "--scale", "2"},
+      {"--fullscreen", "--headless"},
+      {"--headless", "--no-aspect"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(testing::PrintToString(args));

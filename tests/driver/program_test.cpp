@@ -138,6 +138,23 @@ TEST_F(ProgramTest, EscapeEndsTheLoopAfterTheFrameInWhichItIsSeen) {
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
 }
 
+TEST_F(ProgramTest, JoystickButton2EndsTheLoopAndTheStickIsMeasuredEveryFrame) {
+  writeLevel();
+  platform::Recording input;
+  input.joystickPresent = true;
+  input.events = {{.tick = 10, .kind = InputEvent::Kind::buttons, .button2 = true}};
+  uint32_t frames = 0;
+  ASSERT_EQ(run({.lastFrame = 50, .framePresented = [&](uint32_t f) { frames = f; }}, input), 0);
+  // Unlike Escape, the button is what frame 4 measured at tick 12: frame 3 measured at tick 8,
+  // before the press.
+  EXPECT_EQ(frames, 4u);
+  EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
+  // Calibration and each frame fire the one-shots once, after the frame is presented.
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const std::string& s) { return s.rfind("out 201 ", 0) == 0; }),
+            1 + 4);
+}
+
 TEST_F(ProgramTest, EscapePressedAndReleasedWithinAFrameIsNotSeen) {
   writeLevel();
   platform::Recording input;

@@ -7,28 +7,15 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/process.h"
 #include "image/png.h"
 #include "support/test_level.h"
 #include "support/test_sprites.h"
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  std::string output;
-};
-
-Result runCommand(const std::string& command) {
-  Result r;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using e2e::Result;
+using e2e::runCommand;
 
 class HeadlessGame : public ::testing::Test {
  protected:
@@ -172,7 +159,7 @@ TEST_F(HeadlessGame, UsageErrors) {
   const Case cases[] = {
       {"--bogus", 2, "usage: tarnbel"},
       {"--headless --replay missing.txt", 2, "missing.txt"},
-      {"--frames 3", 1, "not built yet"},
+      {"--headless --scale 2", 2, "there is none with --headless"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -187,6 +174,13 @@ TEST_F(HeadlessGame, UsageErrors) {
   const Result r = tarnbel("--headless --replay bad.txt");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("bad.txt:2:"), std::string::npos) << r.output;
+  // Without a display there is no window, and the message says what to do.
+  const Result noDisplay = runCommand("cd " + dir.path().string() +
+                                      " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
+                                      TARNBEL_EXE + " --frames 3");
+  EXPECT_EQ(noDisplay.exitCode, 1);
+  EXPECT_NE(noDisplay.output.find("--headless runs without one"), std::string::npos)
+      << noDisplay.output;
 }
 
 TEST_F(HeadlessGame, HelpAndVersion) {

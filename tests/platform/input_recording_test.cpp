@@ -21,6 +21,22 @@ TEST(InputRecording, ReadsKeyEventsInHexAndDecimal) {
   EXPECT_EQ(r.events[2].byte, 77);
 }
 
+TEST(InputRecording, ReadsTheJoystickLineAndItsEvents) {
+  const Recording r = parse(
+      "tarnbel-input 1\njoystick present\n0 stick 1000 1000\n0 buttons 0 0\n"
+      "7 stick 0 65535\n9 buttons 1 0\n9 key 0x01\n");
+  EXPECT_TRUE(r.joystickPresent);
+  const std::vector<InputEvent> expected = {
+      {.tick = 0, .kind = InputEvent::Kind::stick, .x = 1000, .y = 1000},
+      {.tick = 0, .kind = InputEvent::Kind::buttons},
+      {.tick = 7, .kind = InputEvent::Kind::stick, .x = 0, .y = 65535},
+      {.tick = 9, .kind = InputEvent::Kind::buttons, .button1 = true},
+      {.tick = 9, .kind = InputEvent::Kind::key, .byte = 0x01},
+  };
+  EXPECT_EQ(r.events, expected);
+  EXPECT_FALSE(parse("tarnbel-input 1\n0 key 0x01\n").joystickPresent);
+}
+
 TEST(InputRecording, MalformedLinesNameTheFileAndLine) {
   struct Case {
     const char* text;
@@ -35,6 +51,13 @@ TEST(InputRecording, MalformedLinesNameTheFileAndLine) {
       {"tarnbel-input 1\nx key 0x01\n", "rec.txt:2:"},
       {"tarnbel-input 1\n9 key 0x01\n8 key 0x81\n", "rec.txt:3:"},
       {"tarnbel-input 1\n-1 key 0x01\n", "rec.txt:2:"},
+      {"tarnbel-input 1\n0 stick 5 5\n", "rec.txt:2:"},  // no stick attached
+      {"tarnbel-input 1\n0 key 0x01\njoystick present\n", "rec.txt:3:"},
+      {"tarnbel-input 1\njoystick present\njoystick present\n", "rec.txt:3:"},
+      {"tarnbel-input 1\njoystick present\n0 stick 5\n", "rec.txt:3:"},
+      {"tarnbel-input 1\njoystick present\n0 stick 5 65536\n", "rec.txt:3:"},
+      {"tarnbel-input 1\njoystick present\n0 buttons 0 2\n", "rec.txt:3:"},
+      {"tarnbel-input 1\njoystick absent\n", "rec.txt:2:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -48,9 +71,21 @@ TEST(InputRecording, MalformedLinesNameTheFileAndLine) {
 }
 
 TEST(InputRecording, FormattedEventsReadBack) {
-  const InputEvent e{1234, InputEvent::Kind::key, 0xE0};
-  EXPECT_EQ(formatEvent(e), "1234 key 0xE0");
-  EXPECT_EQ(parse(std::string(recordingHeader) + "\n" + formatEvent(e) + "\n").events.at(0), e);
+  struct Case {
+    InputEvent event;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{1234, InputEvent::Kind::key, 0xE0}, "1234 key 0xE0"},
+      {{.tick = 5, .kind = InputEvent::Kind::stick, .x = 65535, .y = 0}, "5 stick 65535 0"},
+      {{.tick = 6, .kind = InputEvent::Kind::buttons, .button2 = true}, "6 buttons 0 1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(formatEvent(c.event), c.line);
+    const std::string text = std::string(recordingHeader) + "\n" + joystickPresentLine + "\n" +
+                             formatEvent(c.event) + "\n";
+    EXPECT_EQ(parse(text).events.at(0), c.event);
+  }
 }
 
 TEST(InputTimeline, HandsOutEventsUpToEachTick) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "hosts/headless/headless_host.h"
 
 namespace platform {
@@ -99,6 +101,43 @@ TEST(MachineInput, KeyEventsArriveBetweenTheirTickAndThePreviousOne) {
   // Events for tick 3 come after tick 2's interrupt, before tick 3's.
   EXPECT_EQ(seen[1], (std::pair<uint32_t, uint8_t>{2, 0x9E}));
   EXPECT_EQ(seen[2], (std::pair<uint32_t, uint8_t>{2, 0x30}));
+}
+
+TEST(MachineInput, StickEventsReachTheGamePortAndArePartOfTheLog) {
+  Recording rec;
+  rec.joystickPresent = true;
+  rec.events = {{.tick = 0, .kind = InputEvent::Kind::stick, .x = 4, .y = 9},
+                {.tick = 2, .kind = InputEvent::Kind::buttons, .button1 = true}};
+  hosts::HeadlessHost host(rec);
+  std::ostringstream log;
+  Machine machine(host, {.inputLog = &log});
+  EXPECT_EQ(machine.gamePort().stickX(), 4);
+  EXPECT_EQ(machine.gamePort().stickY(), 9);
+  EXPECT_EQ(machine.inb(0x201), 0xFC);
+  while (machine.ticks() < 2) machine.halt();
+  EXPECT_EQ(machine.inb(0x201), 0xEC);
+  EXPECT_EQ(log.str(), "tarnbel-input 1\njoystick present\n0 stick 4 9\n2 buttons 1 0\n");
+}
+
+// OPL writes reach the host with the register from the address port and the time of the
+// tick they were made in.
+class OplListener : public hosts::HeadlessHost {
+ public:
+  void oplWrite(const OplWrite& write) override { writes.push_back(write); }
+  std::vector<OplWrite> writes;
+};
+
+TEST(MachineSound, OplWritesAreStampedWithTheTickTheyFallIn) {
+  OplListener host;
+  Machine machine(host);
+  machine.outb(0x388, 0x20);
+  machine.outb(0x389, 0x01);
+  machine.outb(0x389, 0x02);  // the address stays selected
+  machine.halt();
+  machine.outb(0x388, 0xB0);
+  machine.outb(0x389, 0x31);
+  const std::vector<OplWrite> expected = {{0, 0x20, 0x01}, {0, 0x20, 0x02}, {65536, 0xB0, 0x31}};
+  EXPECT_EQ(host.writes, expected);
 }
 
 }  // namespace

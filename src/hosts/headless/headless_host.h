@@ -10,15 +10,21 @@ namespace hosts {
 class HeadlessHost : public platform::Host {
  public:
   HeadlessHost() = default;
-  explicit HeadlessHost(platform::Recording replay) : replay_(std::move(replay)) {}
+  explicit HeadlessHost(platform::Recording replay)
+      : joystickAttached_(replay.joystickPresent), replay_(std::move(replay)) {}
 
   // Virtual time jumps straight to the tick.
-  void waitForTick(uint64_t /*dueClocks*/) override {}
+  void waitForTick(const platform::Machine& /*machine*/, uint64_t /*dueClocks*/) override {}
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override {
     replay_.take(tick, events);
   }
+  // The recording's "joystick present" line attaches a stick.
+  bool joystickAttached() const override { return joystickAttached_; }
+  // No sound is made here yet; the writes are dropped.
+  void oplWrite(const platform::OplWrite& /*write*/) override {}
 
  private:
+  bool joystickAttached_ = false;
   platform::InputTimeline replay_;
 };
 

@@ -1,0 +1,62 @@
+// Frame placement in the window.
+#include "hosts/sdl/viewport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace hosts {
+
+int shownWidth() {
+  return 320;
+}
+int shownHeight(bool aspect) {
+  return aspect ? 240 : 200;
+}
+
+int fittingScale(int width, int height, bool aspect) {
+  return std::max(1, std::min(width / shownWidth(), height / shownHeight(aspect)));
+}
+
+Rect frameViewport(int width, int height, bool aspect) {
+  const int w = shownWidth();
+  const int h = shownHeight(aspect);
+  Rect r;
+  if (width >= w && height >= h) {
+    const int scale = fittingScale(width, height, aspect);
+    r.w = w * scale;
+    r.h = h * scale;
+  } else if (width * h <= height * w) {  // narrower than the shown shape: width decides
+    r.w = std::max(width, 0);
+    r.h = r.w * h / w;
+  } else {
+    r.h = std::max(height, 0);
+    r.w = r.h * w / h;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+void FrameScaler::draw(const uint8_t* frame, const std::array<uint32_t, 256>& colours,
+                       Rect viewport, uint32_t* picture, int pitchPixels) {
+  if (viewport.w <= 0 || viewport.h <= 0) return;
+  columns_.resize(static_cast<std::size_t>(viewport.w));
+  for (int x = 0; x < viewport.w; ++x) columns_[x] = static_cast<uint16_t>(x * 320 / viewport.w);
+  const uint32_t* previous = nullptr;
+  int previousRow = -1;
+  for (int y = 0; y < viewport.h; ++y) {
+    uint32_t* out =
+        picture + static_cast<std::ptrdiff_t>(viewport.y + y) * pitchPixels + viewport.x;
+    const int row = y * 200 / viewport.h;
+    if (row == previousRow) {
+      std::memcpy(out, previous, static_cast<std::size_t>(viewport.w) * sizeof(uint32_t));
+    } else {
+      const uint8_t* in = frame + row * 320;
+      for (int x = 0; x < viewport.w; ++x) out[x] = colours[in[columns_[x]]];
+    }
+    previous = out;
+    previousRow = row;
+  }
+}
+
+}  // namespace hosts

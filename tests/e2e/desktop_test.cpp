@@ -1,0 +1,231 @@
+// End to end: the real tarnbel executable in a real window, under Xvfb, driven with xdotool.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e/process.h"
+#include "image/png.h"
+#include "support/test_level.h"
+
+namespace {
+
+using e2e::Result;
+using e2e::runCommand;
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A binary PPM as ImageMagick writes it: "P6", width, height, 255, then RGB bytes.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  image::Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+Picture readPpm(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int max = 0;
+  Picture p;
+  in >> magic >> p.width >> p.height >> max;
+  in.get();
+  if (magic != "P6" || max != 255) return {};
+  p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+  in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+  return p;
+}
+
+// The key bytes of a recording, in order, with the ticks checked to run forwards.
+std::vector<std::string> recordedKeys(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  std::vector<std::string> keys;
+  long lastTick = -1;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    long tick = 0;
+    std::string kind, value;
+    if (!(words >> tick >> kind >> value) || kind != "key") continue;
+    EXPECT_GE(tick, lastTick) << line;
+    lastTick = tick;
+    keys.push_back(value);
+  }
+  return keys;
+}
+
+class DesktopGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "convert"}) {
+      if (!e2e::onPath(tool)) {
+        GTEST_SKIP() << tool
+                     << " is not installed, so the game cannot be shown in a real window here; "
+                     << "scripts/setup.sh installs xvfb, xdotool and imagemagick";
+      }
+    }
+    ASSERT_EQ(runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0);
+    startXvfb();
+  }
+
+  void TearDown() override {
+    if (game > 0) {
+      kill(game, SIGKILL);
+      e2e::waitForExit(game);
+    }
+    if (xvfb > 0) {
+      kill(xvfb, SIGTERM);
+      e2e::waitForExit(xvfb);
+    }
+  }
+
+  // Xvfb picks a free display and writes its number on the pipe once it accepts clients.
+  void startXvfb() {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb = fork();
+    if (xvfb == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display = ":" + number;
+  }
+
+  std::string inDisplay(const std::string& command) const {
+    return "env DISPLAY=" + display + " " + command;
+  }
+  Result x(const std::string& command) const { return runCommand(inDisplay(command)); }
+
+  void startGame(const std::string& args) {
+    game = e2e::startCommand(
+        "cd " + dir.path().string() + " && exec " +
+        inDisplay("SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS " " +
+                  std::string(TARNBEL_EXE) + " " + args) +
+        " >out.txt 2>err.txt");
+    // Bounded so that a game that dies before its window fails the test instead of hanging it.
+    const Result found = x("timeout 30 xdotool search --sync --name '^Tarnbel$'");
+    ASSERT_EQ(found.exitCode, 0) << "no window; the game said: "
+                                 << readText(dir.path() / "err.txt");
+    window = found.output.substr(0, found.output.find('\n'));
+  }
+
+  int endGame() {
+    const int code = e2e::waitForExit(game);
+    game = -1;
+    return code;
+  }
+
+  // Waits until the recording holds `count` key lines: the game has taken them at a tick, so
+  // it has also presented its first frame.
+  void waitForRecordedKeys(std::size_t count) {
+    for (int i = 0; i < 3000 && recordedKeys(readText(dir.path() / "rec.txt")).size() < count; ++i)
+      usleep(10000);
+    ASSERT_GE(recordedKeys(readText(dir.path() / "rec.txt")).size(), count)
+        << readText(dir.path() / "rec.txt");
+  }
+
+  testing_support::TempDir dir;
+  pid_t xvfb = -1;
+  pid_t game = -1;
+  std::string display;
+  std::string window;
+};
+
+TEST_F(DesktopGame, WindowShowsTheFrameTakesKeysAndEndsWithEscape) {
+  ASSERT_EQ(runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE +
+                       " --headless --frames 2 --screenshot 2:ref.png")
+                .exitCode,
+            0);
+  ASSERT_NO_FATAL_FAILURE(startGame("--scale 2 --record rec.txt"));
+  ASSERT_EQ(x("xdotool windowfocus --sync " + window).exitCode, 0);
+  // Cursor-block Right (extended) and the letter A, each pressed and released.
+  ASSERT_EQ(x("xdotool keydown Right keyup Right keydown a keyup a").exitCode, 0);
+  ASSERT_NO_FATAL_FAILURE(waitForRecordedKeys(6));
+
+  ASSERT_EQ(x("import -window root " + (dir.path() / "root.png").string()).exitCode, 0);
+  const Result geometry = x("xdotool getwindowgeometry " + window);
+  int left = 0, top = 0, width = 0, height = 0;
+  const std::size_t pos = geometry.output.find("Position: ");
+  const std::size_t size = geometry.output.find("Geometry: ");
+  ASSERT_NE(pos, std::string::npos) << geometry.output;
+  ASSERT_NE(size, std::string::npos) << geometry.output;
+  std::sscanf(geometry.output.c_str() + pos, "Position: %d,%d", &left, &top);
+  std::sscanf(geometry.output.c_str() + size, "Geometry: %dx%d", &width, &height);
+  EXPECT_EQ(width, 640);  // scale 2 of 320 x 240: 4:3 by default
+  EXPECT_EQ(height, 480);
+  const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                           std::to_string(left) + "+" + std::to_string(top);
+  ASSERT_EQ(runCommand("convert " + (dir.path() / "root.png").string() + " -crop " + crop +
+                       " +repage " + (dir.path() / "win.ppm").string())
+                .exitCode,
+            0);
+  const Picture shown = readPpm(dir.path() / "win.ppm");
+  ASSERT_EQ(shown.width, 640);
+  ASSERT_EQ(shown.height, 480);
+
+  // The window shows the frame the headless host renders, through the same palette: the
+  // margin and the middle of every cell of the room view below the rows where the actors and
+  // their labels stand in the first seconds (the window shows a later frame than the
+  // reference, and they move and reveal their labels from frame to frame).
+  const image::IndexedImage ref = image::readPng((dir.path() / "ref.png").string());
+  std::vector<std::pair<int, int>> points = {{0, 0}, {319, 199}, {2, 100}, {300, 4}};
+  for (int r = 4; r < 11; ++r) {
+    for (int c = 0; c < 13; ++c) points.push_back({5 + 16 * c + 8, 8 + 16 * r + 8});
+  }
+  for (const auto& [vx, vy] : points) {
+    SCOPED_TRACE(testing::Message() << "frame pixel " << vx << "," << vy);
+    EXPECT_EQ(shown.at(vx * 2 + 1, vy * 480 / 200 + 1), ref.palette[ref.at(vx, vy)]);
+  }
+
+  // Held until the game has gone: a press released within one frame is not seen.
+  ASSERT_EQ(x("xdotool keydown Escape").exitCode, 0);
+  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+  x("xdotool keyup Escape");
+  EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
+
+  // Every byte reached the game at a tick, with the prefix of the extended key.
+  const std::string recording = readText(dir.path() / "rec.txt");
+  std::vector<std::string> keys = recordedKeys(recording);
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"0xE0", "0x4D", "0xE0", "0xCD", "0x1E", "0x9E", "0x01"}))
+      << recording;
+
+  // The recording plays back headless to the same frame and ends itself with its Escape.
+  const Result replay = runCommand("cd " + dir.path().string() + " && timeout 60 " + TARNBEL_EXE +
+                                   " --headless --replay rec.txt --screenshot 2:replay.png");
+  EXPECT_EQ(replay.exitCode, 0) << replay.output;
+  EXPECT_EQ(replay.output, "Thank you for using Tarnbel\r\n");
+  EXPECT_EQ(image::readPng((dir.path() / "replay.png").string()).pixels, ref.pixels);
+}
+
+TEST_F(DesktopGame, SigtermEndsTheGameAsEscapeDoes) {
+  ASSERT_NO_FATAL_FAILURE(startGame("--no-aspect --scale 1 --record rec.txt"));
+  const Result geometry = x("xdotool getwindowgeometry " + window);
+  EXPECT_NE(geometry.output.find("Geometry: 320x200"), std::string::npos) << geometry.output;
+  kill(game, SIGTERM);
+  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+  EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
+  EXPECT_EQ(recordedKeys(readText(dir.path() / "rec.txt")), (std::vector<std::string>{"0x01"}));
+}
+
+}  // namespace
