@@ -148,8 +148,10 @@ TEST(SetOneBytes, EveryScancodeMakesAndBreaksAsAPcKeyboardDoes) {
     ++mapped;
     EXPECT_EQ(make, it->second);
     // The break is the make with bit 7 set, after the same prefix.
+    ASSERT_FALSE(it->second.empty());
+    const std::size_t last = it->second.size() - 1;
     std::vector<uint8_t> expectedBreak = it->second;
-    expectedBreak.back() |= 0x80;
+    expectedBreak.at(last) = static_cast<uint8_t>(expectedBreak.at(last) | 0x80);
     EXPECT_EQ(brk, expectedBreak);
   }
   EXPECT_EQ(mapped, static_cast<int>(pcKeyboard().size()));
