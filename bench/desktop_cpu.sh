@@ -25,7 +25,12 @@ read -r _ xvfb <&3
 read -r display <&3
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 export DISPLAY=:$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-"$build/tests/tarnbel-test-level" "$tmp" >/dev/null
+# The demo world the build packed, with its sprites and labels; the generated level without it.
+if [ -f "$build/data/EDITOR.DAT" ]; then
+  cp "$build/data/EDITOR.DAT" "$build/data/SPRITELIB.DAT" "$tmp/"
+else
+  "$build/tests/tarnbel-test-level" "$tmp" >/dev/null
+fi
 
 # user sys wall for one run of the game
 timeGame() {

@@ -301,46 +301,73 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
 void SdlHost::present(const platform::Machine& machine) {
   const platform::Vga& vga = machine.vga();
   const bool graphics = vga.mode() == 0x13;
-  if (!redraw_ && graphics == shownGraphics_ &&
-      (!graphics || (std::memcmp(shownPixels_.data(), vga.memory(), shownPixels_.size()) == 0 &&
-                     std::memcmp(shownDac_.data(), vga.dac().data(), shownDac_.size()) == 0))) {
-    return;
-  }
-  redraw_ = false;
-  shownGraphics_ = graphics;
-  std::memcpy(shownPixels_.data(), vga.memory(), shownPixels_.size());
-  shownDac_ = vga.dac();
   // Fetched each time: a resize or a change to full screen replaces it.
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (!window) {
     redraw_ = true;
     return;
   }
+  const bool full = redraw_ || graphics != shownGraphics_ || window != shownSurface_ ||
+                    (graphics && vga.dac() != shownDac_);
+  // Between frames only the actors and their labels change: only the rows that differ from
+  // what the window shows are scaled and sent to it, which keeps the game's CPU use small.
+  int firstRow = 0;
+  int lastRow = platform::Vga::frameBytes / 320 - 1;
+  if (!full) {
+    if (!graphics) return;
+    auto same = [&](int row) {
+      return std::memcmp(&shownPixels_[row * 320], vga.memory() + row * 320, 320) == 0;
+    };
+    while (firstRow <= lastRow && same(firstRow)) ++firstRow;
+    if (firstRow > lastRow) return;
+    while (same(lastRow)) --lastRow;
+  }
+  redraw_ = false;
+  shownGraphics_ = graphics;
+  shownSurface_ = window;
+  std::memcpy(shownPixels_.data(), vga.memory(), shownPixels_.size());
   SDL_Surface* target = window;
   if (window->format->BytesPerPixel != 4) {
     if (!staging_ || staging_->w != window->w || staging_->h != window->h) {
       SDL_FreeSurface(staging_);
       staging_ =
           SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_XRGB8888);
-      if (!staging_) return;
+      if (!staging_) {
+        redraw_ = true;
+        return;
+      }
     }
     target = staging_;
   }
-  std::array<uint32_t, 256> colour{};
-  for (int i = 0; i < 256; ++i) {
-    colour[i] = SDL_MapRGB(target->format, platform::widenDac(shownDac_[3 * i]),
-                           platform::widenDac(shownDac_[3 * i + 1]),
-                           platform::widenDac(shownDac_[3 * i + 2]));
+  if (full) {
+    shownDac_ = vga.dac();
+    for (int i = 0; i < 256; ++i) {
+      shownColours_[i] = SDL_MapRGB(target->format, platform::widenDac(shownDac_[3 * i]),
+                                    platform::widenDac(shownDac_[3 * i + 1]),
+                                    platform::widenDac(shownDac_[3 * i + 2]));
+    }
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   }
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  Rect drawn{0, 0, target->w, target->h};
   if (graphics) {
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    scaler_.draw(shownPixels_.data(), colour, frameViewport(target->w, target->h, options_.aspect),
-                 static_cast<uint32_t*>(target->pixels), target->pitch / 4);
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+      redraw_ = true;
+      return;
+    }
+    const Rect band = scaler_.draw(
+        shownPixels_.data(), shownColours_, frameViewport(target->w, target->h, options_.aspect),
+        static_cast<uint32_t*>(target->pixels), target->pitch / 4, firstRow, lastRow);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (!full) drawn = band;
   }
-  if (target != window) SDL_BlitSurface(target, nullptr, window, nullptr);
-  SDL_UpdateWindowSurface(window_);
+  SDL_Rect area{drawn.x, drawn.y, drawn.w, drawn.h};
+  if (area.w <= 0 || area.h <= 0) return;
+  if (target != window) SDL_BlitSurface(target, &area, window, &area);
+  if (full) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+  }
 }
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {

@@ -83,8 +83,10 @@ class SdlHost : public platform::Host {
   // Video: what the window shows, to present only what changed.
   std::array<uint8_t, 64000> shownPixels_{};
   std::array<uint8_t, 768> shownDac_{};
+  std::array<uint32_t, 256> shownColours_{};  // shownDac_ in the window's pixel format
   bool shownGraphics_ = false;
   bool redraw_ = true;
+  const SDL_Surface* shownSurface_ = nullptr;  // the surface drawn into last
 
   // Input.
   std::optional<platform::InputTimeline> replay_;

@@ -37,17 +37,23 @@ Rect frameViewport(int width, int height, bool aspect) {
   return r;
 }
 
-void FrameScaler::draw(const uint8_t* frame, const std::array<uint32_t, 256>& colours,
-                       Rect viewport, uint32_t* picture, int pitchPixels) {
-  if (viewport.w <= 0 || viewport.h <= 0) return;
+Rect FrameScaler::draw(const uint8_t* frame, const std::array<uint32_t, 256>& colours,
+                       Rect viewport, uint32_t* picture, int pitchPixels, int firstRow,
+                       int lastRow) {
+  Rect drawn{viewport.x, 0, viewport.w, 0};
+  if (viewport.w <= 0 || viewport.h <= 0) return drawn;
   columns_.resize(static_cast<std::size_t>(viewport.w));
   for (int x = 0; x < viewport.w; ++x) columns_[x] = static_cast<uint16_t>(x * 320 / viewport.w);
   const uint32_t* previous = nullptr;
   int previousRow = -1;
   for (int y = 0; y < viewport.h; ++y) {
+    const int row = y * 200 / viewport.h;
+    if (row < firstRow) continue;
+    if (row > lastRow) break;
+    if (drawn.h == 0) drawn.y = viewport.y + y;
+    ++drawn.h;
     uint32_t* out =
         picture + static_cast<std::ptrdiff_t>(viewport.y + y) * pitchPixels + viewport.x;
-    const int row = y * 200 / viewport.h;
     if (row == previousRow) {
       std::memcpy(out, previous, static_cast<std::size_t>(viewport.w) * sizeof(uint32_t));
     } else {
@@ -57,6 +63,7 @@ void FrameScaler::draw(const uint8_t* frame, const std::array<uint32_t, 256>& co
     previous = out;
     previousRow = row;
   }
+  return drawn;
 }
 
 }  // namespace hosts

@@ -32,8 +32,10 @@ int fittingScale(int width, int height, bool aspect);
 // copied, so the cost is about one frame's worth of lookups whatever the scale.
 class FrameScaler {
  public:
-  void draw(const uint8_t* frame, const std::array<uint32_t, 256>& colours, Rect viewport,
-            uint32_t* picture, int pitchPixels);
+  // Draws only the picture rows that show frame rows `firstRow` to `lastRow` and returns the
+  // part of the picture it drew (empty when no picture row shows them).
+  Rect draw(const uint8_t* frame, const std::array<uint32_t, 256>& colours, Rect viewport,
+            uint32_t* picture, int pitchPixels, int firstRow = 0, int lastRow = 199);
 
  private:
   std::vector<uint16_t> columns_;  // frame column of each viewport column

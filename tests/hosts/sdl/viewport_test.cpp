@@ -47,6 +47,36 @@ TEST(FittingScale, WindowThatFitsTheDesktop) {
 namespace hosts {
 namespace {
 
+// Drawing only the rows that changed: just the picture rows showing frame rows 10 to 12.
+TEST(FrameScaler, DrawsOnlyThePictureRowsOfTheChangedFrameRows) {
+  std::vector<uint8_t> frame(320 * 200, 1);
+  std::array<uint32_t, 256> colours{};
+  colours[1] = 0xFF00FF00u;
+  struct Case {
+    int width, height;
+    bool aspect;
+    int firstRow, lastRow;
+  };
+  const Case cases[] = {
+      {640, 480, true, 10, 12}, {960, 600, false, 0, 0}, {320, 240, true, 199, 199}};
+  FrameScaler scaler;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " rows " << c.firstRow);
+    const Rect r = frameViewport(c.width, c.height, c.aspect);
+    std::vector<uint32_t> picture(static_cast<std::size_t>(c.width) * c.height, 0u);
+    const Rect band =
+        scaler.draw(frame.data(), colours, r, picture.data(), c.width, c.firstRow, c.lastRow);
+    EXPECT_EQ(band.x, r.x);
+    EXPECT_EQ(band.w, r.w);
+    for (int y = 0; y < c.height; ++y) {
+      const bool shows = y >= r.y && y < r.y + r.h && (y - r.y) * 200 / r.h >= c.firstRow &&
+                         (y - r.y) * 200 / r.h <= c.lastRow;
+      EXPECT_EQ(y >= band.y && y < band.y + band.h, shows) << "picture row " << y;
+      EXPECT_EQ(picture[static_cast<std::size_t>(y) * c.width + r.x] != 0, shows) << y;
+    }
+  }
+}
+
 // Each frame pixel holds its own index mod 256; the colours are the indices plus a mark, so
 // every output pixel names the frame pixel it came from.
 TEST(FrameScaler, EveryViewportPixelShowsTheFramePixelUnderIt) {
