@@ -1,9 +1,6 @@
 // Actor drawing (one label, and the whole start room) beside the frame copies every frame makes.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,46 +14,13 @@
 #include "graphics/video.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
+#include "support/figure_library.h"
 
 namespace {
 
-// 28 sprites, as many as the actors use, each a 16 x 16 figure of one run per row, 204
-// opaque pixels in all.
-std::vector<uint8_t> figureLibrary() {
-  constexpr int sprites = 28;
-  constexpr int widths[16] = {6, 10, 12, 14, 14, 16, 16, 16, 16, 16, 16, 14, 14, 12, 10, 6};
-  std::vector<uint8_t> file;
-  auto put16 = [&file](int v) {
-    file.push_back(static_cast<uint8_t>(v));
-    file.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  for (int n = 0; n < sprites; ++n) put16(2 * sprites);  // all share one figure
-  int lead = (16 - widths[0]) / 2;
-  put16(lead);
-  for (int r = 0; r < 16; ++r) {
-    file.push_back(static_cast<uint8_t>(widths[r]));
-    for (int k = 0; k < widths[r]; ++k) file.push_back(static_cast<uint8_t>(32 + (r + k) % 64));
-    if (r == 15) {
-      put16(0);
-    } else {
-      const int nextLead = (16 - widths[r + 1]) / 2;
-      put16(320 - (lead + widths[r]) + nextLead);
-      lead = nextLead;
-    }
-  }
-  return file;
-}
-
 // The engine's drawing side as the driver sets it up, with the start-up actors.
 struct Engine {
-  Engine()
-      : dir(std::filesystem::temp_directory_path() /
-            ("tarnbel-actors-bench-" + std::to_string(std::random_device()()))) {
-    std::filesystem::create_directories(dir);
-    const std::vector<uint8_t> file = figureLibrary();
-    std::ofstream(dir / "SPRITELIB.DAT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
+  Engine() {
     video.backgroundBuffer = machine.runtime().allocate(graphics::frameBytes, {});
     video.backBuffer = machine.runtime().allocate(graphics::frameBytes, {});
     if (!sprites.loadSpriteLibrary("SPRITELIB.DAT"))
@@ -82,14 +46,9 @@ struct Engine {
     world.text = &text;
     world.drawOrder = &drawOrder;
   }
-  ~Engine() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  std::filesystem::path dir;
+  bench::FigureDirectory dir{28};
   hosts::HeadlessHost host;
-  platform::Machine machine{host, {.currentDirectory = dir}};
+  platform::Machine machine{host, {.currentDirectory = dir.path()}};
   graphics::Video video{machine};
   graphics::SpriteLibrary sprites{machine};
   graphics::Text text{machine};

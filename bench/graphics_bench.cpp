@@ -2,9 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,43 +11,12 @@
 #include "graphics/text.h"
 #include "graphics/video.h"
 #include "hosts/headless/headless_host.h"
+#include "support/figure_library.h"
 
 namespace {
 
-// A 16 x 16 figure as an actor sprite is drawn: rows of opaque pixels centred in the cell,
-// one run per row, 204 pixels in all.
-std::vector<uint8_t> typicalSpriteLibrary() {
-  constexpr int widths[16] = {6, 10, 12, 14, 14, 16, 16, 16, 16, 16, 16, 14, 14, 12, 10, 6};
-  std::vector<uint8_t> file = {0x02, 0x00};
-  auto put16 = [&](int v) {
-    file.push_back(static_cast<uint8_t>(v));
-    file.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  int lead = (16 - widths[0]) / 2;
-  put16(lead);
-  for (int r = 0; r < 16; ++r) {
-    file.push_back(static_cast<uint8_t>(widths[r]));
-    for (int k = 0; k < widths[r]; ++k) file.push_back(static_cast<uint8_t>(16 + (r + k) % 64));
-    if (r == 15) {
-      put16(0);
-    } else {
-      const int nextLead = (16 - widths[r + 1]) / 2;
-      put16(320 - (lead + widths[r]) + nextLead);
-      lead = nextLead;
-    }
-  }
-  return file;
-}
-
 struct Engine {
-  Engine()
-      : dir(std::filesystem::temp_directory_path() /
-            ("tarnbel-graphics-bench-" + std::to_string(std::random_device()()))) {
-    std::filesystem::create_directories(dir);
-    const std::vector<uint8_t> file = typicalSpriteLibrary();
-    std::ofstream(dir / "SPRITELIB.DAT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
+  Engine() {
     if (!sprites.loadSpriteLibrary("SPRITELIB.DAT"))
       throw std::runtime_error("cannot load the bench library");
     sprites.setSpriteOrigin(backBuffer.data(), graphics::roomViewOrigin);
@@ -58,14 +24,9 @@ struct Engine {
     text.textPaper = 255;
     text.textInk = 15;
   }
-  ~Engine() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  std::filesystem::path dir;
+  bench::FigureDirectory dir{1};
   hosts::HeadlessHost host;
-  platform::Machine machine{host, {.currentDirectory = dir}};
+  platform::Machine machine{host, {.currentDirectory = dir.path()}};
   graphics::SpriteLibrary sprites{machine};
   graphics::Text text{machine};
   std::vector<uint8_t> backBuffer = std::vector<uint8_t>(graphics::frameBytes, 0);
