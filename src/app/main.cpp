@@ -55,9 +55,11 @@ int main(int argc, char** argv) {
   // The host outlives the machine and the program: the window closes and the sound stops
   // only after the exit handler and any error report have run.
   std::unique_ptr<platform::Host> host;
+  std::optional<hosts::QuitSignals> quitSignals;  // the desktop host takes its own
   if (cl.headless) {
-    host =
-        std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : platform::Recording{});
+    quitSignals.emplace();
+    host = std::make_unique<hosts::HeadlessHost>(
+        replay ? std::move(*replay) : platform::Recording{}, &*quitSignals);
   } else {
     try {
       host = std::make_unique<hosts::SdlHost>(hosts::SdlHostOptions{.scale = cl.scale,
@@ -94,8 +96,9 @@ int main(int argc, char** argv) {
     code = program.run();
     if (code == 0 && screenshotFailed) code = 1;
   } catch (const platform::MachineError& e) {
+    // Outside the range of the program's own exit codes, which are DOS and runtime errors.
     std::cerr << "tarnbel: " << e.what() << "\n";
-    code = 3;
+    code = 70;
   }
   std::cout.flush();
   return code;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -187,6 +190,33 @@ TEST_F(HeadlessGame, HelpAndVersion) {
   EXPECT_EQ(tarnbel("--help").exitCode, 0);
   EXPECT_NE(tarnbel("--help").output.find("--screenshot N:FILE"), std::string::npos);
   EXPECT_EQ(tarnbel("--version").output.rfind("tarnbel ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A headless run without an end of its own stops on SIGINT or SIGTERM as Escape stops it,
+// and records that Escape so that its replay ends the same way.
+TEST(HeadlessSignals, SigintAndSigtermEndTheGameAsEscapeDoes) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    testing_support::TempDir dir;
+    ASSERT_EQ(e2e::runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0);
+    const pid_t game = e2e::startCommand("cd " + dir.path().string() + " && exec " + TARNBEL_EXE +
+                                         " --headless --record rec.txt >out.txt 2>&1");
+    ASSERT_GT(game, 0);
+    // Headless time runs as fast as it can: by now it has played many frames.
+    usleep(300000);
+    kill(game, signal);
+    EXPECT_EQ(e2e::waitForExit(game), 0);
+    std::ifstream out(dir.path() / "out.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(out)), {}),
+              "Thank you for using Tarnbel\r\n");
+    std::ifstream rec(dir.path() / "rec.txt");
+    const std::string recording((std::istreambuf_iterator<char>(rec)), {});
+    EXPECT_NE(recording.find(" key 0x01\n"), std::string::npos) << recording;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // recording. Runs as fast as the CPU allows and is deterministic to the bit.
 #pragma once
 
+#include "hosts/headless/quit_signals.h"
 #include "platform/host.h"
 #include "platform/input_recording.h"
 
@@ -10,13 +11,19 @@ namespace hosts {
 class HeadlessHost : public platform::Host {
  public:
   HeadlessHost() = default;
-  explicit HeadlessHost(platform::Recording replay)
-      : joystickAttached_(replay.joystickPresent), replay_(std::move(replay)) {}
+  // `quit`, when given, must outlive the host: once it is raised the host presses Escape at
+  // the next tick.
+  explicit HeadlessHost(platform::Recording replay, const QuitSignals* quit = nullptr)
+      : joystickAttached_(replay.joystickPresent), replay_(std::move(replay)), quit_(quit) {}
 
   // Virtual time jumps straight to the tick.
   void waitForTick(const platform::Machine& /*machine*/, uint64_t /*dueClocks*/) override {}
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override {
     replay_.take(tick, events);
+    if (quit_ && quit_->raised() && !quitSent_) {
+      events.push_back({.kind = platform::InputEvent::Kind::key, .byte = quitKeyByte});
+      quitSent_ = true;
+    }
   }
   // The recording's "joystick present" line attaches a stick.
   bool joystickAttached() const override { return joystickAttached_; }
@@ -26,6 +33,8 @@ class HeadlessHost : public platform::Host {
  private:
   bool joystickAttached_ = false;
   platform::InputTimeline replay_;
+  const QuitSignals* quit_ = nullptr;
+  bool quitSent_ = false;
 };
 
 }  // namespace hosts

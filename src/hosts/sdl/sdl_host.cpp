@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 
-#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <thread>
@@ -17,35 +16,11 @@
 namespace hosts {
 namespace {
 
-// Set by SIGINT and SIGTERM; the host turns it into Escape at the next tick.
-volatile std::sig_atomic_t signalled = 0;
-struct sigaction previousInt {};
-struct sigaction previousTerm {};
-
-extern "C" void onSignal(int) {
-  signalled = 1;
-}
-
-void takeSignals() {
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previousInt);
-  sigaction(SIGTERM, &action, &previousTerm);
-}
-
-void giveSignalsBack() {
-  sigaction(SIGINT, &previousInt, nullptr);
-  sigaction(SIGTERM, &previousTerm, nullptr);
-}
-
 // Beyond this a wait that comes back late (the process was stopped, the desktop stalled)
 // starts the clock again from now: the missed ticks are lost, as a PC's interrupt controller
 // would lose them, instead of being taken in a burst. Ordinary lateness is kept, so the tick
 // rate does not drift.
 constexpr std::chrono::milliseconds maxLateness{100};
-
-constexpr uint8_t escapeMake = 0x01;
 
 std::chrono::nanoseconds clocksToDuration(uint64_t clocks) {
   const uint64_t hz = platform::Pit::inputClockHz;
@@ -102,8 +77,6 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
   synth_ = options_.renderer ? std::move(options_.renderer)
                              : std::make_unique<platform::SilentOplRenderer>();
   openAudio();
-  takeSignals();
-  signalled = 0;
 }
 
 SdlHost::~SdlHost() {
@@ -112,7 +85,6 @@ SdlHost::~SdlHost() {
   SDL_FreeSurface(staging_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
-  giveSignalsBack();
 }
 
 void SdlHost::openAudio() {
@@ -243,7 +215,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
 void SdlHost::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
-  if (signalled) quitRequested_ = true;
+  if (quitSignals_.raised()) quitRequested_ = true;
 }
 
 void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) {
@@ -270,7 +242,7 @@ void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& eve
   pendingBytes_.clear();
   if (quitRequested_ && !quitSent_) {
     // Closing the window or a signal: Escape, so that the game ends its own way.
-    events.push_back({.kind = platform::InputEvent::Kind::key, .byte = escapeMake});
+    events.push_back({.kind = platform::InputEvent::Kind::key, .byte = quitKeyByte});
     quitSent_ = true;
   }
 }

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "hosts/headless/quit_signals.h"
 #include "hosts/sdl/audio_stream.h"
 #include "hosts/sdl/viewport.h"
 #include "platform/host.h"
@@ -92,6 +93,7 @@ class SdlHost : public platform::Host {
   std::optional<platform::InputTimeline> replay_;
   std::vector<uint8_t> pendingBytes_;
   std::array<bool, 512> held_{};  // by SDL scancode
+  QuitSignals quitSignals_;
   bool quitRequested_ = false;
   bool quitSent_ = false;
   bool joystickAttached_ = false;
