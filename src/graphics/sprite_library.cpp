@@ -30,7 +30,6 @@ bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
   if (spriteLibrary_ != nullptr) runtime.release(spriteLibrary_);
   spriteLibrary_ = nullptr;
   spriteLibrarySize_ = 0;
-  spriteCount_ = 0;
   const auto size = dos.fileSize(handle);
   if (!size.ok()) {
     dos.close(handle);
@@ -41,25 +40,14 @@ bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
   spriteLibrary_ = runtime.allocate(spriteLibrarySize_, allocateSite);
   const auto got = dos.read(handle, spriteLibrary_, spriteLibrarySize_);
   const bool result = got.ok() && got.value == spriteLibrarySize_;
-  spriteCount_ = countTableEntries();
   dos.close(handle);  // A failure to close changes nothing.
   return result;
 }
 
-uint16_t SpriteLibrary::countTableEntries() const {
-  uint32_t tableEnd = spriteLibrarySize_;
-  uint32_t entries = 0;
-  for (; 2 * entries + 2 <= tableEnd; ++entries) {
-    tableEnd = std::min<uint32_t>(tableEnd, platform::peek16(spriteLibrary_ + 2 * entries));
-  }
-  // An entry pointing back into the table cuts it short, itself included.
-  return static_cast<uint16_t>(std::min(entries, tableEnd / 2));
-}
-
 void SpriteLibrary::drawSprite(uint16_t n, uint16_t x, uint16_t y) {
-  if (n >= spriteCount_) return;
   const uint32_t size = spriteLibrarySize_;
   const uint8_t* const library = spriteLibrary_;
+  if (library == nullptr || 2u * n + 2 > size) return;  // no entry n in the block
   // Offsets into the library are wider than 16 bits so that a bounds check cannot wrap.
   uint32_t p = platform::peek16(library + 2u * n);
   uint16_t d = static_cast<uint16_t>(spriteOrigin_ + y * spriteStride + x);

@@ -12,8 +12,9 @@ namespace graphics {
 // giving where sprite n begins; a sprite is a 16-bit first skip, then runs of an 8-bit length
 // and that many colours, each followed by a 16-bit value that is 0 at the end of the sprite
 // and otherwise the skip before the next run. Skips and runs move along one line of 320-byte
-// rows, so a sprite steps from row to row by skipping. The file has no sprite count: the
-// table ends where the sprite data begins, at the smallest offset it holds.
+// rows, so a sprite steps from row to row by skipping. The file has no sprite count: sprite
+// numbers index the table directly, and any number whose entry lies inside the block is
+// drawn from what that entry points at.
 class SpriteLibrary {
  public:
   static constexpr uint16_t spriteStride = 320;  // bytes per destination row
@@ -52,22 +53,17 @@ class SpriteLibrary {
   // The library block, null until a file has been opened, and its size in bytes.
   const uint8_t* spriteLibrary() const { return spriteLibrary_; }
   uint16_t spriteLibrarySize() const { return spriteLibrarySize_; }
-  // How many entries the offset table has; sprite numbers from this on draw nothing.
-  uint16_t spriteCount() const { return spriteCount_; }
 
  private:
   // Copies `count` colours to surface offsets d, d + 1, ... (mod 65536), leaving out those at
   // 64000 and beyond.
   void copyRun(uint16_t d, const uint8_t* from, uint16_t count);
-  // The entries before the first byte that an entry points at (or before the block's end).
-  uint16_t countTableEntries() const;
 
   platform::Machine& machine_;
   uint8_t* spriteSurface_;
   uint16_t spriteOrigin_ = 0;
   uint8_t* spriteLibrary_ = nullptr;
   uint16_t spriteLibrarySize_ = 0;
-  uint16_t spriteCount_ = 0;
 };
 
 }  // namespace graphics

@@ -146,13 +146,19 @@ TEST_F(SpriteLibraryTest, CorruptLibrariesDrawNothingOutOfBounds) {
     std::vector<Write> writes;  // surface offsets
   };
   const Case cases[] = {
-      {"a number beyond the table", library({example}), 1, 0, 0, {}},
-      {"a number past a table cut short by an entry into it",
-       {0x04, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 5, 0x00, 0x00},
+      {"a number whose table entry lies beyond the library", library({example}), 7, 0, 0, {}},
+      // The file has no sprite count: an entry of 0 for an unused sprite 0 leaves sprite 1 as
+      // it is.
+      {"an unused entry 0 does not hide the sprites after it",
+       [] {
+         Bytes file = {0x00, 0x00, 0x04, 0x00};
+         file.insert(file.end(), example.begin(), example.end());
+         return file;
+       }(),
        1,
        0,
        0,
-       {}},
+       {{origin, 1}, {origin + 1, 2}, {origin + 2, 3}, {origin + 321, 4}}},
       {"the largest number", library({example}), 0xFFFF, 0, 0, {}},
       {"a table entry past the end", {0xF0, 0xFF, 0x00, 0x00, 0x01, 5, 0x00, 0x00}, 0, 0, 0, {}},
       {"a table entry on the last byte", {0x02, 0x00, 0x00}, 0, 0, 0, {}},
