@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <stdexcept>
 #include <type_traits>
 
 #include "actors/actor.h"
@@ -23,6 +22,8 @@ static_assert(std::is_trivially_destructible_v<Actor> &&
 class ActorTable {
  public:
   static constexpr uint8_t count = 4;
+  // Where an index outside 1 to 4 is reported, as the fatal range error.
+  static constexpr platform::FarPtr indexSite{0x1300, 0x0012};
 
   // Until start-up constructs them, the slots hold base actors at the map origin that no one
   // uses, so that reading the table early reads defined records.
@@ -49,7 +50,8 @@ class ActorTable {
 
  private:
   static std::size_t slot(uint8_t index) {
-    if (index < 1 || index > count) throw std::out_of_range("actor index outside 1 to 4");
+    if (index < 1 || index > count)
+      platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, indexSite);
     return index - 1u;
   }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 #include "actors/actor_table.h"
 #include "actors/world.h"
@@ -26,12 +25,16 @@ inline constexpr uint8_t outlineSideColour = 0;
 // actor index 1 to 4. drawActors refills it every frame; nothing else reads it in between.
 class DrawOrder {
  public:
+  // Where a position outside 1 to 4 is reported, as the fatal range error.
+  static constexpr platform::FarPtr positionSite{0x1300, 0x0251};
+
   uint8_t& operator[](int16_t position) { return entries_[slot(position)]; }
   uint8_t operator[](int16_t position) const { return entries_[slot(position)]; }
 
  private:
   static std::size_t slot(int16_t position) {
-    if (position < 1 || position > 4) throw std::out_of_range("draw position outside 1 to 4");
+    if (position < 1 || position > 4)
+      platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, positionSite);
     return static_cast<std::size_t>(position - 1);
   }
   std::array<uint8_t, 4> entries_{1, 2, 3, 4};

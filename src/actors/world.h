@@ -8,7 +8,7 @@
 #include "input/joystick.h"
 #include "input/keyboard.h"
 #include "platform/far_ptr.h"
-#include "platform/runtime.h"
+#include "platform/runtime_error.h"
 
 namespace graphics {
 class SpriteLibrary;

@@ -11,7 +11,7 @@
 namespace graphics {
 namespace {
 
-constexpr uint16_t codeSegment = 0x1300;
+constexpr uint16_t codeSegment = 0x1400;
 constexpr platform::FarPtr sizeRangeSite{codeSegment, 0x0047};
 constexpr platform::FarPtr allocateSite{codeSegment, 0x005C};
 

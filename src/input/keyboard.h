@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
+#include "platform/runtime_error.h"
 
 namespace input {
 
@@ -22,14 +23,19 @@ class KeyTable {
  public:
   static constexpr uint8_t down = 0x80;
 
+  // Entry `scanCode`, 1 to 128; any other number is the fatal range error.
   uint8_t& operator[](uint8_t scanCode) { return entries_[index(scanCode)]; }
   uint8_t operator[](uint8_t scanCode) const { return entries_[index(scanCode)]; }
   bool isDown(uint8_t scanCode) const { return (*this)[scanCode] != 0; }
   void clear() { entries_.fill(0); }
 
  private:
+  static constexpr platform::FarPtr indexSite{0x1100, 0x0034};
   static std::size_t index(uint8_t scanCode) {
-    return static_cast<std::size_t>(scanCode - 1) & 127;
+    if (scanCode < 1 || scanCode > 128) {
+      platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, indexSite);
+    }
+    return scanCode - 1u;
   }
   std::array<uint8_t, 128> entries_{};
 };

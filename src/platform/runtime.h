@@ -7,31 +7,11 @@
 #include <vector>
 
 #include "platform/far_ptr.h"
+#include "platform/runtime_error.h"
 
 namespace platform {
 
 class Machine;
-
-// Error numbers of the fatal-error report, which are also the exit codes.
-enum class RuntimeError : uint16_t {
-  fileNotFound = 2,
-  pathNotFound = 3,
-  tooManyOpenFiles = 4,
-  accessDenied = 5,
-  invalidHandle = 6,
-  invalidAccessCode = 12,
-  readError = 100,
-  rangeCheck = 201,
-  heapOverflow = 203,
-  arithmeticOverflow = 215,
-};
-
-// Thrown to end the program; unwinds to Runtime::run, which runs the termination sequence.
-struct Termination {
-  uint16_t exitCode = 0;
-  bool fatal = false;
-  FarPtr errorAddress;
-};
 
 class Runtime {
  public:

@@ -259,8 +259,8 @@ TEST_F(SpriteLibraryTest, FileSizeLimitAndHeap) {
   const Case cases[] = {
       {"65535 bytes fit", 65535, platform::Runtime::defaultHeapLimitBytes, 0, ""},
       {"65536 bytes do not", 65536, platform::Runtime::defaultHeapLimitBytes, 201,
-       "Runtime error 201 at 1300:0047.\r\n"},
-      {"no room for the block", 1000, 992, 203, "Runtime error 203 at 1300:005C.\r\n"},
+       "Runtime error 201 at 1400:0047.\r\n"},
+      {"no room for the block", 1000, 992, 203, "Runtime error 203 at 1400:005C.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,38 @@
+// Fatal runtime errors: their numbers, and the unwinding that ends the program with one.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/far_ptr.h"
+
+namespace platform {
+
+// Error numbers of the fatal-error report, which are also the exit codes.
+enum class RuntimeError : uint16_t {
+  fileNotFound = 2,
+  pathNotFound = 3,
+  tooManyOpenFiles = 4,
+  accessDenied = 5,
+  invalidHandle = 6,
+  invalidAccessCode = 12,
+  readError = 100,
+  rangeCheck = 201,
+  heapOverflow = 203,
+  arithmeticOverflow = 215,
+};
+
+// Thrown to end the program; unwinds to Runtime::run, which runs the termination sequence.
+struct Termination {
+  uint16_t exitCode = 0;
+  bool fatal = false;
+  FarPtr errorAddress;
+};
+
+// Ends the program with the fatal runtime error `error` at code address `site`: the checked
+// operations (an index outside its table) use it where no Runtime is at hand; it does what
+// Runtime::fatal does.
+[[noreturn]] inline void raiseRuntimeError(RuntimeError error, FarPtr site) {
+  throw Termination{static_cast<uint16_t>(error), true, site};
+}
+
+}  // namespace platform

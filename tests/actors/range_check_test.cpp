@@ -1,0 +1,46 @@
+// Indexes outside their tables are the fatal range error 201, as every checked index is.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "actors/actor_table.h"
+#include "actors/drawing.h"
+#include "input/keyboard.h"
+#include "platform/runtime_error.h"
+
+namespace actors {
+namespace {
+
+TEST(RangeChecks, IndexesOutsideTheirTablesEndTheProgramWithError201) {
+  ActorTable table;
+  DrawOrder order;
+  input::KeyTable keys;
+  struct Case {
+    const char* what;
+    std::function<void()> access;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"actor 0", [&] { table[0]; }, true},          {"actor 5", [&] { table[5]; }, true},
+      {"draw position 0", [&] { order[0]; }, true},  {"draw position 5", [&] { order[5]; }, true},
+      {"draw position 4", [&] { order[4]; }, false}, {"key 0", [&] { keys[0]; }, true},
+      {"key 129", [&] { keys[129]; }, true},         {"key 128", [&] { keys[128]; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.fails) {
+      EXPECT_NO_THROW(c.access());
+      continue;
+    }
+    try {
+      c.access();
+      ADD_FAILURE() << "no error";
+    } catch (const platform::Termination& t) {
+      EXPECT_TRUE(t.fatal);
+      EXPECT_EQ(t.exitCode, 201);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace actors
