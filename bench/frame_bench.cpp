@@ -23,7 +23,7 @@ struct Engine {
     video.backBuffer = machine.runtime().allocate(graphics::frameBytes, {});
     level.levelMap = machine.runtime().allocate(graphics::mapBytes, {});
     level.tileBlock = machine.runtime().allocate(graphics::tileBlockBytes, {});
-    level.fillCellOffsets(0);
+    level.fillCellOffsets();
     for (int i = 0; i < graphics::mapBytes; ++i)
       level.levelMap[i] = static_cast<uint8_t>(1 + i % 143);
     for (int i = 0; i < graphics::tileSetBytes; ++i) level.tileSet()[i] = static_cast<uint8_t>(i);

@@ -101,8 +101,7 @@ void Program::createActors() {
 }
 
 void Program::installHandlers() {
-  // The frames are paragraph-aligned blocks: the background buffer starts at offset 0.
-  level.fillCellOffsets(0);
+  level.fillCellOffsets();
   keyboard.keyTable.clear();
   platform::Runtime& runtime = machine_.runtime();
   savedExitSlot = runtime.exitSlot;

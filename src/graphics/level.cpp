@@ -15,6 +15,7 @@ constexpr platform::FarPtr paletteReadSite{codeSegment, 0x0052};
 constexpr platform::FarPtr tileReadSite{codeSegment, 0x0073};
 constexpr platform::FarPtr mapReadSite{codeSegment, 0x0094};
 constexpr platform::FarPtr closeSite{codeSegment, 0x00A5};
+constexpr platform::FarPtr roomRangeSite{codeSegment, 0x00C3};
 
 }  // namespace
 
@@ -26,9 +27,9 @@ uint16_t Level::cellSource(int cell) const {
   return platform::peek16(cellSources() + 2 * cell);
 }
 
-void Level::fillCellOffsets(uint16_t frameOffset) {
+void Level::fillCellOffsets() {
   // 4912 is 16 rows of 320 bytes less the 208 just stepped over.
-  uint16_t v = static_cast<uint16_t>(frameOffset + roomViewOrigin);
+  uint16_t v = roomViewOrigin;
   uint8_t* entry = cellOffsets();
   for (int r = 0; r < roomRows; ++r) {
     for (int c = 0; c < roomColumns; ++c, entry += 2) {
@@ -60,6 +61,9 @@ void Level::load(const char* fileName, uint8_t* palette) {
 }
 
 void Level::drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer) {
+  if (col > mapColumns - roomColumns || row > mapRows - roomRows) {
+    machine_.runtime().fatal(platform::RuntimeError::rangeCheck, roomRangeSite);
+  }
   // The source pass first, then the copy pass, which does no multiplication.
   const uint8_t* cell = levelMap + mapColumns * row + col;
   for (int r = 0; r < roomRows; ++r, cell += mapColumns - roomColumns) {

@@ -38,16 +38,18 @@ class Level {
   uint16_t cellOffset(int cell) const;
   uint16_t cellSource(int cell) const;
 
-  // Fills cellOffsets: the offset of each cell's top-left pixel in a frame whose first byte
-  // is at offset `frameOffset`, as a running 16-bit value (installHandlers does this).
-  void fillCellOffsets(uint16_t frameOffset);
+  // Fills cellOffsets: the offset of each cell's top-left pixel in the background buffer, as
+  // a running 16-bit value (installHandlers does this). The frames are heap blocks, which
+  // start a paragraph: the buffer's first byte is offset 0.
+  void fillCellOffsets();
 
   // Reads `fileName` into `palette` (768 bytes), the tile set and the map. A failure to open,
   // a short read or a failed close is fatal with the DOS or read error.
   void load(const char* fileName, uint8_t* palette);
 
   // Paints the room whose top-left map cell is (col, row) into `backgroundBuffer`, whose cell
-  // offsets installHandlers has filled. col <= 247 and row <= 209.
+  // offsets installHandlers has filled. A window reaching outside the map (col above 247 or
+  // row above 209) is the fatal range error.
   void drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer);
 
  private:

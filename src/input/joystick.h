@@ -14,7 +14,7 @@ class Joystick {
   explicit Joystick(platform::Machine& machine) : machine_(machine) {}
 
   bool joystickPresent = false;
-  uint8_t gamePortByte = 0;
+  uint8_t gamePortByte = 0xFF;  // buttons released until the first measurement
   uint16_t joyX = 0, joyY = 0, joyX2 = 0, joyY2 = 0;
   uint16_t joyMinX = 0, joyMaxX = 0, joyMinY = 0, joyMaxY = 0;
   // The last measurement ran out of polls before the axes settled (a stick that stopped

@@ -77,7 +77,6 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
     default:
       return {0, DosError::invalidAccessCode};
   }
-  if (static_cast<uint8_t>(access) > 2) return {0, DosError::invalidAccessCode};
   const std::filesystem::path path = resolve(currentDirectory_, name);
   std::error_code ec;
   if (!std::filesystem::exists(path.parent_path(), ec)) return {0, DosError::pathNotFound};

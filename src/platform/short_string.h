@@ -28,8 +28,8 @@ class ShortString {
 
   constexpr uint8_t length() const { return length_; }
   constexpr bool empty() const { return length_ == 0; }
-  // Characters are numbered from 1, as the design counts them.
-  constexpr uint8_t at(uint8_t position) const { return chars_[position - 1]; }
+  // Characters are numbered from 1, as the program counts them; position 0 reads as 0.
+  constexpr uint8_t at(uint8_t position) const { return position == 0 ? 0 : chars_[position - 1]; }
   constexpr const uint8_t* data() const { return chars_.data(); }
   std::string_view view() const { return {reinterpret_cast<const char*>(chars_.data()), length_}; }
   // The first n characters (all of them if n is larger).

@@ -18,7 +18,7 @@ class LevelTest : public ::testing::Test {
     level.levelMap = machine.runtime().allocate(mapBytes, {});
     level.tileBlock = machine.runtime().allocate(tileBlockBytes, {});
     background = machine.runtime().allocate(frameBytes, {});
-    level.fillCellOffsets(0);
+    level.fillCellOffsets();
   }
 
   void load() {
@@ -94,6 +94,20 @@ TEST_F(LevelTest, DrawRoomPlacesEveryCellAndClearsTheBorder) {
   }
   // The last cell of the bottom-right room is the last byte of the map.
   EXPECT_EQ(pixel(197, 168), 255 - file.cell(259, 219));
+}
+
+TEST_F(LevelTest, ARoomReachingOutsideTheMapIsTheFatalRangeError) {
+  load();
+  struct Case {
+    uint16_t col, row;
+    bool fails;
+  };
+  for (const Case c :
+       {Case{247, 209, false}, Case{248, 0, true}, Case{0, 210, true}, Case{65535, 65535, true}}) {
+    SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+    const int code = machine.runtime().run([&] { level.drawRoom(c.col, c.row, background); });
+    EXPECT_EQ(code, c.fails ? 201 : 0);
+  }
 }
 
 TEST_F(LevelTest, MapBytesOutsideTheTileSetDrawColour0) {
