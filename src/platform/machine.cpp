@@ -178,6 +178,14 @@ bool Machine::deliverPending() {
 
 void Machine::halt() {
   interruptsEnabled_ = true;
+  // Key bytes of the power-on input wait in the controller until the first halt, so that
+  // what the program does before its first wait (re-enabling interrupts after measuring the
+  // joystick) cannot decide which handler takes them. The game port shows its power-on
+  // state at once: the calibration reads it.
+  if (!keyboardOnline_) {
+    keyboardOnline_ = true;
+    loadKeyboardByte();
+  }
   if (deliverPending()) return;
   for (int idle = 0; idle < hungAfterTicks; ++idle) {
     if (inputTakenFor_ <= ticks_) {
@@ -224,6 +232,7 @@ void Machine::deliverInput(const InputEvent& event) {
 }
 
 void Machine::loadKeyboardByte() {
+  if (!keyboardOnline_) return;
   if (keyboard_.deliverNext()) pic_.request(1);
 }
 

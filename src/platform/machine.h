@@ -77,7 +77,8 @@ class Machine {
   // The main flow enables interrupts and halts until at least one interrupt has been handled;
   // time passes only here. The input for tick T reaches the devices at the first halt after
   // tick T - 1's interrupt, before time moves on to tick T; the main flow always runs between
-  // a tick's interrupt and the input that follows it.
+  // a tick's interrupt and the input that follows it. The input for ticks 0 and 1 reaches
+  // them at power-on; its key bytes wait in the keyboard controller until the first halt.
   void halt();
 
   uint64_t nowClocks() const { return nowClocks_; }
@@ -131,6 +132,7 @@ class Machine {
   std::ostream* inputLog_ = nullptr;
   std::vector<InputEvent> inputScratch_;
   uint32_t inputTakenFor_ = 0;
+  bool keyboardOnline_ = false;  // key bytes load into port 0x60 from the first halt on
   uint8_t oplAddress_ = 0;
 };
 

@@ -155,6 +155,22 @@ TEST_F(ProgramTest, JoystickButton2EndsTheLoopAndTheStickIsMeasuredEveryFrame) {
             1 + 4);
 }
 
+// A key byte for tick 0 reaches the program's keyboard handler whatever happened before the
+// first wait: with a stick attached, the measurement's re-enabled interrupts do not hand it
+// to the BIOS instead.
+TEST_F(ProgramTest, InputOfTick0ReachesTheProgramWithOrWithoutAJoystick) {
+  writeLevel();
+  for (bool stick : {false, true}) {
+    SCOPED_TRACE(stick);
+    platform::Recording input;
+    input.joystickPresent = stick;
+    input.events = {{0, InputEvent::Kind::key, 0x01}};
+    uint32_t frames = 0;
+    ASSERT_EQ(run({.lastFrame = 50, .framePresented = [&](uint32_t f) { frames = f; }}, input), 0);
+    EXPECT_EQ(frames, 1u);  // Escape is down at the end of the first frame
+  }
+}
+
 TEST_F(ProgramTest, EscapePressedAndReleasedWithinAFrameIsNotSeen) {
   writeLevel();
   platform::Recording input;

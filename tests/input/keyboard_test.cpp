@@ -13,6 +13,7 @@ class KeyboardTest : public ::testing::Test {
   KeyboardTest() {
     machine.setVector(
         9, machine.defineCode("keyboardHandler", [this] { keyboard.keyboardHandler(); }));
+    machine.halt();  // past power-on: from here on key bytes reach port 0x60 as they come
   }
 
   // Feeds bytes through the controller and IRQ 1, as the keyboard would.
