@@ -8,13 +8,9 @@
 namespace platform {
 
 // Error numbers of the fatal-error report, which are also the exit codes.
+// A failed file operation reports the DOS error code itself (2 for a file not found, and so
+// on: see DosError).
 enum class RuntimeError : uint16_t {
-  fileNotFound = 2,
-  pathNotFound = 3,
-  tooManyOpenFiles = 4,
-  accessDenied = 5,
-  invalidHandle = 6,
-  invalidAccessCode = 12,
   readError = 100,
   rangeCheck = 201,
   heapOverflow = 203,
