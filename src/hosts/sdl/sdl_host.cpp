@@ -2,6 +2,7 @@
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <algorithm>
 
 #include <cstring>
 #include <iostream>
@@ -26,6 +27,12 @@ std::chrono::nanoseconds clocksToDuration(uint64_t clocks) {
   const uint64_t hz = platform::Pit::inputClockHz;
   return std::chrono::nanoseconds((clocks / hz) * 1'000'000'000ull +
                                   (clocks % hz) * 1'000'000'000ull / hz);
+}
+
+uint64_t durationToClocks(std::chrono::nanoseconds d) {
+  const uint64_t ns = static_cast<uint64_t>(std::max<int64_t>(d.count(), 0));
+  return (ns / 1'000'000'000ull) * platform::Pit::inputClockHz +
+         (ns % 1'000'000'000ull) * platform::Pit::inputClockHz / 1'000'000'000ull;
 }
 
 extern "C" void fillAudio(void* stream, Uint8* bytes, int length) {
@@ -262,6 +269,9 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
   const Clock::time_point now = Clock::now();
   if (now > due + maxLateness) {
     origin_ += now - due;
+    // The sound card went on playing meanwhile: later writes are placed that much further on,
+    // so the music keeps its fixed latency behind the machine instead of running late.
+    skippedClocks_ += durationToClocks(now - due);
     return;
   }
   // A plain sleep: the host's events are taken once a tick in collectInput, which is as soon
@@ -283,16 +293,11 @@ void SdlHost::present(const platform::Machine& machine) {
                     (graphics && vga.dac() != shownDac_);
   // Between frames only the actors and their labels change: only the rows that differ from
   // what the window shows are scaled and sent to it, which keeps the game's CPU use small.
-  int firstRow = 0;
-  int lastRow = platform::Vga::frameBytes / 320 - 1;
+  RowSpan rows{0, 199};
   if (!full) {
     if (!graphics) return;
-    auto same = [&](int row) {
-      return std::memcmp(&shownPixels_[row * 320], vga.memory() + row * 320, 320) == 0;
-    };
-    while (firstRow <= lastRow && same(firstRow)) ++firstRow;
-    if (firstRow > lastRow) return;
-    while (same(lastRow)) --lastRow;
+    rows = changedRows(shownPixels_.data(), vga.memory());
+    if (rows.empty()) return;
   }
   redraw_ = false;
   shownGraphics_ = graphics;
@@ -328,7 +333,7 @@ void SdlHost::present(const platform::Machine& machine) {
     }
     const Rect band = scaler_.draw(
         shownPixels_.data(), shownColours_, frameViewport(target->w, target->h, options_.aspect),
-        static_cast<uint32_t*>(target->pixels), target->pitch / 4, firstRow, lastRow);
+        static_cast<uint32_t*>(target->pixels), target->pitch / 4, rows.first, rows.last);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (!full) drawn = band;
   }
@@ -343,7 +348,10 @@ void SdlHost::present(const platform::Machine& machine) {
 }
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {
-  if (audio_) audio_->push(write);
+  if (!audio_) return;
+  platform::OplWrite placed = write;
+  placed.clocks += skippedClocks_;
+  audio_->push(placed);
 }
 
 }  // namespace hosts

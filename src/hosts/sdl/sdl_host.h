@@ -80,6 +80,7 @@ class SdlHost : public platform::Host {
   // Time: machine time 0 is the moment of the first wait.
   bool started_ = false;
   Clock::time_point origin_;
+  uint64_t skippedClocks_ = 0;  // real time the clock dropped after stalls, in PIT clocks
 
   // Video: what the window shows, to present only what changed.
   std::array<uint8_t, 64000> shownPixels_{};

@@ -37,6 +37,15 @@ Rect frameViewport(int width, int height, bool aspect) {
   return r;
 }
 
+RowSpan changedRows(const uint8_t* shown, const uint8_t* now) {
+  auto same = [&](int row) { return std::memcmp(shown + row * 320, now + row * 320, 320) == 0; };
+  RowSpan span{0, 199};
+  while (span.first <= span.last && same(span.first)) ++span.first;
+  if (span.empty()) return {};
+  while (same(span.last)) --span.last;
+  return span;
+}
+
 Rect FrameScaler::draw(const uint8_t* frame, const std::array<uint32_t, 256>& colours,
                        Rect viewport, uint32_t* picture, int pitchPixels, int firstRow,
                        int lastRow) {

@@ -26,6 +26,16 @@ Rect frameViewport(int width, int height, bool aspect);
 // area), at least 1.
 int fittingScale(int width, int height, bool aspect);
 
+// The frame rows `first` to `last` that differ between two 320 x 200 frames; first > last
+// when none does.
+struct RowSpan {
+  int first = 0;
+  int last = -1;
+  bool empty() const { return first > last; }
+  friend bool operator==(const RowSpan&, const RowSpan&) = default;
+};
+RowSpan changedRows(const uint8_t* shown, const uint8_t* now);
+
 // Draws a 320 x 200 frame of palette indices through `colours` into `viewport` of a 32-bit
 // picture whose rows are `pitchPixels` apart, nearest neighbour: pixel (x, y) of the
 // viewport shows frame pixel (x * 320 / w, y * 200 / h). Rows that repeat a frame row are

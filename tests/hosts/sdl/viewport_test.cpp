@@ -122,3 +122,36 @@ TEST(FrameScaler, EveryViewportPixelShowsTheFramePixelUnderIt) {
 
 }  // namespace
 }  // namespace hosts
+
+namespace hosts {
+namespace {
+
+// What the window is sent between frames: the span of rows that changed, or nothing.
+TEST(ChangedRows, SpanOfTheRowsThatDiffer) {
+  struct Case {
+    const char* what;
+    std::vector<int> changedPixels;  // frame offsets changed
+    RowSpan span;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"the first pixel", {0}, {0, 0}},
+      {"the last pixel", {63999}, {199, 199}},
+      {"two rows far apart", {5 * 320 + 7, 150 * 320 + 319}, {5, 150}},
+      {"one row's both ends", {42 * 320, 42 * 320 + 319}, {42, 42}},
+  };
+  const std::vector<uint8_t> shown(64000, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> now = shown;
+    for (int offset : c.changedPixels) now[offset] = 4;
+    const RowSpan got = changedRows(shown.data(), now.data());
+    EXPECT_EQ(got.empty(), c.span.empty());
+    if (!c.span.empty()) {
+      EXPECT_EQ(got, c.span);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hosts
