@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -156,10 +157,16 @@ TEST_F(DesktopGame, WindowShowsTheFrameTakesKeysAndEndsWithEscape) {
                        " --headless --frames 2 --screenshot 2:ref.png")
                 .exitCode,
             0);
-  ASSERT_NO_FATAL_FAILURE(startGame("--scale 2 --record rec.txt"));
+  // Frame 150 comes six seconds in, well after the keys below; the window's own screenshot
+  // of it is compared with the headless replay of the recording.
+  constexpr int laterFrame = 150;
+  ASSERT_NO_FATAL_FAILURE(startGame("--scale 2 --record rec.txt --screenshot " +
+                                    std::to_string(laterFrame) + ":desk.png"));
   ASSERT_EQ(x("xdotool windowfocus --sync " + window).exitCode, 0);
-  // Cursor-block Right (extended) and the letter A, each pressed and released.
-  ASSERT_EQ(x("xdotool keydown Right keyup Right keydown a keyup a").exitCode, 0);
+  // Cursor-block Right (extended), held long enough for the hero to walk, and the letter A,
+  // each pressed and released.
+  ASSERT_EQ(x("xdotool keydown Right sleep 0.5 keyup Right keydown a sleep 0.1 keyup a").exitCode,
+            0);
   ASSERT_NO_FATAL_FAILURE(waitForRecordedKeys(6));
 
   ASSERT_EQ(x("import -window root " + (dir.path() / "root.png").string()).exitCode, 0);
@@ -197,6 +204,9 @@ TEST_F(DesktopGame, WindowShowsTheFrameTakesKeysAndEndsWithEscape) {
     EXPECT_EQ(shown.at(vx * 2 + 1, vy * 480 / 200 + 1), ref.palette[ref.at(vx, vy)]);
   }
 
+  for (int i = 0; i < 3000 && !std::filesystem::exists(dir.path() / "desk.png"); ++i) usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "desk.png")) << "frame 150 never came";
+
   // Held until the game has gone: a press released within one frame is not seen.
   ASSERT_EQ(x("xdotool keydown Escape").exitCode, 0);
   EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
@@ -210,12 +220,30 @@ TEST_F(DesktopGame, WindowShowsTheFrameTakesKeysAndEndsWithEscape) {
             (std::vector<std::string>{"0xE0", "0x4D", "0xE0", "0xCD", "0x1E", "0x9E", "0x01"}))
       << recording;
 
-  // The recording plays back headless to the same frame and ends itself with its Escape.
-  const Result replay = runCommand("cd " + dir.path().string() + " && timeout 60 " + TARNBEL_EXE +
-                                   " --headless --replay rec.txt --screenshot 2:replay.png");
+  // The keys came before the frame compared below.
+  std::istringstream lines(recording);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" key 0x01") == std::string::npos && line.find(" key ") != std::string::npos) {
+      EXPECT_LT(std::stol(line), laterFrame * 4) << line;
+    }
+  }
+
+  // The recording plays back headless to the same frame and ends itself with its Escape; the
+  // hero's walk shows in that frame, unlike in a run without input.
+  const std::string shot = std::to_string(laterFrame) + ":";
+  const Result replay =
+      runCommand("cd " + dir.path().string() + " && timeout 60 " + TARNBEL_EXE +
+                 " --headless --replay rec.txt --screenshot " + shot + "replay.png");
   EXPECT_EQ(replay.exitCode, 0) << replay.output;
   EXPECT_EQ(replay.output, "Thank you for using Tarnbel\r\n");
-  EXPECT_EQ(image::readPng((dir.path() / "replay.png").string()).pixels, ref.pixels);
+  ASSERT_EQ(
+      runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE + " --headless --frames " +
+                 std::to_string(laterFrame) + " --screenshot " + shot + "still.png")
+          .exitCode,
+      0);
+  const auto desk = image::readPng((dir.path() / "desk.png").string()).pixels;
+  EXPECT_EQ(image::readPng((dir.path() / "replay.png").string()).pixels, desk);
+  EXPECT_NE(image::readPng((dir.path() / "still.png").string()).pixels, desk);
 }
 
 TEST_F(DesktopGame, SigtermEndsTheGameAsEscapeDoes) {
