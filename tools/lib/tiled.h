@@ -13,7 +13,8 @@ namespace assets {
 
 // What a tileset says about its image; the pixels are read by loadTileset.
 struct TilesetInfo {
-  std::filesystem::path image;  // resolved against the file that names it
+  std::filesystem::path source;  // the .tsx or .tmx that describes it; empty for a bare PNG
+  std::filesystem::path image;   // resolved against the file that names it
   int tileWidth = 16;
   int tileHeight = 16;
   int tileCount = 0;  // 0: as many as the image holds
@@ -31,9 +32,13 @@ struct TileGraphics {
 // Reads a .tsx file. Throws AssetError naming the file and the fault.
 TilesetInfo readTsx(const std::filesystem::path& path);
 
-// Cuts the first 143 tiles out of the tileset's image. A bare PNG (no .tsx) is a sheet of
-// 16 x 16 tiles without margin or spacing. Throws AssetError on a tile size other than
-// 16 x 16, fewer than 143 tiles, or an image that cannot be read.
+// Cuts the first 143 tiles out of the tileset's image: tile t at column t % columns and row
+// t / columns, the first one `margin` pixels in from the top-left corner, `spacing` pixels
+// between neighbours. A tile fits only when the margin is also left on the right and at the
+// bottom. A bare PNG (no .tsx) is a sheet of 16 x 16 tiles without margin or spacing. Throws
+// AssetError on a tile size other than 16 x 16, a negative value, a margin or column count
+// that does not fit the image (naming the file that says so), fewer than 143 tiles, or an
+// image that cannot be read.
 TileGraphics loadTileset(const TilesetInfo& info);
 TileGraphics loadTileGraphics(const std::filesystem::path& tsxOrPng);
 
