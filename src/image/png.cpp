@@ -74,7 +74,7 @@ void writePng(const std::string& path, const IndexedImage& image) {
   if (std::fflush(file.get()) != 0) throw PngError(path + ": write failed");
 }
 
-IndexedImage readPng(const std::string& path) {
+IndexedImage readPng(const std::string& path, std::optional<uint64_t> maxPixels) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) throw PngError(path + ": cannot open the file");
   png_byte signature[8];
@@ -97,6 +97,15 @@ IndexedImage readPng(const std::string& path) {
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, 16384, 16384);
   png_read_info(png, info);
+  const uint64_t pixels =
+      uint64_t{png_get_image_width(png, info)} * png_get_image_height(png, info);
+  if (maxPixels && pixels > *maxPixels) {
+    const std::string size = std::to_string(png_get_image_width(png, info)) + " x " +
+                             std::to_string(png_get_image_height(png, info));
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw PngTooLarge(path + ": the image is " + size + " pixels, more than the " +
+                      std::to_string(*maxPixels) + " accepted here");
+  }
   const int colourType = png_get_color_type(png, info);
   const int depth = png_get_bit_depth(png, info);
   if (colourType != PNG_COLOR_TYPE_PALETTE) {

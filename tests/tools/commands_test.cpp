@@ -11,6 +11,7 @@
 #include "lib/sprite_codec.h"
 #include "lib/tiled.h"
 #include "support/test_level.h"
+#include "support/test_png.h"
 
 namespace {
 
@@ -177,6 +178,11 @@ TEST_F(AssetCommands, CorruptInputsGiveErrorsNamingTheFile) {
   assets::writeTextFile(dir.path() / "half.tmx", "<map width=\"260\" height=\"220\"><layer");
   testing_support::writeFile(dir.path() / "short.DAT", std::vector<uint8_t>(94575, 1));
   testing_support::writeFile(dir.path() / "junk.DAT", {1, 2, 3, 4, 5, 6, 7});
+  testing_support::writeFile(dir.path() / "huge.png",
+                             testing_support::pngClaimingSize(16384, 16384));
+  assets::writeTextFile(dir.path() / "huge.tsx",
+                        "<tileset tilewidth=\"16\" tileheight=\"16\"><image source=\"huge.png\"/>"
+                        "</tileset>");
   image::IndexedImage odd;
   odd.width = 17, odd.height = 16;
   odd.palette.assign(256, {});
@@ -188,6 +194,11 @@ TEST_F(AssetCommands, CorruptInputsGiveErrorsNamingTheFile) {
   };
   const Case cases[] = {
       {{"pack-sprites", path("half.png"), "-o", path("x")}, "half.png: "},
+      {{"pack-sprites", path("huge.png"), "-o", path("x")},
+       "huge.png: the image is 16384 x 16384 pixels, more than the 2658560 accepted here: a "
+       "sprite library holds at most 9362 sprites of 16 x 16"},
+      {{"pack-level", path("huge.tsx"), (demo / "world.tmx").string(), "-o", path("x")},
+       "huge.png: the image is 16384 x 16384 pixels, more than the 4194304 accepted here"},
       {{"pack-sprites", path("odd.png"), "-o", path("x")},
        "odd.png: a sprite sheet must be a whole number of 16 x 16 cells"},
       {{"pack-level", path("half.png"), path("half.tmx"), "-o", path("x")},

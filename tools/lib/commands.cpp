@@ -59,14 +59,6 @@ std::string output(const Arguments& a) {
   return it->second;
 }
 
-image::IndexedImage readImage(const fs::path& path) {
-  try {
-    return image::readPng(path.string());
-  } catch (const image::PngError& e) {
-    throw AssetError(e.what());
-  }
-}
-
 void writeImage(const fs::path& path, const image::IndexedImage& picture) {
   try {
     image::writePng(path.string(), picture);
@@ -153,7 +145,7 @@ int packSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.options.count("--transparent"))
     chosen = parseInt(a.options.at("--transparent"), "--transparent");
   if (chosen && (*chosen < 0 || *chosen > 255)) throw UsageError("--transparent must be 0 to 255");
-  const image::IndexedImage sheet = readImage(a.positional[0]);
+  const image::IndexedImage sheet = readSpriteSheet(a.positional[0]);
   const int transparent = chosen                        ? *chosen
                           : sheet.transparentIndex >= 0 ? sheet.transparentIndex
                                                         : 0;

@@ -1,12 +1,27 @@
 // Sprite sheets: an indexed PNG of 16 x 16 cells in sprite-number order, one colour transparent.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "image/png.h"
 #include "lib/sprite_codec.h"
 
 namespace assets {
+
+// The most sprites a library the game can load holds: each takes at least 7 of its 65535
+// bytes, a table entry and an empty sprite (a first skip, an empty run, the end).
+constexpr std::size_t maxLibrarySprites = spriteLibraryLimit / 7;  // 9362
+// The most pixels a sprite sheet may have: a cell for each of those sprites, and blank cells
+// to fill the last row of a sheet as wide as a PNG may be (1024 cells).
+constexpr uint64_t maxSheetPixels =
+    (maxLibrarySprites + 1023) * spriteCellSize * spriteCellSize;  // 2658560
+
+// Reads the indexed PNG at `path` for sheetSprites. Throws AssetError naming the file when it
+// cannot be read or has more than maxSheetPixels pixels (refused from its header, before the
+// pixels take any memory).
+image::IndexedImage readSpriteSheet(const std::filesystem::path& path);
 
 // The cells of `sheet`, left to right and top to bottom, with pixels of `transparentIndex` made
 // transparent. Trailing blank cells are not sprites (at least one cell is kept). Throws

@@ -206,7 +206,9 @@ TileGraphics loadTileset(const TilesetInfo& info) {
     fail(described, "negative tileset geometry");
   image::IndexedImage sheet;
   try {
-    sheet = image::readPng(name);
+    sheet = image::readPng(name, maxTileSheetPixels);
+  } catch (const image::PngTooLarge& e) {
+    throw AssetError(std::string(e.what()) + ": a level's 143 tiles need far less");
   } catch (const image::PngError& e) {
     throw AssetError(e.what());
   }

@@ -23,6 +23,11 @@ struct TilesetInfo {
   int spacing = 0;
 };
 
+// The most pixels a tile sheet may have: 2048 x 2048, room for 16384 tiles of 16 x 16 where a
+// level uses 143, so a sheet with unused tiles, margins or spacing still fits, while a small
+// file claiming a vast image is refused before its pixels take memory.
+constexpr uint64_t maxTileSheetPixels = 2048 * 2048;
+
 // The 143 tiles of a level, 256 palette indices each, and the sheet's palette.
 struct TileGraphics {
   std::vector<uint8_t> tiles;
@@ -38,7 +43,7 @@ TilesetInfo readTsx(const std::filesystem::path& path);
 // bottom. A bare PNG (no .tsx) is a sheet of 16 x 16 tiles without margin or spacing. Throws
 // AssetError on a tile size other than 16 x 16, a negative value, a margin or column count
 // that does not fit the image (naming the file that says so), fewer than 143 tiles, or an
-// image that cannot be read.
+// image that cannot be read or has more than maxTileSheetPixels pixels.
 TileGraphics loadTileset(const TilesetInfo& info);
 TileGraphics loadTileGraphics(const std::filesystem::path& tsxOrPng);
 
