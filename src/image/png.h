@@ -36,14 +36,17 @@ class PngTooLarge : public PngError {
   using PngError::PngError;
 };
 
+// The most pixels across and down readPng reads.
+constexpr uint32_t maxPngSide = 16384;
+
 // Writes `image` as an 8-bit indexed PNG. Throws PngError naming `path` on failure.
 void writePng(const std::string& path, const IndexedImage& image);
 
-// Reads an indexed PNG of bit depth 1 to 8, at most 16384 pixels across and down. Anything
-// else (RGB, grey, 16-bit, a damaged or truncated file) throws PngError naming `path` and what
-// is wrong. Given `maxPixels`, an image of more pixels throws PngTooLarge naming its size: the
-// header is checked before any memory is taken for the pixels, so a small file claiming a huge
-// image costs nothing.
+// Reads an indexed PNG of bit depth 1 to 8. Anything else (RGB, grey, 16-bit, a damaged or
+// truncated file) throws PngError naming `path` and what is wrong. An image wider or taller
+// than maxPngSide, or given `maxPixels` one of more pixels, throws PngTooLarge naming its size:
+// the header is checked before any memory is taken for the pixels, so a small file claiming a
+// huge image costs nothing.
 IndexedImage readPng(const std::string& path, std::optional<uint64_t> maxPixels = std::nullopt);
 
 // The 6-bit VGA palette (768 bytes) as 8-bit colours, widened as the hosts show it.

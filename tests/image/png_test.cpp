@@ -44,29 +44,45 @@ TEST(PngReader, APixelLimitRefusesLargerImagesAndOnlyThose) {
   }
 }
 
-TEST(PngReader, AHugeSizeInASmallFileIsRefusedFromItsHeader) {
+TEST(PngReader, SizesAreRefusedFromTheHeaderOfASmallFile) {
   TempDir dir;
-  const std::vector<uint8_t> bytes = testing_support::pngClaimingSize(16384, 16384);
-  ASSERT_LT(bytes.size(), 200u);
-  const std::string path = (dir.path() / "huge.png").string();
-  testing_support::writeFile(path, bytes);
-  try {
-    image::readPng(path, 1u << 20);
-    ADD_FAILURE() << "no error";
-  } catch (const image::PngTooLarge& e) {
-    EXPECT_NE(std::string(e.what()).find("huge.png: the image is 16384 x 16384 pixels"),
-              std::string::npos)
-        << e.what();
-  }
-  // Without a limit the reader goes on to the data, which runs out after one row.
-  testing_support::writeFile(path, testing_support::pngClaimingSize(2048, 2048));
-  try {
-    image::readPng(path);
-    ADD_FAILURE() << "no error";
-  } catch (const image::PngTooLarge& e) {
-    ADD_FAILURE() << "refused for its size without a limit: " << e.what();
-  } catch (const image::PngError& e) {
-    EXPECT_NE(std::string(e.what()).find("huge.png: "), std::string::npos) << e.what();
+  const std::string path = (dir.path() / "claim.png").string();
+  enum class Outcome { read, tooLarge, damaged };
+  struct Case {
+    uint32_t width, height;
+    std::optional<uint64_t> maxPixels;
+    Outcome outcome;
+    std::string error;
+  };
+  const Case cases[] = {
+      {16384, 16384, 1u << 20, Outcome::tooLarge,
+       "claim.png: the image is 16384 x 16384 pixels, more than the 1048576 accepted here"},
+      {16385, 1, std::nullopt, Outcome::tooLarge,
+       "claim.png: the image is 16385 x 1 pixels; at most 16384 across and down can be read"},
+      {1, 16385, std::nullopt, Outcome::tooLarge, "the image is 1 x 16385 pixels; at most 16384"},
+      {100000, 100000, 1u << 20, Outcome::tooLarge, "the image is 100000 x 100000 pixels"},
+      // The file holds one row, so this one is whole.
+      {16384, 1, std::nullopt, Outcome::read, ""},
+      // Without a limit the reader goes on to the data, which runs out after one row.
+      {2048, 2048, std::nullopt, Outcome::damaged, "claim.png: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::vector<uint8_t> bytes = testing_support::pngClaimingSize(c.width, c.height);
+    ASSERT_LT(bytes.size(), 400u);
+    testing_support::writeFile(path, bytes);
+    try {
+      const image::IndexedImage read = image::readPng(path, c.maxPixels);
+      EXPECT_EQ(c.outcome, Outcome::read) << "read without an error";
+      EXPECT_EQ(read.width, c.width);
+      EXPECT_EQ(read.pixels.size(), std::size_t{c.width} * c.height);
+    } catch (const image::PngTooLarge& e) {
+      EXPECT_EQ(c.outcome, Outcome::tooLarge) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    } catch (const image::PngError& e) {
+      EXPECT_EQ(c.outcome, Outcome::damaged) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
   }
 }
 

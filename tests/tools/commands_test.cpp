@@ -101,6 +101,43 @@ TEST_F(AssetCommands, SpriteLibrariesUnpackAndPackToTheSameBytes) {
   EXPECT_EQ(image::readPng(path("hand/sprites.png")).transparentIndex, 5);  // 0 to 4 are in use
 }
 
+TEST_F(AssetCommands, LibrariesOfOver8192SpritesUnpackToSheetsThatCanBeRead) {
+  // 9000 sprites, nearly all blank so that they fit in 65535 bytes, the last one drawn so that
+  // packing keeps them all.
+  std::vector<assets::SpriteCell> cells(9000);
+  for (auto& c : cells) c.fill(assets::transparentPixel);
+  for (std::size_t n = 0; n < cells.size(); n += 97)
+    cells[n][n % 256] = static_cast<int>(n % 200) + 1;
+  cells.back()[255] = 3;
+  testing_support::writeFile(dir.path() / "many.DAT", assets::packSpriteLibrary(cells));
+  const ToolRun unpacked = tool({"unpack-sprites", path("many.DAT"), "-o", path("many")});
+  ASSERT_EQ(unpacked.code, 0) << unpacked.err;
+  const image::IndexedImage sheet = image::readPng(path("many/sprites.png"));
+  EXPECT_LE(sheet.height, 16384u);
+  EXPECT_GE(sheet.width / 16 * (sheet.height / 16), 9000u);
+  const ToolRun packed = tool({"pack-sprites", path("many/sprites.png"), "-o", path("many2.DAT")});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  EXPECT_EQ(bytes("many.DAT"), bytes("many2.DAT"));
+
+  // The most table entries a library can have, all sharing one empty sprite: the sheet is
+  // still one that can be read, and packing it says why it cannot be a library.
+  const std::size_t entries = 32765;
+  std::vector<uint8_t> shared;
+  for (std::size_t n = 0; n < entries; ++n) shared.insert(shared.end(), {0xFA, 0xFF});  // 65530
+  shared.insert(shared.end(), {0, 0, 0, 0, 0});
+  ASSERT_EQ(shared.size(), 65535u);
+  testing_support::writeFile(dir.path() / "shared.DAT", shared);
+  const ToolRun sharedUnpacked = tool({"unpack-sprites", path("shared.DAT"), "-o", path("shared")});
+  ASSERT_EQ(sharedUnpacked.code, 0) << sharedUnpacked.err;
+  const image::IndexedImage wide = image::readPng(path("shared/sprites.png"));
+  EXPECT_GE(wide.width / 16 * (wide.height / 16), entries);
+  const ToolRun refused =
+      tool({"pack-sprites", path("shared/sprites.png"), "-o", path("shared2.DAT")});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("a sprite library holds at most 9362 sprites"), std::string::npos)
+      << refused.err;
+}
+
 TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   ASSERT_EQ(tool({"pack-level", (demo / "world.tmx").string(), "-o", path("EDITOR.DAT")}).code, 0);
   ASSERT_EQ(

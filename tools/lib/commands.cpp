@@ -331,7 +331,9 @@ const std::vector<Command>& commands() {
        unpackLevel},
       {"unpack-sprites",
        "unpack-sprites SPRITELIB.DAT -o DIR",
-       "Writes sprites.png into DIR: 8 cells across, the lowest unused colour transparent.",
+       "Writes sprites.png into DIR: 8 cells across (more for over 8192 sprites, so that the "
+       "sheet\n"
+       "stays within 16384 pixels down), the lowest unused colour transparent.",
        {"-o"},
        unpackSprites},
       {"check",

@@ -1,6 +1,7 @@
 // Cutting a sprite sheet into cells and laying cells out as a sheet.
 #include "lib/sprite_sheet.h"
 
+#include <algorithm>
 #include <array>
 
 #include "lib/asset_files.h"
@@ -48,8 +49,17 @@ std::vector<SpriteCell> sheetSprites(const image::IndexedImage& sheet, int trans
   return cells;
 }
 
+int sheetColumns(std::size_t count) {
+  constexpr std::size_t maxCells = image::maxPngSide / spriteCellSize;  // 1024 across or down
+  const std::size_t columns = std::max<std::size_t>(8, (count + maxCells - 1) / maxCells);
+  if (columns > maxCells)
+    throw AssetError(std::to_string(count) + " sprites do not fit one sheet of at most " +
+                     std::to_string(maxCells) + " x " + std::to_string(maxCells) + " cells");
+  return static_cast<int>(columns);
+}
+
 image::IndexedImage spriteSheet(const std::vector<SpriteCell>& sprites,
-                                const std::vector<image::Rgb>& palette, int columns) {
+                                const std::vector<image::Rgb>& palette) {
   std::array<bool, 256> used{};
   for (const SpriteCell& cell : sprites)
     for (int p : cell)
@@ -59,7 +69,7 @@ image::IndexedImage spriteSheet(const std::vector<SpriteCell>& sprites,
   if (transparent == 256)
     throw AssetError("the sprites use all 256 colours, so no colour is left to mark transparency");
   const std::size_t count = sprites.empty() ? 1 : sprites.size();
-  const uint32_t across = static_cast<uint32_t>(columns);
+  const uint32_t across = static_cast<uint32_t>(sheetColumns(count));
   const uint32_t down = static_cast<uint32_t>((count + across - 1) / across);
   image::IndexedImage sheet;
   sheet.width = across * spriteCellSize;

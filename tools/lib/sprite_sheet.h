@@ -15,8 +15,8 @@ namespace assets {
 constexpr std::size_t maxLibrarySprites = spriteLibraryLimit / 7;  // 9362
 // The most pixels a sprite sheet may have: a cell for each of those sprites, and blank cells
 // to fill the last row of a sheet as wide as a PNG may be (1024 cells).
-constexpr uint64_t maxSheetPixels =
-    (maxLibrarySprites + 1023) * spriteCellSize * spriteCellSize;  // 2658560
+constexpr uint64_t maxSheetPixels = (maxLibrarySprites + image::maxPngSide / spriteCellSize - 1) *
+                                    spriteCellSize * spriteCellSize;  // 2658560
 
 // Reads the indexed PNG at `path` for sheetSprites. Throws AssetError naming the file when it
 // cannot be read or has more than maxSheetPixels pixels (refused from its header, before the
@@ -29,10 +29,17 @@ image::IndexedImage readSpriteSheet(const std::filesystem::path& path);
 std::vector<SpriteCell> sheetSprites(const image::IndexedImage& sheet, int transparentIndex,
                                      const std::string& name);
 
-// A sheet of `columns` cells across holding `sprites`, in `palette` (256 colours). The
-// transparent index is the lowest colour that no sprite uses. Throws AssetError when every one
-// of the 256 colours is opaque somewhere, since the sheet could then not mark transparency.
+// How many cells across spriteSheet lays `count` sprites out: 8, or more once 8 would make the
+// sheet taller than readPng reads (over 8192 sprites), so that every sheet it writes can be
+// packed again. Throws AssetError for more sprites than one readable sheet holds (over a
+// million; a library has at most 32767).
+int sheetColumns(std::size_t count);
+
+// A sheet of sheetColumns(sprites.size()) cells across holding `sprites`, in `palette` (256
+// colours). The transparent index is the lowest colour that no sprite uses. Throws AssetError
+// when every one of the 256 colours is opaque somewhere, since the sheet could then not mark
+// transparency.
 image::IndexedImage spriteSheet(const std::vector<SpriteCell>& sprites,
-                                const std::vector<image::Rgb>& palette, int columns = 8);
+                                const std::vector<image::Rgb>& palette);
 
 }  // namespace assets
