@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "graphics/sprite_library.h"
+
 namespace assets {
 
 constexpr int spriteCellSize = 16;
-constexpr int spriteRowBytes = 320;  // sprites are encoded for the 320-byte rows of the frame
+// Sprites are encoded for the rows the blitter steps through: 320 bytes, those of the frame.
+constexpr int spriteRowBytes = graphics::SpriteLibrary::spriteStride;
 constexpr int transparentPixel = -1;
 constexpr std::size_t spriteLibraryLimit = 65535;  // the game keeps the size in 16 bits
 // The most run records the decoder follows in one sprite. A 16 x 16 cell has 256 pixels, so
