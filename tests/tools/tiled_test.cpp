@@ -35,6 +35,13 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
+// `count` copies of `item` with `separator` between them.
+std::string repeated(const std::string& item, const std::string& separator, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (i > 0 ? separator : "") + item;
+  return out;
+}
+
 const std::string csvData =
     "<data encoding=\"csv\">\n10,10,10,10,\n10,1,2,10,\n10,10,143,10\n</data>";
 
@@ -123,8 +130,15 @@ TEST_F(TiledFiles, WhatCannotBeReadIsAClearError) {
       {"not a map", "<tileset/>", "not a Tiled map"},
       {"too few cells", tmx("<data encoding=\"csv\">10,10,10</data>"),
        "the layer has 3 cells, needs 12"},
-      {"too many cells", tmx("<data encoding=\"csv\">" + std::string(40, '1') + "</data>"),
-       "bad CSV value"},
+      {"too many cells", tmx("<data encoding=\"csv\">" + repeated("10", ",", 13) + "</data>"),
+       "the layer has more than 12 values"},
+      {"too many xml tiles", tmx("<data>" + repeated("<tile gid=\"10\"/>", "", 13) + "</data>"),
+       "the layer has more than 12 tiles"},
+      {"over-long value", tmx("<data encoding=\"csv\">" + std::string(40, '1') + "</data>"),
+       "bad CSV value near cell (0, 0)"},
+      {"value over 32 bits",
+       tmx("<data encoding=\"csv\">10,4294967296,10,10,10,1,2,10,10,10,143,10</data>"),
+       "CSV value too large at cell (1, 0)"},
       {"bad csv value", tmx("<data encoding=\"csv\">10,x,10</data>"),
        "bad CSV value near cell (1, 0)"},
       {"damaged base64", tmx("<data encoding=\"base64\">Cg*AAA</data>"), "base64 data is damaged"},
