@@ -138,6 +138,49 @@ TEST_F(AssetCommands, LibrariesOfOver8192SpritesUnpackToSheetsThatCanBeRead) {
       << refused.err;
 }
 
+TEST_F(AssetCommands, TheTransparentOptionWinsOverThePngsTransparentEntry) {
+  // One cell: colour 0 at pixel 0, colour 5 at pixel 1, colour 7 everywhere else.
+  image::IndexedImage sheet;
+  sheet.width = sheet.height = 16;
+  sheet.palette.assign(256, image::Rgb{});
+  sheet.pixels.assign(256, 7);
+  sheet.pixels[0] = 0;
+  sheet.pixels[1] = 5;
+  struct Case {
+    const char* name;
+    int pngEntry;  // -1: no transparent entry
+    std::vector<std::string> option;
+    int transparent;
+  };
+  const Case cases[] = {
+      {"the option over the entry", 5, {"--transparent", "7"}, 7},
+      {"the option without an entry", -1, {"--transparent", "5"}, 5},
+      {"the entry without the option", 5, {}, 5},
+      {"neither", -1, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet.transparentIndex = c.pngEntry;
+    image::writePng(path("s.png"), sheet);
+    std::vector<std::string> args = {"pack-sprites", path("s.png"), "-o", path("S.DAT")};
+    args.insert(args.end(), c.option.begin(), c.option.end());
+    const ToolRun r = tool(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const assets::DecodedLibrary library = assets::decodeSpriteLibrary(bytes("S.DAT"));
+    ASSERT_EQ(library.sprites.size(), 1u);
+    for (int p : {0, 1, 2}) {
+      const int colour = sheet.pixels[static_cast<std::size_t>(p)];
+      EXPECT_EQ(library.sprites[0][static_cast<std::size_t>(p)],
+                colour == c.transparent ? assets::transparentPixel : colour)
+          << "pixel " << p;
+    }
+  }
+  const ToolRun help = tool({"pack-sprites", "--help"});
+  EXPECT_NE(help.out.find("--transparent N, else the PNG's transparent entry, else 0"),
+            std::string::npos)
+      << help.out;
+}
+
 TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   ASSERT_EQ(tool({"pack-level", (demo / "world.tmx").string(), "-o", path("EDITOR.DAT")}).code, 0);
   ASSERT_EQ(

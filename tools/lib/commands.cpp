@@ -319,7 +319,7 @@ const std::vector<Command>& commands() {
       {"pack-sprites",
        "pack-sprites SPRITES.png -o SPRITELIB.DAT [--transparent N]",
        "Packs a sheet of 16 x 16 cells, in sprite-number order, into a run-length sprite library.\n"
-       "The transparent colour is the PNG's transparent entry, else --transparent N, else 0.\n"
+       "The transparent colour is --transparent N, else the PNG's transparent entry, else 0.\n"
        "Trailing blank cells are not packed.",
        {"-o", "--transparent"},
        packSprites},
