@@ -74,7 +74,7 @@ void writePng(const std::string& path, const IndexedImage& image) {
   if (std::fflush(file.get()) != 0) throw PngError(path + ": write failed");
 }
 
-IndexedImage readPng(const std::string& path) {
+IndexedImage readPng(const std::string& path, std::optional<uint64_t> maxPixels) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) throw PngError(path + ": cannot open the file");
   png_byte signature[8];
@@ -95,8 +95,25 @@ IndexedImage readPng(const std::string& path) {
   }
   png_init_io(png, file.get());
   png_set_sig_bytes(png, 8);
-  png_set_user_limits(png, 16384, 16384);
+  // The size limits are checked below rather than by libpng, whose message names no size.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(png, info);
+  {
+    const uint32_t width = png_get_image_width(png, info);
+    const uint32_t height = png_get_image_height(png, info);
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    std::string refusal;
+    if (width > maxPngSide || height > maxPngSide)
+      refusal = path + ": the image is " + size + " pixels; at most " + std::to_string(maxPngSide) +
+                " across and down can be read";
+    else if (maxPixels && uint64_t{width} * height > *maxPixels)
+      refusal = path + ": the image is " + size + " pixels, more than the " +
+                std::to_string(*maxPixels) + " accepted here";
+    if (!refusal.empty()) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      throw PngTooLarge(refusal);
+    }
+  }
   const int colourType = png_get_color_type(png, info);
   const int depth = png_get_bit_depth(png, info);
   if (colourType != PNG_COLOR_TYPE_PALETTE) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,12 +30,24 @@ class PngError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An image with more pixels than the reader was asked to accept.
+class PngTooLarge : public PngError {
+ public:
+  using PngError::PngError;
+};
+
+// The most pixels across and down readPng reads.
+constexpr uint32_t maxPngSide = 16384;
+
 // Writes `image` as an 8-bit indexed PNG. Throws PngError naming `path` on failure.
 void writePng(const std::string& path, const IndexedImage& image);
 
 // Reads an indexed PNG of bit depth 1 to 8. Anything else (RGB, grey, 16-bit, a damaged or
-// truncated file) throws PngError naming `path` and what is wrong.
-IndexedImage readPng(const std::string& path);
+// truncated file) throws PngError naming `path` and what is wrong. An image wider or taller
+// than maxPngSide, or given `maxPixels` one of more pixels, throws PngTooLarge naming its size:
+// the header is checked before any memory is taken for the pixels, so a small file claiming a
+// huge image costs nothing.
+IndexedImage readPng(const std::string& path, std::optional<uint64_t> maxPixels = std::nullopt);
 
 // The 6-bit VGA palette (768 bytes) as 8-bit colours, widened as the hosts show it.
 std::vector<Rgb> widenPalette(const uint8_t* dac6bit, int entries = 256);

@@ -11,6 +11,7 @@
 #include "lib/sprite_codec.h"
 #include "lib/tiled.h"
 #include "support/test_level.h"
+#include "support/test_png.h"
 
 namespace {
 
@@ -100,6 +101,86 @@ TEST_F(AssetCommands, SpriteLibrariesUnpackAndPackToTheSameBytes) {
   EXPECT_EQ(image::readPng(path("hand/sprites.png")).transparentIndex, 5);  // 0 to 4 are in use
 }
 
+TEST_F(AssetCommands, LibrariesOfOver8192SpritesUnpackToSheetsThatCanBeRead) {
+  // 9000 sprites, nearly all blank so that they fit in 65535 bytes, the last one drawn so that
+  // packing keeps them all.
+  std::vector<assets::SpriteCell> cells(9000);
+  for (auto& c : cells) c.fill(assets::transparentPixel);
+  for (std::size_t n = 0; n < cells.size(); n += 97)
+    cells[n][n % 256] = static_cast<int>(n % 200) + 1;
+  cells.back()[255] = 3;
+  testing_support::writeFile(dir.path() / "many.DAT", assets::packSpriteLibrary(cells));
+  const ToolRun unpacked = tool({"unpack-sprites", path("many.DAT"), "-o", path("many")});
+  ASSERT_EQ(unpacked.code, 0) << unpacked.err;
+  const image::IndexedImage sheet = image::readPng(path("many/sprites.png"));
+  EXPECT_LE(sheet.height, 16384u);
+  EXPECT_GE(sheet.width / 16 * (sheet.height / 16), 9000u);
+  const ToolRun packed = tool({"pack-sprites", path("many/sprites.png"), "-o", path("many2.DAT")});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  EXPECT_EQ(bytes("many.DAT"), bytes("many2.DAT"));
+
+  // The most table entries a library can have, all sharing one empty sprite: the sheet is
+  // still one that can be read, and packing it says why it cannot be a library.
+  const std::size_t entries = 32765;
+  std::vector<uint8_t> shared;
+  for (std::size_t n = 0; n < entries; ++n) shared.insert(shared.end(), {0xFA, 0xFF});  // 65530
+  shared.insert(shared.end(), {0, 0, 0, 0, 0});
+  ASSERT_EQ(shared.size(), 65535u);
+  testing_support::writeFile(dir.path() / "shared.DAT", shared);
+  const ToolRun sharedUnpacked = tool({"unpack-sprites", path("shared.DAT"), "-o", path("shared")});
+  ASSERT_EQ(sharedUnpacked.code, 0) << sharedUnpacked.err;
+  const image::IndexedImage wide = image::readPng(path("shared/sprites.png"));
+  EXPECT_GE(wide.width / 16 * (wide.height / 16), entries);
+  const ToolRun refused =
+      tool({"pack-sprites", path("shared/sprites.png"), "-o", path("shared2.DAT")});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("a sprite library holds at most 9362 sprites"), std::string::npos)
+      << refused.err;
+}
+
+TEST_F(AssetCommands, TheTransparentOptionWinsOverThePngsTransparentEntry) {
+  // One cell: colour 0 at pixel 0, colour 5 at pixel 1, colour 7 everywhere else.
+  image::IndexedImage sheet;
+  sheet.width = sheet.height = 16;
+  sheet.palette.assign(256, image::Rgb{});
+  sheet.pixels.assign(256, 7);
+  sheet.pixels[0] = 0;
+  sheet.pixels[1] = 5;
+  struct Case {
+    const char* name;
+    int pngEntry;  // -1: no transparent entry
+    std::vector<std::string> option;
+    int transparent;
+  };
+  const Case cases[] = {
+      {"the option over the entry", 5, {"--transparent", "7"}, 7},
+      {"the option without an entry", -1, {"--transparent", "5"}, 5},
+      {"the entry without the option", 5, {}, 5},
+      {"neither", -1, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet.transparentIndex = c.pngEntry;
+    image::writePng(path("s.png"), sheet);
+    std::vector<std::string> args = {"pack-sprites", path("s.png"), "-o", path("S.DAT")};
+    args.insert(args.end(), c.option.begin(), c.option.end());
+    const ToolRun r = tool(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const assets::DecodedLibrary library = assets::decodeSpriteLibrary(bytes("S.DAT"));
+    ASSERT_EQ(library.sprites.size(), 1u);
+    for (int p : {0, 1, 2}) {
+      const int colour = sheet.pixels[static_cast<std::size_t>(p)];
+      EXPECT_EQ(library.sprites[0][static_cast<std::size_t>(p)],
+                colour == c.transparent ? assets::transparentPixel : colour)
+          << "pixel " << p;
+    }
+  }
+  const ToolRun help = tool({"pack-sprites", "--help"});
+  EXPECT_NE(help.out.find("--transparent N, else the PNG's transparent entry, else 0"),
+            std::string::npos)
+      << help.out;
+}
+
 TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   ASSERT_EQ(tool({"pack-level", (demo / "world.tmx").string(), "-o", path("EDITOR.DAT")}).code, 0);
   ASSERT_EQ(
@@ -177,6 +258,11 @@ TEST_F(AssetCommands, CorruptInputsGiveErrorsNamingTheFile) {
   assets::writeTextFile(dir.path() / "half.tmx", "<map width=\"260\" height=\"220\"><layer");
   testing_support::writeFile(dir.path() / "short.DAT", std::vector<uint8_t>(94575, 1));
   testing_support::writeFile(dir.path() / "junk.DAT", {1, 2, 3, 4, 5, 6, 7});
+  testing_support::writeFile(dir.path() / "huge.png",
+                             testing_support::pngClaimingSize(16384, 16384));
+  assets::writeTextFile(dir.path() / "huge.tsx",
+                        "<tileset tilewidth=\"16\" tileheight=\"16\"><image source=\"huge.png\"/>"
+                        "</tileset>");
   image::IndexedImage odd;
   odd.width = 17, odd.height = 16;
   odd.palette.assign(256, {});
@@ -188,6 +274,11 @@ TEST_F(AssetCommands, CorruptInputsGiveErrorsNamingTheFile) {
   };
   const Case cases[] = {
       {{"pack-sprites", path("half.png"), "-o", path("x")}, "half.png: "},
+      {{"pack-sprites", path("huge.png"), "-o", path("x")},
+       "huge.png: the image is 16384 x 16384 pixels, more than the 2658560 accepted here: a "
+       "sprite library holds at most 9362 sprites of 16 x 16"},
+      {{"pack-level", path("huge.tsx"), (demo / "world.tmx").string(), "-o", path("x")},
+       "huge.png: the image is 16384 x 16384 pixels, more than the 4194304 accepted here"},
       {{"pack-sprites", path("odd.png"), "-o", path("x")},
        "odd.png: a sprite sheet must be a whole number of 16 x 16 cells"},
       {{"pack-level", path("half.png"), path("half.tmx"), "-o", path("x")},

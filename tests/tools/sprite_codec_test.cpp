@@ -128,12 +128,73 @@ TEST(SpriteLibrary, DecoderReportsFaultsWithoutReadingOutside) {
   }
 }
 
-TEST(SpriteLibrary, ALibraryOverTheGamesLimitIsAFault) {
-  std::vector<uint8_t> bytes(65536, 0);  // one empty sprite at offset 2, then padding
-  bytes[0] = 2;
+// `entries` table entries all pointing at one sprite made of `emptyRuns` records of no pixels,
+// each followed by a skip of 1 (the bytes 00 01 00), then an ending empty run if `ended`.
+std::vector<uint8_t> emptyRunChain(std::size_t entries, int emptyRuns, bool ended) {
+  std::vector<uint8_t> bytes;
+  const std::size_t start = 2 * entries;
+  for (std::size_t n = 0; n < entries; ++n) {
+    bytes.push_back(static_cast<uint8_t>(start & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(start >> 8));
+  }
+  bytes.insert(bytes.end(), {0, 0});  // first skip
+  for (int i = 0; i < emptyRuns; ++i) bytes.insert(bytes.end(), {0, 1, 0});
+  if (ended) bytes.insert(bytes.end(), {0, 0, 0});
+  return bytes;
+}
+
+TEST(SpriteLibrary, ALibraryOverTheGamesLimitIsOneFaultAndIsNotDecoded) {
+  // Every entry of a full table points at one long chain that never ends: decoded, each
+  // would walk the whole chain and fault.
+  const std::vector<uint8_t> bytes = emptyRunChain(32767, 2000, false);
+  ASSERT_GT(bytes.size(), 65535u);
   const assets::DecodedLibrary decoded = assets::decodeSpriteLibrary(bytes);
-  ASSERT_FALSE(decoded.faults.empty());
-  EXPECT_NE(decoded.faults.front().find("at most 65535"), std::string::npos);
+  ASSERT_EQ(decoded.faults.size(), 1u);
+  EXPECT_EQ(decoded.faults.front(), "library is 71536 bytes; the game loads at most 65535");
+  EXPECT_TRUE(decoded.sprites.empty());
+}
+
+TEST(SpriteLibrary, ASpriteIsFollowedForAtMostTheRecordsACellCanNeed) {
+  struct Case {
+    int emptyRuns;  // before the ending one
+    bool fault;
+  };
+  const Case cases[] = {
+      {assets::maxSpriteRecords - 1, false}, {assets::maxSpriteRecords, true}, {20000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.emptyRuns);
+    const assets::DecodedLibrary decoded =
+        assets::decodeSpriteLibrary(emptyRunChain(1, c.emptyRuns, true));
+    ASSERT_EQ(decoded.sprites.size(), 1u);
+    EXPECT_EQ(decoded.sprites[0], blankCell());
+    if (!c.fault) {
+      EXPECT_TRUE(decoded.faults.empty()) << decoded.faults.front();
+      continue;
+    }
+    ASSERT_EQ(decoded.faults.size(), 1u);
+    // The walk stops at the record past the bound: 2 table bytes, 2 of first skip, 3 a record.
+    EXPECT_EQ(decoded.faults.front(),
+              "sprite 0: more than 256 run records, more than a 16 x 16 sprite needs (offset " +
+                  std::to_string(4 + 3 * assets::maxSpriteRecords) + ")");
+  }
+}
+
+TEST(SpriteLibrary, ManyFaultySpritesAreCountedAfterTheFirstFew) {
+  // 2000 entries into one chain of empty runs as long as the rest of the 65535 bytes allow.
+  const std::size_t entries = 2000;
+  const int runs = static_cast<int>((65535 - 2 * entries - 2 - 3) / 3);
+  const std::vector<uint8_t> bytes = emptyRunChain(entries, runs, true);
+  ASSERT_LE(bytes.size(), 65535u);
+  const assets::DecodedLibrary decoded = assets::decodeSpriteLibrary(bytes);
+  EXPECT_EQ(decoded.sprites.size(), entries);
+  ASSERT_EQ(decoded.faults.size(), static_cast<std::size_t>(assets::maxSpriteFaults) + 1);
+  for (int n = 0; n < assets::maxSpriteFaults; ++n)
+    EXPECT_EQ(decoded.faults[static_cast<std::size_t>(n)].rfind(
+                  "sprite " + std::to_string(n) + ": more than 256 run records", 0),
+              0u)
+        << decoded.faults[static_cast<std::size_t>(n)];
+  EXPECT_EQ(decoded.faults.back(), "... and " + std::to_string(entries - assets::maxSpriteFaults) +
+                                       " more sprites with faults");
 }
 
 TEST(SpriteLibrary, AValidHandMadeLayoutDecodes) {

@@ -35,6 +35,13 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
+// `count` copies of `item` with `separator` between them.
+std::string repeated(const std::string& item, const std::string& separator, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += (i > 0 ? separator : "") + item;
+  return out;
+}
+
 const std::string csvData =
     "<data encoding=\"csv\">\n10,10,10,10,\n10,1,2,10,\n10,10,143,10\n</data>";
 
@@ -123,8 +130,15 @@ TEST_F(TiledFiles, WhatCannotBeReadIsAClearError) {
       {"not a map", "<tileset/>", "not a Tiled map"},
       {"too few cells", tmx("<data encoding=\"csv\">10,10,10</data>"),
        "the layer has 3 cells, needs 12"},
-      {"too many cells", tmx("<data encoding=\"csv\">" + std::string(40, '1') + "</data>"),
-       "bad CSV value"},
+      {"too many cells", tmx("<data encoding=\"csv\">" + repeated("10", ",", 13) + "</data>"),
+       "the layer has more than 12 values"},
+      {"too many xml tiles", tmx("<data>" + repeated("<tile gid=\"10\"/>", "", 13) + "</data>"),
+       "the layer has more than 12 tiles"},
+      {"over-long value", tmx("<data encoding=\"csv\">" + std::string(40, '1') + "</data>"),
+       "bad CSV value near cell (0, 0)"},
+      {"value over 32 bits",
+       tmx("<data encoding=\"csv\">10,4294967296,10,10,10,1,2,10,10,10,143,10</data>"),
+       "CSV value too large at cell (1, 0)"},
       {"bad csv value", tmx("<data encoding=\"csv\">10,x,10</data>"),
        "bad CSV value near cell (1, 0)"},
       {"damaged base64", tmx("<data encoding=\"base64\">Cg*AAA</data>"), "base64 data is damaged"},
@@ -195,6 +209,103 @@ TEST_F(TiledFiles, TilesetImagesThatCannotBeUsedAreClearErrors) {
       ADD_FAILURE() << "no error";
     } catch (const assets::AssetError& e) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Tile t's pixel (x, y) in the sheets below; margins and gaps are colour 255, which no tile
+// pixel has, so a tile cut one pixel off or from a gap shows.
+uint8_t tilePixel(int t, int x, int y) {
+  return static_cast<uint8_t>((t * 37 + x * 5 + y * 17) % 250);
+}
+
+// A sheet laid out `columns` tiles across, as many rows as 143 tiles need, with `margin` on
+// all four sides, `spacing` between tiles and `extraWidth` pixels of colour 255 on the right.
+image::IndexedImage tileSheet(int columns, int margin, int spacing, int extraWidth = 0) {
+  const int rows = (143 + columns - 1) / columns;
+  image::IndexedImage sheet;
+  sheet.width =
+      static_cast<uint32_t>(2 * margin + columns * 16 + (columns - 1) * spacing + extraWidth);
+  sheet.height = static_cast<uint32_t>(2 * margin + rows * 16 + (rows - 1) * spacing);
+  sheet.palette.assign(256, image::Rgb{});
+  sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height, 255);
+  for (int t = 0; t < columns * rows; ++t)
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const int px = margin + t % columns * (16 + spacing) + x;
+        const int py = margin + t / columns * (16 + spacing) + y;
+        sheet.pixels[static_cast<std::size_t>(py) * sheet.width + px] = tilePixel(t, x, y);
+      }
+  return sheet;
+}
+
+std::string tsx(const std::string& geometry) {
+  return "<tileset name=\"t\" tilewidth=\"16\" tileheight=\"16\" " + geometry +
+         ">\n <image source=\"sheet.png\"/></tileset>";
+}
+
+TEST_F(TiledFiles, TilesAreCutWhereMarginSpacingAndColumnsPutThem) {
+  struct Case {
+    const char* name;
+    image::IndexedImage sheet;
+    std::string geometry;
+  };
+  const Case cases[] = {
+      {"plain sheet", tileSheet(11, 0, 0), "columns=\"11\""},
+      {"margin and spacing", tileSheet(11, 3, 2), "columns=\"11\" margin=\"3\" spacing=\"2\""},
+      {"columns from the image width", tileSheet(13, 1, 4), "margin=\"1\" spacing=\"4\""},
+      {"fewer columns than fit", tileSheet(11, 2, 1, 17),
+       "columns=\"11\" margin=\"2\" spacing=\"1\""},
+      {"more tiles than needed", tileSheet(20, 0, 3), "spacing=\"3\" tilecount=\"150\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    image::writePng((dir.path() / "sheet.png").string(), c.sheet);
+    const assets::TileGraphics tiles = assets::loadTileGraphics(write("t.tsx", tsx(c.geometry)));
+    ASSERT_EQ(tiles.tiles.size(), 143u * 256);
+    int wrong = 0;
+    for (int t = 0; t < 143; ++t)
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          wrong +=
+              tiles.tiles[static_cast<std::size_t>(t) * 256 + y * 16 + x] != tilePixel(t, x, y);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST_F(TiledFiles, TilesetGeometryThatDoesNotFitTheImageIsRejected) {
+  image::writePng((dir.path() / "sheet.png").string(), tileSheet(11, 0, 0));  // 176 x 208
+  struct Case {
+    const char* name;
+    std::string geometry;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"margin of 2^30", "margin=\"1073741824\"",
+       "176 x 208 image sheet.png has no room for a 16 x 16 tile inside a margin of 1073741824"},
+      {"largest margin", "margin=\"2147483647\" spacing=\"2147483647\"",
+       "inside a margin of 2147483647"},
+      {"margin just too wide", "margin=\"81\"", "inside a margin of 81"},
+      {"largest spacing", "spacing=\"2147483647\"",
+       "holds 1 tiles of 16 x 16 with margin 0 and spacing 2147483647, needs 143"},
+      {"spacing that leaves too few tiles", "spacing=\"1\"",
+       "holds 120 tiles of 16 x 16 with margin 0 and spacing 1"},
+      {"one column too many", "columns=\"12\"",
+       "12 columns do not fit the 176 x 208 image sheet.png (room for 11"},
+      {"largest column count", "columns=\"2147483647\"", "2147483647 columns do not fit"},
+      {"too few tiles counted", "columns=\"11\" tilecount=\"142\"", "holds 142 tiles"},
+      {"negative margin", "margin=\"-1\"", "negative tileset geometry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("t.tsx", tsx(c.geometry));
+    try {
+      assets::loadTileGraphics(dir.path() / "t.tsx");
+      ADD_FAILURE() << "no error";
+    } catch (const assets::AssetError& e) {
+      const std::string error = e.what();
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+      EXPECT_NE(error.find("t.tsx: "), std::string::npos) << "names the tileset file: " << error;
     }
   }
 }

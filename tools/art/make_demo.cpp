@@ -6,13 +6,15 @@
 #include "art/tiles_art.h"
 #include "art/world_gen.h"
 #include "graphics/builtin_palette.h"
+#include "graphics/level.h"
 #include "image/png.h"
 #include "lib/asset_files.h"
 #include "lib/tiled.h"
 
 namespace {
 
-constexpr int tileColumns = 11, tileRows = 13;  // 143 tiles
+constexpr int tileColumns = 11, tileRows = 13;
+static_assert(tileColumns * tileRows == graphics::tileCount);
 constexpr int spriteColumns = 8;
 constexpr uint8_t spriteTransparent = 0;  // sprites draw black with grey 0, never colour 0
 
@@ -47,10 +49,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   try {
     image::IndexedImage tiles = sheet(tileColumns, tileRows);
-    for (int t = 1; t <= 143; ++t) blit(tiles, t - 1, tileColumns, art::paintTile(t), 0);
+    for (int t = 1; t <= graphics::tileCount; ++t)
+      blit(tiles, t - 1, tileColumns, art::paintTile(t), 0);
     image::writePng((dir / "tiles.png").string(), tiles);
     assets::writeTsx(dir / "tiles.tsx", "tiles.png", tileColumns, static_cast<int>(tiles.width),
-                     static_cast<int>(tiles.height), 143);
+                     static_cast<int>(tiles.height), graphics::tileCount);
 
     const std::vector<art::Canvas> sprites = art::paintSprites();
     const int rows = static_cast<int>((sprites.size() + spriteColumns - 1) / spriteColumns);
@@ -60,7 +63,8 @@ int main(int argc, char** argv) {
       blit(sheetImage, static_cast<int>(i), spriteColumns, sprites[i], spriteTransparent);
     image::writePng((dir / "sprites.png").string(), sheetImage);
 
-    assets::writeTmx(dir / "world.tmx", art::generateWorld(), 260, 220, "tiles.tsx", "");
+    assets::writeTmx(dir / "world.tmx", art::generateWorld(), graphics::mapColumns,
+                     graphics::mapRows, "tiles.tsx", "");
   } catch (const std::exception& e) {
     std::cerr << "tarnbel-make-demo: " << e.what() << "\n";
     return 1;

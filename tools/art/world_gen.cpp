@@ -7,11 +7,17 @@
 #include <string>
 
 #include "art/tile_numbers.h"
+#include "graphics/level.h"
 
 namespace art {
 namespace {
 
-constexpr int roomsAcross = 20, roomsDown = 20, roomW = 13, roomH = 11, mapW = 260;
+using graphics::mapColumns;
+using graphics::mapRows;
+using graphics::roomColumns;
+using graphics::roomRows;
+constexpr int roomsAcross = mapColumns / roomColumns, roomsDown = mapRows / roomRows;
+static_assert(roomsAcross * roomColumns == mapColumns && roomsDown * roomRows == mapRows);
 constexpr int north = 0, east = 1, south = 2, west = 3;
 
 class Random {
@@ -49,7 +55,7 @@ struct Cell {
   int tile = floor::grass;
 };
 
-using Grid = std::array<std::array<Cell, roomW>, roomH>;  // [row][col]
+using Grid = std::array<std::array<Cell, roomColumns>, roomRows>;  // [row][col]
 
 Kind borderKind(Biome b) {
   switch (b) {
@@ -120,14 +126,14 @@ bool isOpen(const Cell& c) {
 // True when every floor cell of the room can be reached from every opening.
 bool connected(const Grid& g) {
   int total = 0, startR = -1, startC = -1;
-  for (int r = 0; r < roomH; ++r)
-    for (int c = 0; c < roomW; ++c)
+  for (int r = 0; r < roomRows; ++r)
+    for (int c = 0; c < roomColumns; ++c)
       if (isOpen(g[r][c])) {
         ++total;
         if (startR < 0) startR = r, startC = c;
       }
   if (total == 0) return false;
-  std::array<std::array<bool, roomW>, roomH> seen{};
+  std::array<std::array<bool, roomColumns>, roomRows> seen{};
   std::vector<std::pair<int, int>> todo{{startR, startC}};
   seen[startR][startC] = true;
   int reached = 0;
@@ -137,7 +143,7 @@ bool connected(const Grid& g) {
     ++reached;
     const int nb[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
     for (const auto& n : nb) {
-      if (n[0] < 0 || n[1] < 0 || n[0] >= roomH || n[1] >= roomW) continue;
+      if (n[0] < 0 || n[1] < 0 || n[0] >= roomRows || n[1] >= roomColumns) continue;
       if (seen[n[0]][n[1]] || !isOpen(g[n[0]][n[1]])) continue;
       seen[n[0]][n[1]] = true;
       todo.push_back({n[0], n[1]});
@@ -153,9 +159,10 @@ std::vector<std::pair<int, int>> openingCells(const Room& room) {
     for (const Span& s : room.openings[side])
       for (int i = s.from; i <= s.to; ++i) {
         if (side == north) cells.push_back({0, i}), cells.push_back({1, i});
-        if (side == south) cells.push_back({roomH - 1, i}), cells.push_back({roomH - 2, i});
+        if (side == south) cells.push_back({roomRows - 1, i}), cells.push_back({roomRows - 2, i});
         if (side == west) cells.push_back({i, 0}), cells.push_back({i, 1});
-        if (side == east) cells.push_back({i, roomW - 1}), cells.push_back({i, roomW - 2});
+        if (side == east)
+          cells.push_back({i, roomColumns - 1}), cells.push_back({i, roomColumns - 2});
       }
   return cells;
 }
@@ -208,9 +215,9 @@ class RoomBuilder {
   Grid base(bool solid) {
     Grid g;
     const Kind k = borderKind(room_.biome);
-    for (int r = 0; r < roomH; ++r)
-      for (int c = 0; c < roomW; ++c) {
-        const bool border = r == 0 || c == 0 || r == roomH - 1 || c == roomW - 1;
+    for (int r = 0; r < roomRows; ++r)
+      for (int c = 0; c < roomColumns; ++c) {
+        const bool border = r == 0 || c == 0 || r == roomRows - 1 || c == roomColumns - 1;
         g[r][c] = border || solid ? wallCell(k)
                                   : Cell{Cell::Type::floor, k, floorTile(room_.biome, rng_)};
       }
@@ -220,7 +227,7 @@ class RoomBuilder {
   }
 
   void carve(Grid& g, int r, int c) {
-    if (r < 1 || c < 1 || r > roomH - 2 || c > roomW - 2) return;
+    if (r < 1 || c < 1 || r > roomRows - 2 || c > roomColumns - 2) return;
     if (!isOpen(g[r][c]))
       g[r][c] = Cell{Cell::Type::floor, Kind::hedge, floorTile(room_.biome, rng_)};
   }
@@ -244,7 +251,7 @@ class RoomBuilder {
   }
 
   void carveCorridors(Grid& g) {
-    const int hubR = rng_.between(3, roomH - 4), hubC = rng_.between(3, roomW - 4);
+    const int hubR = rng_.between(3, roomRows - 4), hubC = rng_.between(3, roomColumns - 4);
     const int width =
         room_.biome == Biome::cave || room_.biome == Biome::forest ? rng_.between(1, 2) : 1;
     for (int side = 0; side < 4; ++side)
@@ -252,9 +259,9 @@ class RoomBuilder {
         const int mid = (s.from + s.to) / 2;
         int r = 0, c = 0;
         if (side == north) r = 1, c = mid;
-        if (side == south) r = roomH - 2, c = mid;
+        if (side == south) r = roomRows - 2, c = mid;
         if (side == west) r = mid, c = 1;
-        if (side == east) r = mid, c = roomW - 2;
+        if (side == east) r = mid, c = roomColumns - 2;
         carvePath(g, r, c, hubR, hubC, width);
       }
     for (auto [r, c] : openingCells(room_)) carve(g, r, c);
@@ -265,7 +272,7 @@ class RoomBuilder {
       for (int i = 0; i < length; ++i) {
         r += dir == 0 ? -1 : dir == 2 ? 1 : 0;
         c += dir == 1 ? 1 : dir == 3 ? -1 : 0;
-        if (r < 2 || c < 2 || r > roomH - 3 || c > roomW - 3) break;
+        if (r < 2 || c < 2 || r > roomRows - 3 || c > roomColumns - 3) break;
         carve(g, r, c);
       }
     }
@@ -275,11 +282,11 @@ class RoomBuilder {
     const Kind k = borderKind(room_.biome);
     if (rng_.chance(50)) {
       const int col = rng_.between(4, 8), gap = rng_.between(2, 8);
-      for (int r = 1; r < roomH - 1; ++r)
+      for (int r = 1; r < roomRows - 1; ++r)
         if (r != gap && r != gap + 1) g[r][col] = wallCell(k);
     } else {
       const int row = rng_.between(3, 7), gap = rng_.between(2, 9);
-      for (int c = 1; c < roomW - 1; ++c)
+      for (int c = 1; c < roomColumns - 1; ++c)
         if (c != gap && c != gap + 1) g[row][c] = wallCell(k);
     }
     for (auto [r, c] : openingCells(room_)) carve(g, r, c);
@@ -289,23 +296,23 @@ class RoomBuilder {
   bool lake(Grid& g) {
     const double cr = rng_.between(4, 6), cc = rng_.between(5, 7);
     const double rr = rng_.between(2, 3) + 0.4, rc = rng_.between(3, 4) + 0.4;
-    for (int r = 1; r < roomH - 1; ++r)
-      for (int c = 1; c < roomW - 1; ++c) {
+    for (int r = 1; r < roomRows - 1; ++r)
+      for (int c = 1; c < roomColumns - 1; ++c) {
         const double dr = (r - cr) / rr, dc = (c - cc) / rc;
         if (dr * dr + dc * dc <= 1) g[r][c] = wallCell(Kind::water);
       }
     for (auto [r, c] : openingCells(room_)) carve(g, r, c);
     // A lily pad or a stone here and there on the water, well inside it.
-    for (int r = 2; r < roomH - 2; ++r)
-      for (int c = 2; c < roomW - 2; ++c)
+    for (int r = 2; r < roomRows - 2; ++r)
+      for (int c = 2; c < roomColumns - 2; ++c)
         if (g[r][c].type == Cell::Type::wall && g[r][c].kind == Kind::water && rng_.chance(10))
           g[r][c] = objectCell(rng_.chance(60) ? wall::lilies : wall::waterRock);
     return true;
   }
 
   void pillars(Grid& g) {
-    for (int r = 2; r < roomH - 2; r += 3)
-      for (int c = 2; c < roomW - 2; c += 3)
+    for (int r = 2; r < roomRows - 2; r += 3)
+      for (int c = 2; c < roomColumns - 2; c += 3)
         if (isOpen(g[r][c]) && !nearOpening(r, c)) g[r][c] = objectCell(wall::pillar);
   }
 
@@ -323,15 +330,15 @@ class RoomBuilder {
     const std::vector<int> objects = objectsFor(room_.biome);
     const int tries = layout == Layout::corridors ? 3 : room_.biome == Biome::house ? 14 : 9;
     for (int i = 0; i < tries; ++i) {
-      const int r = rng_.between(1, roomH - 2), c = rng_.between(1, roomW - 2);
+      const int r = rng_.between(1, roomRows - 2), c = rng_.between(1, roomColumns - 2);
       if (!isOpen(g[r][c]) || nearOpening(r, c)) continue;
       int tile = objects[static_cast<std::size_t>(rng_.below(static_cast<int>(objects.size())))];
       std::vector<std::pair<int, int>> cells{{r, c}};
       std::vector<int> tiles{tile};
-      if (room_.biome == Biome::house && rng_.chance(20) && r + 1 < roomH - 1) {
+      if (room_.biome == Biome::house && rng_.chance(20) && r + 1 < roomRows - 1) {
         cells = {{r, c}, {r + 1, c}}, tiles = {wall::bedHead, wall::bedFoot};
       } else if ((room_.biome == Biome::meadow || room_.biome == Biome::forest) &&
-                 rng_.chance(15) && r + 1 < roomH - 1 && c + 1 < roomW - 1) {
+                 rng_.chance(15) && r + 1 < roomRows - 1 && c + 1 < roomColumns - 1) {
         cells = {{r, c}, {r, c + 1}, {r + 1, c}, {r + 1, c + 1}};
         tiles = {wall::bigTree, wall::bigTree + 1, wall::bigTree + 2, wall::bigTree + 3};
       }
@@ -345,7 +352,7 @@ class RoomBuilder {
       if (fits && connected(trial)) g = trial;
     }
     if (borderKind(room_.biome) != Kind::brick) return;
-    for (int c = 1; c < roomW - 1; ++c) {
+    for (int c = 1; c < roomColumns - 1; ++c) {
       if (g[0][c].type != Cell::Type::wall || !isOpen(g[1][c]) || !rng_.chance(30)) continue;
       const int choices[] = {wall::torch, wall::window, wall::window,
                              room_.biome == Biome::house ? wall::bookshelf : wall::door,
@@ -362,7 +369,7 @@ class RoomBuilder {
 // The start room: a hedged garden where the old wizard walks the path around a pond, which
 // holds him while every cycle of his walk drifts him right and down; the hero starts in the
 // meadow strip on the left. '.' grass, 'f' flowers, ',' dirt, 'H' hedge, 'W' water.
-constexpr const char* startRoom[roomH] = {
+constexpr const char* startRoom[roomRows] = {
     "HHHHHHHHHHHHH", "H.f.HHHHHHHHH", "H...H,,,,,,,H", "H.f.HH,,WWW,H",
     "....HH,WWWW,H", "....HH,WWWW,H", "H.f.HH,WWWW,H", "H...HH,,,,,,,",
     "H...HHHHHHHHH", "H............", "HH...HHHHHHHH",
@@ -370,8 +377,8 @@ constexpr const char* startRoom[roomH] = {
 
 Grid startRoomGrid() {
   Grid g;
-  for (int r = 0; r < roomH; ++r)
-    for (int c = 0; c < roomW; ++c) {
+  for (int r = 0; r < roomRows; ++r)
+    for (int c = 0; c < roomColumns; ++c) {
       switch (startRoom[r][c]) {
         case 'H':
           g[r][c] = wallCell(Kind::hedge);
@@ -481,7 +488,7 @@ std::vector<Room> planRooms(Random& rng) {
       const bool narrow =
           a == Biome::house || b == Biome::house || a == Biome::castle || b == Biome::castle;
       const int width = narrow ? 1 : rng.between(1, 3);
-      const int last = side == east ? roomH - 2 : roomW - 2;
+      const int last = side == east ? roomRows - 2 : roomColumns - 2;
       const int from = rng.between(1, last - width + 1);
       const Span s{from, from + width - 1};
       rooms[static_cast<std::size_t>(i)].openings[static_cast<std::size_t>(side)] = {s};
@@ -514,13 +521,13 @@ Layout chooseLayout(Biome b, Random& rng) {
 // Tile numbers of a room: walls of a kind take the variant that shows their open sides. Cells
 // beyond the room count as the same kind, so no edge is drawn along the screen's border.
 void paintRoom(const Grid& g, std::vector<uint8_t>& map, int roomCol, int roomRow) {
-  for (int r = 0; r < roomH; ++r)
-    for (int c = 0; c < roomW; ++c) {
+  for (int r = 0; r < roomRows; ++r)
+    for (int c = 0; c < roomColumns; ++c) {
       const Cell& cell = g[r][c];
       int tile = cell.tile;
       if (cell.type == Cell::Type::wall) {
         auto same = [&](int rr, int cc) {
-          if (rr < 0 || cc < 0 || rr >= roomH || cc >= roomW) return true;
+          if (rr < 0 || cc < 0 || rr >= roomRows || cc >= roomColumns) return true;
           return g[rr][cc].type == Cell::Type::wall && g[rr][cc].kind == cell.kind;
         };
         int open = 0;
@@ -530,7 +537,8 @@ void paintRoom(const Grid& g, std::vector<uint8_t>& map, int roomCol, int roomRo
         if (!same(r, c - 1)) open |= open_w;
         tile = kindFirst(cell.kind) + open;
       }
-      map[static_cast<std::size_t>(roomRow + r) * mapW + roomCol + c] = static_cast<uint8_t>(tile);
+      map[static_cast<std::size_t>(roomRow + r) * mapColumns + roomCol + c] =
+          static_cast<uint8_t>(tile);
     }
 }
 
@@ -539,7 +547,7 @@ void paintRoom(const Grid& g, std::vector<uint8_t>& map, int roomCol, int roomRo
 std::vector<uint8_t> generateWorld() {
   Random rng(20240611u);
   const std::vector<Room> rooms = planRooms(rng);
-  std::vector<uint8_t> map(static_cast<std::size_t>(mapW) * roomH * roomsDown, 0);
+  std::vector<uint8_t> map(static_cast<std::size_t>(mapColumns) * mapRows, 0);
   for (int i = 0; i < static_cast<int>(rooms.size()); ++i) {
     const int x = i % roomsAcross, y = i / roomsAcross;
     Grid g;
@@ -556,7 +564,7 @@ std::vector<uint8_t> generateWorld() {
       }
       g = builder.build(layout);
     }
-    paintRoom(g, map, x * roomW, y * roomH);
+    paintRoom(g, map, x * roomColumns, y * roomRows);
   }
   return map;
 }

@@ -59,14 +59,6 @@ std::string output(const Arguments& a) {
   return it->second;
 }
 
-image::IndexedImage readImage(const fs::path& path) {
-  try {
-    return image::readPng(path.string());
-  } catch (const image::PngError& e) {
-    throw AssetError(e.what());
-  }
-}
-
 void writeImage(const fs::path& path, const image::IndexedImage& picture) {
   try {
     image::writePng(path.string(), picture);
@@ -153,7 +145,7 @@ int packSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.options.count("--transparent"))
     chosen = parseInt(a.options.at("--transparent"), "--transparent");
   if (chosen && (*chosen < 0 || *chosen > 255)) throw UsageError("--transparent must be 0 to 255");
-  const image::IndexedImage sheet = readImage(a.positional[0]);
+  const image::IndexedImage sheet = readSpriteSheet(a.positional[0]);
   const int transparent = chosen                        ? *chosen
                           : sheet.transparentIndex >= 0 ? sheet.transparentIndex
                                                         : 0;
@@ -327,7 +319,7 @@ const std::vector<Command>& commands() {
       {"pack-sprites",
        "pack-sprites SPRITES.png -o SPRITELIB.DAT [--transparent N]",
        "Packs a sheet of 16 x 16 cells, in sprite-number order, into a run-length sprite library.\n"
-       "The transparent colour is the PNG's transparent entry, else --transparent N, else 0.\n"
+       "The transparent colour is --transparent N, else the PNG's transparent entry, else 0.\n"
        "Trailing blank cells are not packed.",
        {"-o", "--transparent"},
        packSprites},
@@ -339,7 +331,9 @@ const std::vector<Command>& commands() {
        unpackLevel},
       {"unpack-sprites",
        "unpack-sprites SPRITELIB.DAT -o DIR",
-       "Writes sprites.png into DIR: 8 cells across, the lowest unused colour transparent.",
+       "Writes sprites.png into DIR: 8 cells across (more for over 8192 sprites, so that the "
+       "sheet\n"
+       "stays within 16384 pixels down), the lowest unused colour transparent.",
        {"-o"},
        unpackSprites},
       {"check",

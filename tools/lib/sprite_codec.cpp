@@ -87,9 +87,11 @@ std::vector<uint8_t> packSpriteLibrary(const std::vector<SpriteCell>& sprites) {
 DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
   DecodedLibrary result;
   const std::size_t size = bytes.size();
-  if (size > spriteLibraryLimit)
+  if (size > spriteLibraryLimit) {
     result.faults.push_back("library is " + std::to_string(size) +
                             " bytes; the game loads at most 65535");
+    return result;
+  }
   if (size < 2) {
     result.faults.push_back("library is " + std::to_string(size) +
                             " bytes, too short for an offset table");
@@ -111,6 +113,10 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
     }
     if (offset < tableEnd) tableEnd = offset;
   }
+  int faultySprites = 0;  // each sprite stops at its first fault, so one fault per sprite
+  auto fault = [&](std::string text) {
+    if (++faultySprites <= maxSpriteFaults) result.faults.push_back(std::move(text));
+  };
   for (std::size_t n = 0; n < offsets.size(); ++n) {
     SpriteCell cell;
     cell.fill(transparentPixel);
@@ -119,8 +125,7 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
     uint32_t d = 0;  // destination offset from the sprite's origin, 16-bit like the blitter's
     auto need = [&](std::size_t count) {
       if (p + count <= size) return true;
-      result.faults.push_back(name + "data runs past the end of the library (offset " +
-                              std::to_string(p) + ")");
+      fault(name + "data runs past the end of the library (offset " + std::to_string(p) + ")");
       return false;
     };
     if (!need(2)) {
@@ -130,8 +135,12 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
     d = read16(p) & 0xFFFF;
     p += 2;
     bool ok = true;
-    // Every record takes at least three bytes, so the walk ends within the library.
-    while (ok) {
+    for (int records = 1; ok; ++records) {
+      if (records > maxSpriteRecords) {
+        fault(name + "more than " + std::to_string(maxSpriteRecords) +
+              " run records, more than a 16 x 16 sprite needs (offset " + std::to_string(p) + ")");
+        break;
+      }
       if (!need(1)) break;
       const uint32_t length = bytes[p++];
       if (!need(length)) break;
@@ -139,10 +148,9 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
         const uint32_t at = (d + i) & 0xFFFF;
         const uint32_t y = at / spriteRowBytes, x = at % spriteRowBytes;
         if (x >= spriteCellSize || y >= spriteCellSize) {
-          result.faults.push_back(name + "a run leaves its 16 x 16 cell (pixel " +
-                                  std::to_string(x) + ", " + std::to_string(y) +
-                                  " of the 320-byte rows, data offset " + std::to_string(p + i) +
-                                  ")");
+          fault(name + "a run leaves its 16 x 16 cell (pixel " + std::to_string(x) + ", " +
+                std::to_string(y) + " of the 320-byte rows, data offset " + std::to_string(p + i) +
+                ")");
           ok = false;
           break;
         }
@@ -159,6 +167,9 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
     }
     result.sprites.push_back(cell);
   }
+  if (faultySprites > maxSpriteFaults)
+    result.faults.push_back("... and " + std::to_string(faultySprites - maxSpriteFaults) +
+                            " more sprites with faults");
   return result;
 }
 

@@ -6,12 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "graphics/sprite_library.h"
+
 namespace assets {
 
 constexpr int spriteCellSize = 16;
-constexpr int spriteRowBytes = 320;  // sprites are encoded for the 320-byte rows of the frame
+// Sprites are encoded for the rows the blitter steps through: 320 bytes, those of the frame.
+constexpr int spriteRowBytes = graphics::SpriteLibrary::spriteStride;
 constexpr int transparentPixel = -1;
 constexpr std::size_t spriteLibraryLimit = 65535;  // the game keeps the size in 16 bits
+// The most run records the decoder follows in one sprite. A 16 x 16 cell has 256 pixels, so
+// even a sprite drawn one pixel per record needs no more (the packer makes at most 128: eight
+// runs in a row of 16). The blitter has no bound, so a chain of empty runs would otherwise
+// cost work in proportion to the file for every table entry that points into it.
+constexpr int maxSpriteRecords = 256;
+// Sprite faults listed one by one; beyond these a count of the rest is given.
+constexpr int maxSpriteFaults = 20;
 
 // One 16 x 16 cell, row by row: a colour 0 to 255, or transparentPixel.
 using SpriteCell = std::array<int, spriteCellSize * spriteCellSize>;
@@ -34,8 +44,10 @@ struct DecodedLibrary {
 
 // Reads any byte string as a library, never reading outside it. The table is taken to end where
 // the lowest sprite offset points. Runs that leave the 16 x 16 cell or the library, offsets
-// outside the file and sizes the game cannot load are faults; a sprite with a fault is left
-// partly drawn.
+// outside the file and more than maxSpriteRecords records in a sprite are faults; a sprite
+// with a fault is left partly drawn. The first maxSpriteFaults faulty sprites are named, then
+// one line counts the rest. A file over 65535 bytes, which the game cannot load, is one fault
+// and is not decoded.
 DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes);
 
 }  // namespace assets

@@ -1,11 +1,23 @@
 // Cutting a sprite sheet into cells and laying cells out as a sheet.
 #include "lib/sprite_sheet.h"
 
+#include <algorithm>
 #include <array>
 
 #include "lib/asset_files.h"
 
 namespace assets {
+
+image::IndexedImage readSpriteSheet(const std::filesystem::path& path) {
+  try {
+    return image::readPng(path.string(), maxSheetPixels);
+  } catch (const image::PngTooLarge& e) {
+    throw AssetError(std::string(e.what()) + ": a sprite library holds at most " +
+                     std::to_string(maxLibrarySprites) + " sprites of 16 x 16");
+  } catch (const image::PngError& e) {
+    throw AssetError(e.what());
+  }
+}
 
 std::vector<SpriteCell> sheetSprites(const image::IndexedImage& sheet, int transparentIndex,
                                      const std::string& name) {
@@ -14,29 +26,40 @@ std::vector<SpriteCell> sheetSprites(const image::IndexedImage& sheet, int trans
     throw AssetError(name + ": a sprite sheet must be a whole number of 16 x 16 cells, not " +
                      std::to_string(sheet.width) + " x " + std::to_string(sheet.height));
   const uint32_t across = sheet.width / spriteCellSize, down = sheet.height / spriteCellSize;
-  std::vector<SpriteCell> cells;
-  for (uint32_t cy = 0; cy < down; ++cy) {
-    for (uint32_t cx = 0; cx < across; ++cx) {
-      SpriteCell cell;
-      for (int y = 0; y < spriteCellSize; ++y)
-        for (int x = 0; x < spriteCellSize; ++x) {
-          const uint8_t p = sheet.at(cx * spriteCellSize + x, cy * spriteCellSize + y);
-          cell[y * spriteCellSize + x] = p == transparentIndex ? transparentPixel : p;
-        }
-      cells.push_back(cell);
-    }
-  }
-  auto blank = [](const SpriteCell& c) {
-    for (int p : c)
-      if (p != transparentPixel) return false;
+  auto pixel = [&](std::size_t n, int x, int y) {
+    return sheet.at(static_cast<uint32_t>(n % across) * spriteCellSize + x,
+                    static_cast<uint32_t>(n / across) * spriteCellSize + y);
+  };
+  // Trailing blank cells are found on the sheet itself, so that only sprites take cell memory.
+  std::size_t count = std::size_t{across} * down;
+  auto blank = [&](std::size_t n) {
+    for (int y = 0; y < spriteCellSize; ++y)
+      for (int x = 0; x < spriteCellSize; ++x)
+        if (pixel(n, x, y) != transparentIndex) return false;
     return true;
   };
-  while (cells.size() > 1 && blank(cells.back())) cells.pop_back();
+  while (count > 1 && blank(count - 1)) --count;
+  std::vector<SpriteCell> cells(count);
+  for (std::size_t n = 0; n < count; ++n)
+    for (int y = 0; y < spriteCellSize; ++y)
+      for (int x = 0; x < spriteCellSize; ++x) {
+        const uint8_t p = pixel(n, x, y);
+        cells[n][y * spriteCellSize + x] = p == transparentIndex ? transparentPixel : p;
+      }
   return cells;
 }
 
+int sheetColumns(std::size_t count) {
+  constexpr std::size_t maxCells = image::maxPngSide / spriteCellSize;  // 1024 across or down
+  const std::size_t columns = std::max<std::size_t>(8, (count + maxCells - 1) / maxCells);
+  if (columns > maxCells)
+    throw AssetError(std::to_string(count) + " sprites do not fit one sheet of at most " +
+                     std::to_string(maxCells) + " x " + std::to_string(maxCells) + " cells");
+  return static_cast<int>(columns);
+}
+
 image::IndexedImage spriteSheet(const std::vector<SpriteCell>& sprites,
-                                const std::vector<image::Rgb>& palette, int columns) {
+                                const std::vector<image::Rgb>& palette) {
   std::array<bool, 256> used{};
   for (const SpriteCell& cell : sprites)
     for (int p : cell)
@@ -46,7 +69,7 @@ image::IndexedImage spriteSheet(const std::vector<SpriteCell>& sprites,
   if (transparent == 256)
     throw AssetError("the sprites use all 256 colours, so no colour is left to mark transparency");
   const std::size_t count = sprites.empty() ? 1 : sprites.size();
-  const uint32_t across = static_cast<uint32_t>(columns);
+  const uint32_t across = static_cast<uint32_t>(sheetColumns(count));
   const uint32_t down = static_cast<uint32_t>((count + across - 1) / across);
   image::IndexedImage sheet;
   sheet.width = across * spriteCellSize;

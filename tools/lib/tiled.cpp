@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <pugixml.hpp>
@@ -47,6 +48,7 @@ int intAttribute(const std::filesystem::path& file, const pugi::xml_node& node, 
 
 TilesetInfo tilesetFromNode(const std::filesystem::path& file, const pugi::xml_node& ts) {
   TilesetInfo info;
+  info.source = file;
   info.tileWidth = intAttribute(file, ts, "tilewidth", std::nullopt);
   info.tileHeight = intAttribute(file, ts, "tileheight", std::nullopt);
   info.tileCount = intAttribute(file, ts, "tilecount", 0);
@@ -196,31 +198,48 @@ TilesetInfo readTsx(const std::filesystem::path& path) {
 
 TileGraphics loadTileset(const TilesetInfo& info) {
   const std::string name = info.image.string();
+  const std::filesystem::path& described = info.source.empty() ? info.image : info.source;
   if (info.tileWidth != 16 || info.tileHeight != 16)
-    fail(info.image, "tiles are " + std::to_string(info.tileWidth) + " x " +
-                         std::to_string(info.tileHeight) + ", Tarnbel's are 16 x 16");
+    fail(described, "tiles are " + std::to_string(info.tileWidth) + " x " +
+                        std::to_string(info.tileHeight) + ", Tarnbel's are 16 x 16");
   if (info.margin < 0 || info.spacing < 0 || info.columns < 0 || info.tileCount < 0)
-    fail(info.image, "negative tileset geometry");
+    fail(described, "negative tileset geometry");
   image::IndexedImage sheet;
   try {
-    sheet = image::readPng(name);
+    sheet = image::readPng(name, maxTileSheetPixels);
+  } catch (const image::PngTooLarge& e) {
+    throw AssetError(std::string(e.what()) + ": a level's 143 tiles need far less");
   } catch (const image::PngError& e) {
     throw AssetError(e.what());
   }
-  const long step = 16 + info.spacing;
-  const long fitAcross = (static_cast<long>(sheet.width) - 2 * info.margin + info.spacing) / step;
-  const long fitDown = (static_cast<long>(sheet.height) - 2 * info.margin + info.spacing) / step;
-  const long columns = info.columns > 0 ? std::min<long>(info.columns, fitAcross) : fitAcross;
-  long available = columns > 0 && fitDown > 0 ? columns * fitDown : 0;
-  if (info.tileCount > 0) available = std::min<long>(available, info.tileCount);
+  // In 64 bits: a margin or spacing near the int limit must not wrap into a small number.
+  const int64_t margin = info.margin, spacing = info.spacing, step = 16 + spacing;
+  const std::string imageText = std::to_string(sheet.width) + " x " + std::to_string(sheet.height) +
+                                " image " + info.image.filename().string();
+  if (2 * margin + 16 > int64_t{sheet.width} || 2 * margin + 16 > int64_t{sheet.height})
+    fail(described, "the " + imageText + " has no room for a 16 x 16 tile inside a margin of " +
+                        std::to_string(margin));
+  auto fit = [&](uint32_t size) { return (int64_t{size} - 2 * margin + spacing) / step; };
+  const int64_t fitAcross = fit(sheet.width), fitDown = fit(sheet.height);
+  if (info.columns > fitAcross)
+    fail(described, std::to_string(info.columns) + " columns do not fit the " + imageText +
+                        " (room for " + std::to_string(fitAcross) + " with margin " +
+                        std::to_string(margin) + " and spacing " + std::to_string(spacing) + ")");
+  const int64_t columns = info.columns > 0 ? info.columns : fitAcross;
+  int64_t available = columns * fitDown;
+  if (info.tileCount > 0) available = std::min<int64_t>(available, info.tileCount);
   if (available < graphics::tileCount)
-    fail(info.image, "holds " + std::to_string(available) + " tiles of 16 x 16, needs " +
-                         std::to_string(graphics::tileCount));
+    fail(described, "the " + imageText + " holds " + std::to_string(available) +
+                        " tiles of 16 x 16" +
+                        (margin || spacing ? " with margin " + std::to_string(margin) +
+                                                 " and spacing " + std::to_string(spacing)
+                                           : "") +
+                        ", needs " + std::to_string(graphics::tileCount));
   TileGraphics out;
   out.palette = sheet.palette;
   out.tiles.resize(graphics::tileSetBytes);
   for (int t = 0; t < graphics::tileCount; ++t) {
-    const long ox = info.margin + (t % columns) * step, oy = info.margin + (t / columns) * step;
+    const int64_t ox = margin + (t % columns) * step, oy = margin + (t / columns) * step;
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
         out.tiles[static_cast<std::size_t>(t) * 256 + y * 16 + x] =

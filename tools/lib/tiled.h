@@ -13,7 +13,8 @@ namespace assets {
 
 // What a tileset says about its image; the pixels are read by loadTileset.
 struct TilesetInfo {
-  std::filesystem::path image;  // resolved against the file that names it
+  std::filesystem::path source;  // the .tsx or .tmx that describes it; empty for a bare PNG
+  std::filesystem::path image;   // resolved against the file that names it
   int tileWidth = 16;
   int tileHeight = 16;
   int tileCount = 0;  // 0: as many as the image holds
@@ -21,6 +22,11 @@ struct TilesetInfo {
   int margin = 0;
   int spacing = 0;
 };
+
+// The most pixels a tile sheet may have: 2048 x 2048, room for 16384 tiles of 16 x 16 where a
+// level uses 143, so a sheet with unused tiles, margins or spacing still fits, while a small
+// file claiming a vast image is refused before its pixels take memory.
+constexpr uint64_t maxTileSheetPixels = 2048 * 2048;
 
 // The 143 tiles of a level, 256 palette indices each, and the sheet's palette.
 struct TileGraphics {
@@ -31,9 +37,13 @@ struct TileGraphics {
 // Reads a .tsx file. Throws AssetError naming the file and the fault.
 TilesetInfo readTsx(const std::filesystem::path& path);
 
-// Cuts the first 143 tiles out of the tileset's image. A bare PNG (no .tsx) is a sheet of
-// 16 x 16 tiles without margin or spacing. Throws AssetError on a tile size other than
-// 16 x 16, fewer than 143 tiles, or an image that cannot be read.
+// Cuts the first 143 tiles out of the tileset's image: tile t at column t % columns and row
+// t / columns, the first one `margin` pixels in from the top-left corner, `spacing` pixels
+// between neighbours. A tile fits only when the margin is also left on the right and at the
+// bottom. A bare PNG (no .tsx) is a sheet of 16 x 16 tiles without margin or spacing. Throws
+// AssetError on a tile size other than 16 x 16, a negative value, a margin or column count
+// that does not fit the image (naming the file that says so), fewer than 143 tiles, or an
+// image that cannot be read or has more than maxTileSheetPixels pixels.
 TileGraphics loadTileset(const TilesetInfo& info);
 TileGraphics loadTileGraphics(const std::filesystem::path& tsxOrPng);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/level.h"
 #include "lib/level_data.h"
 
 namespace assets {
@@ -24,7 +25,7 @@ inline constexpr ActorStart heroStart = actorStarts[0];
 
 // True for a tile number the actors cannot walk on.
 inline bool isWall(uint32_t tile) {
-  return tile >= 10;
+  return tile >= graphics::firstWallTile;
 }
 
 // Every fault of a 260 x 220 map of tile numbers, each naming its cell and room: tile numbers
