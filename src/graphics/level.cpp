@@ -5,6 +5,7 @@
 
 #include "graphics/video.h"
 #include "platform/bytes.h"
+#include "platform/machine.h"
 
 namespace graphics {
 namespace {

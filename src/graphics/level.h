@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
+namespace platform {
+class Machine;
+}  // namespace platform
 
 namespace graphics {
 

@@ -6,6 +6,7 @@
 
 #include "graphics/video.h"
 #include "platform/bytes.h"
+#include "platform/machine.h"
 #include "platform/short_string.h"
 
 namespace graphics {
@@ -16,6 +17,9 @@ constexpr platform::FarPtr sizeRangeSite{codeSegment, 0x0047};
 constexpr platform::FarPtr allocateSite{codeSegment, 0x005C};
 
 }  // namespace
+
+SpriteLibrary::SpriteLibrary(platform::Machine& machine)
+    : machine_(machine), spriteSurface_(machine.vga().memory()) {}
 
 bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
   const platform::ShortString name(fileName);

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/machine.h"
+#include "platform/far_ptr.h"
+
+namespace platform {
+class Machine;
+}  // namespace platform
 
 namespace graphics {
 
@@ -19,8 +23,7 @@ class SpriteLibrary {
  public:
   static constexpr uint16_t spriteStride = 320;  // bytes per destination row
 
-  explicit SpriteLibrary(platform::Machine& machine)
-      : machine_(machine), spriteSurface_(machine.vga().memory()) {}
+  explicit SpriteLibrary(platform::Machine& machine);
   SpriteLibrary(const SpriteLibrary&) = delete;
   SpriteLibrary& operator=(const SpriteLibrary&) = delete;
 

@@ -1,12 +1,16 @@
 // The text renderer: glyphs drawn straight from their row bytes.
 #include "graphics/text.h"
 
+#include "platform/machine.h"
+
 #include <bit>
 
 #include "graphics/builtin_font.h"
 #include "graphics/video.h"
 
 namespace graphics {
+
+Text::Text(platform::Machine& machine) : textSurface(machine.vga().memory()) {}
 
 uint16_t Text::drawText(uint16_t x, uint16_t y, const platform::ShortString& s) {
   if (s.empty()) return 0;

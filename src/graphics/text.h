@@ -3,14 +3,18 @@
 
 #include <cstdint>
 
-#include "platform/machine.h"
 #include "platform/short_string.h"
+
+namespace platform {
+class Machine;
+}  // namespace platform
 
 namespace graphics {
 
 class Text {
  public:
-  explicit Text(platform::Machine& machine) : textSurface(machine.vga().memory()) {}
+  // Starts on video memory, as the BIOS leaves the text settings.
+  explicit Text(platform::Machine& machine);
 
   uint8_t textInk = 0;    // every value is drawn, 255 included
   uint8_t textPaper = 0;  // 255 leaves paper pixels unchanged

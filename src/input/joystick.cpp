@@ -1,6 +1,8 @@
 // The joystick: the poll loop that times the game port's one-shots, and the calibration.
 #include "input/joystick.h"
 
+#include "platform/machine.h"
+
 #include <algorithm>
 
 namespace input {

@@ -1,6 +1,8 @@
 // The keyboard service.
 #include "input/keyboard.h"
 
+#include "platform/machine.h"
+
 namespace input {
 
 void Keyboard::keyboardHandler() {

@@ -4,8 +4,12 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "platform/far_ptr.h"
 #include "platform/runtime_error.h"
+
+namespace platform {
+class Machine;
+}  // namespace platform
 
 namespace input {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 #include "support/test_level.h"
 
 namespace graphics {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 
 namespace graphics {
 namespace {

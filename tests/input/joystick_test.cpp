@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 
 namespace input {
 namespace {

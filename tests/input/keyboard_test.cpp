@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 
 namespace input {
 namespace {
