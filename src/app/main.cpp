@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
     // Outside the range of the program's own exit codes, which are DOS and runtime errors.
     std::cerr << "tarnbel: " << e.what() << "\n";
     code = 70;
+  } catch (const std::exception& e) {
+    // Anything else that escapes is a fault of ours; the host still closes in order.
+    std::cerr << "tarnbel: internal error: " << e.what() << "\n";
+    code = 70;
   }
   std::cout.flush();
   return code;

@@ -339,12 +339,10 @@ void SdlHost::present(const platform::Machine& machine) {
   }
   SDL_Rect area{drawn.x, drawn.y, drawn.w, drawn.h};
   if (area.w <= 0 || area.h <= 0) return;
-  if (target != window) SDL_BlitSurface(target, &area, window, &area);
-  if (full) {
-    SDL_UpdateWindowSurface(window_);
-  } else {
-    SDL_UpdateWindowSurfaceRects(window_, &area, 1);
-  }
+  const bool blitted = target == window || SDL_BlitSurface(target, &area, window, &area) == 0;
+  const bool sent = full ? SDL_UpdateWindowSurface(window_) == 0
+                         : SDL_UpdateWindowSurfaceRects(window_, &area, 1) == 0;
+  if (!blitted || !sent) redraw_ = true;  // try the whole frame again at the next wait
 }
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {
