@@ -206,8 +206,16 @@ TEST(HeadlessSignals, SigintAndSigtermEndTheGameAsEscapeDoes) {
     const pid_t game = e2e::startCommand("cd " + dir.path().string() + " && exec " + TARNBEL_EXE +
                                          " --headless --record rec.txt >out.txt 2>&1");
     ASSERT_GT(game, 0);
-    // Headless time runs as fast as it can: by now it has played many frames.
-    usleep(300000);
+    // The recording's header is written once the machine exists, after the signals are taken.
+    const auto path = dir.path() / "rec.txt";
+    auto started = [&] {
+      std::ifstream in(path);
+      std::string first;
+      return std::getline(in, first) && first == "tarnbel-input 1";
+    };
+    for (int i = 0; i < 3000 && !started(); ++i) usleep(10000);
+    ASSERT_TRUE(started());
+    usleep(100000);  // headless time runs as fast as it can: by now many frames have gone
     kill(game, signal);
     EXPECT_EQ(e2e::waitForExit(game), 0);
     std::ifstream out(dir.path() / "out.txt");
