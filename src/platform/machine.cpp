@@ -38,6 +38,7 @@ Machine::Machine(Host& host, MachineConfig config)
   if (inputLog_) {
     *inputLog_ << recordingHeader << '\n';
     if (gamePort_.attached()) *inputLog_ << joystickPresentLine << '\n';
+    inputLog_->flush();
   }
   takeInput(0);
   takeInput(1);
