@@ -178,12 +178,17 @@ TEST_F(HeadlessGame, UsageErrors) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("bad.txt:2:"), std::string::npos) << r.output;
   // Without a display there is no window, and the message says what to do.
-  const Result noDisplay = runCommand("cd " + dir.path().string() +
-                                      " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                                      TARNBEL_EXE + " --frames 3");
-  EXPECT_EQ(noDisplay.exitCode, 1);
-  EXPECT_NE(noDisplay.output.find("--headless runs without one"), std::string::npos)
-      << noDisplay.output;
+  // Without a display: SDL's X11 driver fails, and left to itself SDL falls back to drawing
+  // nowhere, which would leave the game running unseen. Both say so and end.
+  for (const char* driver : {"SDL_VIDEODRIVER=x11", "-u SDL_VIDEODRIVER"}) {
+    SCOPED_TRACE(driver);
+    const Result noDisplay =
+        runCommand("cd " + dir.path().string() + " && env -u DISPLAY -u WAYLAND_DISPLAY " + driver +
+                   " timeout 30 " + TARNBEL_EXE + " --frames 3");
+    EXPECT_EQ(noDisplay.exitCode, 1);
+    EXPECT_NE(noDisplay.output.find("--headless runs without one"), std::string::npos)
+        << noDisplay.output;
+  }
 }
 
 TEST_F(HeadlessGame, HelpAndVersion) {
@@ -206,6 +211,13 @@ TEST(HeadlessSignals, SigintAndSigtermEndTheGameAsEscapeDoes) {
     const pid_t game = e2e::startCommand("cd " + dir.path().string() + " && exec " + TARNBEL_EXE +
                                          " --headless --record rec.txt >out.txt 2>&1");
     ASSERT_GT(game, 0);
+    // Should an assertion below end the case early, the game does not run on.
+    struct KillOnExit {
+      pid_t pid;
+      ~KillOnExit() {
+        if (pid > 0 && kill(pid, SIGKILL) == 0) e2e::waitForExit(pid);
+      }
+    } guard{game};
     // The recording's header is written once the machine exists, after the signals are taken.
     const auto path = dir.path() / "rec.txt";
     auto started = [&] {
@@ -218,6 +230,7 @@ TEST(HeadlessSignals, SigintAndSigtermEndTheGameAsEscapeDoes) {
     usleep(100000);  // headless time runs as fast as it can: by now many frames have gone
     kill(game, signal);
     EXPECT_EQ(e2e::waitForExit(game), 0);
+    guard.pid = -1;
     std::ifstream out(dir.path() / "out.txt");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(out)), {}),
               "Thank you for using Tarnbel\r\n");

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 
 #include <cstring>
 #include <iostream>
@@ -52,6 +53,13 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw SdlError(std::string("cannot start SDL video: ") + SDL_GetError());
+  // With no display SDL falls back to drawing nowhere: the game would run unseen, so say so
+  // instead, unless that is what SDL_VIDEODRIVER asked for.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+    SDL_Quit();
+    throw SdlError("no display to open a window on");
+  }
   const bool aspect = options_.aspect;
   int scale = options_.scale;
   if (scale <= 0) {
