@@ -162,12 +162,7 @@ bool Machine::deliverOne() {
   const int line = pic_.deliverable();
   if (line < 0) return false;
   pic_.acknowledge(line);
-  const FarPtr handler = vectors_[8 + line];
-  const auto it = code_.find(key(handler));
-  if (it == code_.end())
-    throw MachineError("interrupt " + std::to_string(8 + line) + " vectors to " + hex(handler) +
-                       ", where there is no code");
-  callFar(handler);
+  callFar(vectors_[8 + line]);  // a vector to no code is reported there
   return true;
 }
 
