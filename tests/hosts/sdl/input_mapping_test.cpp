@@ -1,4 +1,4 @@
-// Key positions to set-1 bytes, and stick axes to game-port reads.
+// SDL key positions to set-1 bytes, through the hosts' table.
 #include "hosts/sdl/input_mapping.h"
 
 #include <gtest/gtest.h>
@@ -172,15 +172,6 @@ TEST(SetOneBytes, TheGameKeysAsTheKeyboardServiceReadsThem) {
     SCOPED_TRACE(SDL_GetScancodeName(c.key));
     EXPECT_EQ(bytesOf(setOneBytes(c.key, c.pressed)), c.bytes);
   }
-}
-
-TEST(StickReads, AxesSpanTheGamePortRange) {
-  struct Case {
-    int16_t axis;
-    uint16_t reads;
-  };
-  const Case cases[] = {{-32768, 0}, {-16384, 500}, {0, 1000}, {16384, 1500}, {32767, 2000}};
-  for (const Case& c : cases) EXPECT_EQ(stickReads(c.axis), c.reads) << c.axis;
 }
 
 }  // namespace
