@@ -109,7 +109,9 @@ DosResult<uint32_t> Dos::fileSize(uint16_t handle) {
   const long size = std::ftell(f);
   std::fseek(f, here, SEEK_SET);
   if (size < 0) return {0, DosError::accessDenied};
-  return {static_cast<uint32_t>(std::min<long>(size, UINT32_MAX)), DosError::none};
+  // Clamped in 64 bits: where long has 32, UINT32_MAX as a long would be -1.
+  return {static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(size), UINT32_MAX)),
+          DosError::none};
 }
 
 DosResult<uint16_t> Dos::read(uint16_t handle, uint8_t* buffer, uint16_t count) {
