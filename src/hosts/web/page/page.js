@@ -1,0 +1,343 @@
+// The page's side of the web host: the canvas, the clock's waits, keys, gamepad, sound, files.
+'use strict';
+
+(() => {
+  const params = new URLSearchParams(location.search);
+  // ?pause=N holds the machine after frame N until tarnbel.resume(), for a look at that frame.
+  const pauseFrame = Math.max(0, parseInt(params.get('pause') || '0', 10) || 0);
+  // ?aspect=0 shows the frame's pixels square instead of at the 4:3 of a monitor of the time.
+  const aspect = params.get('aspect') !== '0';
+
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const statusLine = document.getElementById('status');
+  const consoleBox = document.getElementById('console');
+  const restartButton = document.getElementById('restart');
+  const fileInput = document.getElementById('files');
+  const context2d = canvas.getContext('2d', {alpha: false});
+  const picture = context2d.createImageData(320, 200);
+
+  const pitHz = 1193182;
+  const latencyClocks = Math.round(pitHz / 8);  // the sound runs 125 ms behind the machine
+
+  // What the test and anyone curious can read; see tests/web.
+  const tarnbel = window.tarnbel = {
+    frame: 0, paused: false, ended: false, exitCode: null, output: '',
+    resume() {},
+    recording() { return module ? module.UTF8ToString(module._tarnbel_recording()) : ''; },
+    audio: {state: 'off', writesSent: 0, writesReceived: 0, writesApplied: 0, samples: 0, peak: 0},
+  };
+
+  let module = null;
+  let running = null;  // the promise of the game's exit code while it runs
+  let keyIndex = new Map();
+  let lineBuffer = '';
+  const demoFiles = {};
+  const userFiles = {};
+
+  // ---- Layout: whole multiples of 320 x 200 (or 320 x 240 with the 4:3 correction).
+  function layout() {
+    const shownW = 320, shownH = aspect ? 240 : 200;
+    const w = stage.clientWidth, h = stage.clientHeight;
+    let cw, ch;
+    if (w >= shownW && h >= shownH) {
+      const scale = Math.max(1, Math.min(Math.floor(w / shownW), Math.floor(h / shownH)));
+      cw = shownW * scale;
+      ch = shownH * scale;
+    } else if (w * shownH <= h * shownW) {
+      cw = Math.max(w, 0);
+      ch = Math.floor(cw * shownH / shownW);
+    } else {
+      ch = Math.max(h, 0);
+      cw = Math.floor(ch * shownW / shownH);
+    }
+    // CSS pixels are device pixels over devicePixelRatio: size in device pixels when it is
+    // not 1, so that the multiple is whole on the screen.
+    const ratio = window.devicePixelRatio || 1;
+    canvas.style.width = (cw / ratio) + 'px';
+    canvas.style.height = (ch / ratio) + 'px';
+  }
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    toggleFullscreen();
+    canvas.focus();
+  });
+
+  // ---- Focus: the game's keys reach it only while the canvas has the focus.
+  function showFocus() {
+    const focused = document.hasFocus() && document.activeElement === canvas;
+    if (tarnbel.ended) return;
+    statusLine.classList.toggle('prompt', !focused);
+    statusLine.textContent = focused ? 'Playing: arrows move, Ctrl throws, Escape ends.'
+                                     : 'Click the game to play.';
+  }
+  canvas.addEventListener('pointerdown', () => {
+    canvas.focus();
+    startAudio();
+  });
+  canvas.addEventListener('focus', showFocus);
+  canvas.addEventListener('blur', () => {
+    if (module && running) module._tarnbel_release_keys();
+    showFocus();
+  });
+  window.addEventListener('blur', () => {
+    if (module && running) module._tarnbel_release_keys();
+    showFocus();
+  });
+  window.addEventListener('focus', showFocus);
+
+  function onKey(event, down) {
+    if (down && event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+      // Alt+Enter belongs to the page, not to the game.
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    if (down) startAudio();
+    const index = keyIndex.get(event.code);
+    if (index === undefined) return;
+    event.preventDefault();
+    if (module && running) module._tarnbel_key(index, down ? 1 : 0);
+  }
+  canvas.addEventListener('keydown', (e) => onKey(e, true));
+  canvas.addEventListener('keyup', (e) => onKey(e, false));
+
+  // ---- Time: a wait ends on the first animation frame at or after its due time, or on a
+  // timer while the page is hidden and has no animation frames.
+  let pendingWait = null;
+  let machineSync = null;  // {clocks, atMs}: the machine's time line, for the sound
+  function runWait() {
+    const wait = pendingWait;
+    if (!wait) return;
+    if (performance.now() >= wait.dueMs) {
+      pendingWait = null;
+      wait.wakeUp();
+    } else {
+      scheduleWait();
+    }
+  }
+  function scheduleWait() {
+    const wait = pendingWait;
+    if (document.hidden) {
+      wait.timer = setTimeout(runWait, Math.max(0, wait.dueMs - performance.now()));
+    } else {
+      wait.frame = requestAnimationFrame(runWait);
+    }
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (!pendingWait) return;
+    clearTimeout(pendingWait.timer);
+    cancelAnimationFrame(pendingWait.frame);
+    scheduleWait();
+  });
+
+  // ---- Sound: register writes to the worklet, which renders them with the emulator.
+  const registers = new Int16Array(256).fill(-1);  // the chip as the writes left it
+  let audio = null;  // {context, node}
+  let outgoing = [];
+  let syncPending = false;
+
+  function startAudio() {
+    if (audio || !window.AudioContext || !window.AudioWorkletNode) return;
+    let context;
+    try {
+      context = new AudioContext({sampleRate: 49716, latencyHint: 'interactive'});
+    } catch (e) {
+      context = new AudioContext({latencyHint: 'interactive'});
+    }
+    audio = {context, node: null};
+    tarnbel.audio.state = 'starting';
+    Promise.all([context.audioWorklet.addModule('opl_worklet.js'),
+                 fetch('opl.wasm').then((r) => r.arrayBuffer())])
+      .then(([, wasm]) => {
+        const node = new AudioWorkletNode(context, 'opl', {
+          numberOfInputs: 0, outputChannelCount: [1],
+          processorOptions: {wasm, latencyClocks},
+        });
+        node.port.onmessage = (e) => Object.assign(tarnbel.audio, e.data);
+        node.connect(context.destination);
+        audio.node = node;
+        tarnbel.audio.state = context.state;
+        context.onstatechange = () => { tarnbel.audio.state = context.state; };
+        syncPending = true;  // the chip as it stands now, at the next wait
+        if (context.state !== 'running') context.resume();
+      })
+      .catch((e) => {
+        tarnbel.audio.state = 'failed: ' + e;
+        console.warn('tarnbel: no sound:', e);
+      });
+  }
+
+  function flushAudio() {
+    if (!audio || !audio.node || !machineSync) return;
+    if (syncPending) {
+      // The sound starts now: the chip is given its registers as the writes so far left
+      // them (key-on last), and its time line is set to the machine's.
+      syncPending = false;
+      const start = [];
+      const put = (reg) => { if (registers[reg] >= 0) start.push(0, reg, registers[reg]); };
+      for (let reg = 0; reg < 256; ++reg) if (reg < 0xB0 || reg > 0xB8) put(reg);
+      for (let reg = 0xB0; reg <= 0xB8; ++reg) put(reg);
+      const nowClocks = machineSync.clocks +
+        Math.round((performance.now() - machineSync.atMs) * pitHz / 1000);
+      audio.node.port.postMessage({type: 'sync', clocks: nowClocks,
+                                   registers: new Float64Array(start)});
+      outgoing = [];
+      return;
+    }
+    if (outgoing.length === 0) return;
+    const writes = new Float64Array(outgoing);
+    tarnbel.audio.writesSent += writes.length / 3;
+    audio.node.port.postMessage({type: 'writes', writes}, [writes.buffer]);
+    outgoing = [];
+  }
+
+  // ---- The module's side of the host (hosts/web/web_host.cpp calls these).
+  const page = {
+    present(rgba) {
+      picture.data.set(rgba);
+      context2d.putImageData(picture, 0, 0);
+    },
+    sleepUntil(dueMs, dueClocks, wakeUp) {
+      machineSync = {clocks: dueClocks, atMs: dueMs};
+      flushAudio();
+      pendingWait = {dueMs, wakeUp, timer: 0, frame: 0};
+      scheduleWait();
+    },
+    pause(wakeUp) {
+      tarnbel.paused = true;
+      tarnbel.resume = () => {
+        tarnbel.paused = false;
+        tarnbel.resume = () => {};
+        setTimeout(wakeUp, 0);
+      };
+    },
+    gamepad() {
+      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      for (const pad of pads) {
+        if (!pad || !pad.connected) continue;
+        const axis = (v) => {
+          const a = Math.max(-1, Math.min(1, v || 0));
+          return Math.round(a < 0 ? a * 32768 : a * 32767);
+        };
+        const pressed = (b) => !!(b && b.pressed);
+        return {x: axis(pad.axes[0]), y: axis(pad.axes[1]),
+                south: pressed(pad.buttons[0]), east: pressed(pad.buttons[1])};
+      }
+      return null;
+    },
+    oplWrite(clocks, reg, value) {
+      registers[reg] = value;
+      if (audio && audio.node && !syncPending) outgoing.push(clocks, reg, value);
+    },
+    output(text) {
+      tarnbel.output += text;
+      consoleBox.textContent += text.replace(/\r/g, '');
+      lineBuffer += text;
+      let end;
+      while ((end = lineBuffer.indexOf('\n')) >= 0) {
+        console.log(lineBuffer.slice(0, end).replace(/\r$/, ''));
+        lineBuffer = lineBuffer.slice(end + 1);
+      }
+    },
+    frameShown(frame) {
+      tarnbel.frame = frame;
+    },
+  };
+
+  // ---- Data: the demo's two files, or the world builder's own.
+  async function loadDemo() {
+    for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT']) {
+      if (demoFiles[name]) continue;
+      const response = await fetch('data/' + name);
+      if (!response.ok) throw new Error('data/' + name + ': ' + response.status);
+      demoFiles[name] = new Uint8Array(await response.arrayBuffer());
+    }
+  }
+
+  async function takeFiles(files) {
+    const taken = [];
+    for (const file of files) {
+      const name = file.name.toUpperCase();
+      if (name !== 'EDITOR.DAT' && name !== 'SPRITELIB.DAT') continue;
+      userFiles[name] = new Uint8Array(await file.arrayBuffer());
+      taken.push(name);
+    }
+    if (taken.length === 0) {
+      statusLine.textContent = 'Give the page EDITOR.DAT and SPRITELIB.DAT.';
+      return;
+    }
+    page.output('Playing your ' + taken.join(' and ') + '.\n');
+    await stop();
+    start();
+  }
+  fileInput.addEventListener('change', () => takeFiles(fileInput.files));
+  document.addEventListener('dragover', (e) => {
+    e.preventDefault();
+    stage.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => stage.classList.remove('dragging'));
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    stage.classList.remove('dragging');
+    if (e.dataTransfer && e.dataTransfer.files) takeFiles(e.dataTransfer.files);
+  });
+
+  // ---- A game: a fresh module each time, so that every run starts from power-on.
+  async function stop() {
+    if (!running) return;
+    module._tarnbel_quit();
+    tarnbel.resume();
+    await running;
+  }
+
+  async function start() {
+    restartButton.hidden = true;
+    tarnbel.ended = false;
+    tarnbel.exitCode = null;
+    tarnbel.frame = 0;
+    registers.fill(-1);
+    if (audio && audio.node) {
+      audio.node.port.postMessage({type: 'reset'});
+      syncPending = true;
+    }
+    await loadDemo();
+    module = await createTarnbel({page, print: page.output, printErr: console.warn});
+    keyIndex = new Map();
+    for (let i = 0; i < module._tarnbel_key_count(); ++i) {
+      const code = module.UTF8ToString(module._tarnbel_key_web_code(i));
+      if (code) keyIndex.set(code, i);
+    }
+    module.FS.mkdir('/world');
+    for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT']) {
+      module.FS.writeFile('/world/' + name, userFiles[name] || demoFiles[name]);
+    }
+    layout();
+    showFocus();
+    canvas.focus();
+    running = module.ccall('tarnbel_run', 'number', ['number'], [pauseFrame], {async: true});
+    const code = await running;
+    running = null;
+    pendingWait = null;
+    tarnbel.ended = true;
+    tarnbel.exitCode = code;
+    statusLine.classList.remove('prompt');
+    statusLine.textContent = code === 0 ? 'The game has ended.'
+                                        : 'The game has ended with exit code ' + code + '.';
+    restartButton.hidden = false;
+    restartButton.focus();
+  }
+  restartButton.addEventListener('click', () => start());
+
+  layout();
+  start().catch((e) => {
+    statusLine.textContent = 'The game could not start: ' + e;
+    console.error(e);
+  });
+})();

@@ -1,0 +1,59 @@
+// The browser host: a canvas showing video memory, a real-time tick driven by the page's
+// animation frames, the page's keys, the first gamepad on the game port, and the synthesiser's
+// writes handed to the page's audio worklet. Built with Emscripten only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "hosts/web/page_frame.h"
+#include "hosts/web/tick_clock.h"
+#include "platform/host.h"
+
+namespace hosts {
+
+class WebHost : public platform::Host {
+ public:
+  // Asks the page once whether a gamepad is there: the game port keeps that for the run.
+  WebHost();
+
+  // Shows the frame and gives the page back its event loop until the tick is due (the
+  // program's stack is unwound and rewound around it). A tick already due is taken at once,
+  // unless the page has not had its turn for a while.
+  void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override;
+  void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override;
+  bool joystickAttached() const override { return joystickAttached_; }
+  void oplWrite(const platform::OplWrite& write) override;
+
+  // From the page, between ticks. `index` is the key's place in the hosts' key table; a
+  // release of a key not seen pressed (held when the page took the focus) is not passed on.
+  void keyChanged(std::size_t index, bool down);
+  // The page lost the focus: every key held is released, or it would stay down.
+  void releaseHeldKeys();
+  // Ends the game as Escape does, at the next tick.
+  void requestQuit() { quitRequested_ = true; }
+  // The next wait shows the frame and holds the machine until the page resumes it.
+  void pauseAtNextWait() { pausePending_ = true; }
+
+ private:
+  void present(const platform::Machine& machine);
+  void queueKey(std::size_t index, bool down);
+
+  TickClock clock_;
+  PageFrame frame_;
+  double lastYieldMs_ = 0;
+  bool pausePending_ = false;
+
+  std::vector<uint8_t> pendingBytes_;
+  std::vector<bool> held_;  // by key table index
+  bool quitRequested_ = false;
+  bool quitSent_ = false;
+
+  bool joystickAttached_ = false;
+  bool stickSent_ = false;
+  platform::InputEvent lastStick_;
+  platform::InputEvent lastButtons_;
+};
+
+}  // namespace hosts

@@ -1,0 +1,109 @@
+// The page's entry points: a host, a machine and the program on it, and what the page tells
+// the running game.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+#include "driver/program.h"
+#include "hosts/common/key_table.h"
+#include "hosts/web/web_host.h"
+#include "platform/machine.h"
+
+// clang-format off
+EM_JS(void, tarnbel_page_output, (const char* text, int length), {
+  Module.page.output(UTF8ToString(text, length));
+});
+EM_JS(void, tarnbel_page_frame_shown, (uint32_t frame), { Module.page.frameShown(frame); });
+// clang-format on
+
+namespace {
+
+// Standard output of the machine, to the page's console as it comes.
+class PageOutput : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    tarnbel_page_output(&ch, 1);
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    tarnbel_page_output(s, static_cast<int>(n));
+    return n;
+  }
+};
+
+// The game running now, for the calls the page makes between its ticks.
+hosts::WebHost* runningHost = nullptr;
+const std::ostringstream* runningRecording = nullptr;
+std::string recordingCopy;
+
+}  // namespace
+
+extern "C" {
+
+// Plays the world in /world until it ends and returns the exit code. With `pauseFrame` not 0,
+// the machine holds after that frame until tarnbel_resume, so that the page can be looked at.
+EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
+  hosts::WebHost host;
+  PageOutput output;
+  std::ostream standardOutput(&output);
+  std::ostringstream recording;
+  platform::Machine machine(
+      host,
+      {.currentDirectory = "/world", .standardOutput = &standardOutput, .inputLog = &recording});
+  runningHost = &host;
+  runningRecording = &recording;
+  driver::ProgramOptions options;
+  options.framePresented = [&](uint32_t frame) {
+    tarnbel_page_frame_shown(frame);
+    if (frame == pauseFrame) host.pauseAtNextWait();
+  };
+  int code = 0;
+  try {
+    driver::Program program(machine, options);
+    code = program.run();
+  } catch (const std::exception& e) {
+    // The machine's own failure (or a fault of ours), outside the program's exit codes.
+    standardOutput << "tarnbel: " << e.what() << "\n";
+    code = 70;
+  }
+  recordingCopy = recording.str();
+  runningHost = nullptr;
+  runningRecording = nullptr;
+  return code;
+}
+
+// The hosts' key table, for the page to find a KeyboardEvent.code's place in it.
+EMSCRIPTEN_KEEPALIVE int tarnbel_key_count() {
+  return static_cast<int>(hosts::keyCount());
+}
+EMSCRIPTEN_KEEPALIVE const char* tarnbel_key_web_code(int index) {
+  static std::string code;
+  code = std::string(hosts::keyAt(static_cast<std::size_t>(index)).webCode);
+  return code.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarnbel_key(int index, int down) {
+  if (runningHost) runningHost->keyChanged(static_cast<std::size_t>(index), down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void tarnbel_release_keys() {
+  if (runningHost) runningHost->releaseHeldKeys();
+}
+EMSCRIPTEN_KEEPALIVE void tarnbel_quit() {
+  if (runningHost) runningHost->requestQuit();
+}
+
+// The input so far as a recording (the replay format of every host), valid until the next
+// call.
+EMSCRIPTEN_KEEPALIVE const char* tarnbel_recording() {
+  if (runningRecording) recordingCopy = runningRecording->str();
+  return recordingCopy.c_str();
+}
+
+}  // extern "C"

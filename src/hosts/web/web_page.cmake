@@ -1,0 +1,62 @@
+# The web build's outputs, all in build/web/: the page, the game's module (tarnbel.js and
+# tarnbel.wasm), the synthesiser's worklet (opl_worklet.js and opl.wasm) and the demo data.
+enable_language(C)
+
+tarnbel_library(hosts_web SOURCES web_host.cpp DEPS hosts_web_core hosts_common platform)
+
+add_executable(tarnbel_web web_main.cpp)
+target_link_libraries(tarnbel_web PRIVATE driver hosts_web)
+set_target_properties(tarnbel_web PROPERTIES OUTPUT_NAME tarnbel RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# Asyncify: the program's frame loop waits as on a PC, deep inside the engine; the waits are
+# the only places where the module unwinds to the page's event loop and is later rewound.
+target_link_options(tarnbel_web PRIVATE --no-entry -sENVIRONMENT=web -sMODULARIZE=1
+  -sEXPORT_NAME=createTarnbel -sASYNCIFY=1
+  "-sASYNCIFY_IMPORTS=['tarnbel_page_sleep_until','tarnbel_page_pause']"
+  -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']")
+
+# The synthesiser: AdPlug's Nuked OPL3 (CNemuopl), as the desktop renders it, compiled from
+# Debian's source package of the version the desktop links. The package is fetched and
+# checked at build time by scripts/fetch_source_package.sh; its files stay in the build tree.
+execute_process(COMMAND dpkg-query -W -f=${Version} libadplug-dev
+  OUTPUT_VARIABLE tarnbel_adplug_installed ERROR_QUIET RESULT_VARIABLE tarnbel_adplug_query)
+if(tarnbel_adplug_query EQUAL 0 AND tarnbel_adplug_installed)
+  set(tarnbel_adplug_default ${tarnbel_adplug_installed})
+else()
+  set(tarnbel_adplug_default "2.3.3+dfsg-2")
+endif()
+set(TARNBEL_ADPLUG_VERSION ${tarnbel_adplug_default} CACHE STRING "Debian version of the AdPlug source package")
+set(adplug_dir ${CMAKE_BINARY_DIR}/adplug/source)
+set(adplug_sources ${adplug_dir}/src/nukedopl.c ${adplug_dir}/src/nemuopl.cpp)
+add_custom_command(OUTPUT ${adplug_sources}
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch_source_package.sh adplug ${TARNBEL_ADPLUG_VERSION} ${adplug_dir}
+  COMMENT "Fetching Debian's AdPlug ${TARNBEL_ADPLUG_VERSION} source package"
+  VERBATIM)
+set_source_files_properties(${adplug_sources} PROPERTIES COMPILE_OPTIONS "-w")
+add_executable(opl_worklet opl_worklet_core.cpp ${adplug_sources})
+target_include_directories(opl_worklet SYSTEM PRIVATE ${adplug_dir}/src)
+# Nothing in it throws: without exceptions the module imports nothing but the exit of abort().
+target_compile_options(opl_worklet PRIVATE -fno-exceptions)
+set_target_properties(opl_worklet PROPERTIES OUTPUT_NAME opl SUFFIX ".wasm" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(opl_worklet PRIVATE -fno-exceptions --no-entry -sSTANDALONE_WASM=1 -sINITIAL_MEMORY=1MB
+  -sTOTAL_STACK=64KB "-sEXPORTED_FUNCTIONS=['_opl_reset','_opl_write','_opl_render','_opl_samples']")
+
+# The page and the demo's data, which the native build packs (build/release/data).
+set(TARNBEL_DEMO_DATA_DIR ${PROJECT_SOURCE_DIR}/build/release/data CACHE PATH
+  "EDITOR.DAT and SPRITELIB.DAT for the page; the default preset's build packs them")
+set(page_files index.html page.js page.css opl_worklet.js)
+set(page_outputs)
+foreach(f ${page_files})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/page/${f} ${CMAKE_BINARY_DIR}/${f}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/page/${f} VERBATIM)
+  list(APPEND page_outputs ${CMAKE_BINARY_DIR}/${f})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${page_outputs})
+# Copied on every build (when they differ), so that a newly packed world reaches the page.
+add_custom_target(web_data ALL
+  COMMAND ${CMAKE_COMMAND} -DDIR=${TARNBEL_DEMO_DATA_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/require_data.cmake
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TARNBEL_DEMO_DATA_DIR}/EDITOR.DAT
+          ${TARNBEL_DEMO_DATA_DIR}/SPRITELIB.DAT ${CMAKE_BINARY_DIR}/data/
+  VERBATIM)
