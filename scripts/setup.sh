@@ -3,9 +3,28 @@
 tarnbel_packages=(cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libpugixml-dev libgtest-dev libgmock-dev
   libbenchmark-dev libsdl2-dev xvfb xdotool imagemagick)
 
+# The web page's build and its browser test, which ./check skips where these cannot be had:
+# emscripten for the page, chromium for the test (Playwright drives it), npm for Playwright.
+tarnbel_web_packages=(emscripten chromium)
+
 tarnbel_install_packages() {
+  tarnbel_install "${tarnbel_packages[@]}"
+}
+
+# Best effort: false, with the reason printed, when the web's packages are not there after it.
+tarnbel_install_web_packages() {
+  local want=("${tarnbel_web_packages[@]}")
+  command -v npm >/dev/null || want+=(npm)
+  tarnbel_install "${want[@]}" || true
+  local p
+  for p in emcc chromium npm; do
+    command -v "$p" >/dev/null || { echo "web: $p is missing"; return 1; }
+  done
+}
+
+tarnbel_install() {
   local missing=()
-  for p in "${tarnbel_packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -25,7 +25,12 @@
     frame: 0, paused: false, ended: false, exitCode: null, output: '',
     resume() {},
     recording() { return module ? module.UTF8ToString(module._tarnbel_recording()) : ''; },
-    audio: {state: 'off', writesSent: 0, writesReceived: 0, writesApplied: 0, samples: 0, peak: 0},
+    audio: {state: 'off', gameWrites: 0, writesSent: 0, writesReceived: 0, writesApplied: 0,
+            samples: 0, peak: 0},
+    // A register write at the machine's present time, beside the game's own: a test stream.
+    oplWrite(reg, value) {
+      if (machineSync) queueWrite(machineNowClocks(), reg & 255, value & 255);
+    },
   };
 
   let module = null;
@@ -174,6 +179,15 @@
       });
   }
 
+  function queueWrite(clocks, reg, value) {
+    registers[reg] = value;
+    if (audio && audio.node && !syncPending) outgoing.push(clocks, reg, value);
+  }
+
+  function machineNowClocks() {
+    return machineSync.clocks + Math.round((performance.now() - machineSync.atMs) * pitHz / 1000);
+  }
+
   function flushAudio() {
     if (!audio || !audio.node || !machineSync) return;
     if (syncPending) {
@@ -184,9 +198,7 @@
       const put = (reg) => { if (registers[reg] >= 0) start.push(0, reg, registers[reg]); };
       for (let reg = 0; reg < 256; ++reg) if (reg < 0xB0 || reg > 0xB8) put(reg);
       for (let reg = 0xB0; reg <= 0xB8; ++reg) put(reg);
-      const nowClocks = machineSync.clocks +
-        Math.round((performance.now() - machineSync.atMs) * pitHz / 1000);
-      audio.node.port.postMessage({type: 'sync', clocks: nowClocks,
+      audio.node.port.postMessage({type: 'sync', clocks: machineNowClocks(),
                                    registers: new Float64Array(start)});
       outgoing = [];
       return;
@@ -233,8 +245,8 @@
       return null;
     },
     oplWrite(clocks, reg, value) {
-      registers[reg] = value;
-      if (audio && audio.node && !syncPending) outgoing.push(clocks, reg, value);
+      ++tarnbel.audio.gameWrites;
+      queueWrite(clocks, reg, value);
     },
     output(text) {
       tarnbel.output += text;

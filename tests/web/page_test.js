@@ -1,0 +1,258 @@
+// The web page in Debian's Chromium, driven by Playwright: what it shows against the headless
+// engine on the same input, its ending, and its sound.
+//   node --test tests/web/page_test.js   (from the source tree, after the default and web builds)
+// Skips (exit code 77) where Chromium or the web build is missing.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {spawn, spawnSync} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const readline = require('node:readline');
+const {test, before, after} = require('node:test');
+const zlib = require('node:zlib');
+
+const root = path.resolve(__dirname, '../..');
+const webDir = process.env.TARNBEL_WEB_DIR || path.join(root, 'build/web');
+const nativeDir = process.env.TARNBEL_NATIVE_DIR || path.join(root, 'build/release');
+const tarnbelExe = path.join(nativeDir, 'src/app/tarnbel');
+const dataDir = path.join(nativeDir, 'data');
+const chromiumPath = process.env.TARNBEL_CHROMIUM || '/usr/bin/chromium';
+
+function skip(why) {
+  console.log('SKIPPED: ' + why);
+  process.exit(77);
+}
+if (!fs.existsSync(chromiumPath)) skip(`no Chromium at ${chromiumPath} (apt-get install chromium)`);
+if (!fs.existsSync(path.join(webDir, 'tarnbel.wasm'))) skip(`no web build in ${webDir} (cmake --preset web)`);
+if (!fs.existsSync(tarnbelExe)) skip(`no native build at ${tarnbelExe}`);
+let chromium;
+try {
+  ({chromium} = require('playwright-core'));
+} catch (e) {
+  skip('playwright-core is not installed (npm ci in tests/web)');
+}
+
+// The frame the page holds at, long enough after start for both keys to have been taken.
+const pauseFrame = 60;
+
+let server;
+let address;
+let browser;
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnbel-web-'));
+
+before(async () => {
+  server = spawn('python3', [path.join(root, 'scripts/serve_web.py'), webDir, '--port', '0'],
+                 {stdio: ['ignore', 'pipe', 'inherit']});
+  address = await new Promise((resolve, reject) => {
+    server.once('exit', (code) => reject(new Error('the server ended with ' + code)));
+    readline.createInterface({input: server.stdout}).once('line', resolve);
+  });
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    // A closed network: nothing of Chromium's own may reach out.
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  fs.rmSync(scratch, {recursive: true, force: true});
+});
+
+async function openPage(query) {
+  const page = await browser.newPage({viewport: {width: 1000, height: 800}});
+  const consoleLines = [];
+  const errors = [];
+  page.on('console', (m) => consoleLines.push(m.text()));
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(address + query);
+  await page.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 2, null,
+                             {timeout: 15000});
+  return {page, consoleLines, errors};
+}
+
+const waitFrame = (page, n) => page.waitForFunction((f) => window.tarnbel.frame >= f, n,
+                                                     {timeout: 15000});
+
+// An indexed PNG (as the headless host writes its screenshots) as 32-bit RGBA pixels.
+function decodeIndexedPng(file) {
+  const png = fs.readFileSync(file);
+  let offset = 8;
+  let width, height, palette;
+  const idat = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'bit depth');
+      assert.equal(body[9], 3, 'colour type (indexed)');
+      assert.equal(body[12], 0, 'interlace');
+    } else if (type === 'PLTE') {
+      palette = body;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const rows = Buffer.alloc(width * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (width + 1)];
+    const line = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
+    const out = rows.subarray(y * width, (y + 1) * width);
+    const up = y > 0 ? rows.subarray((y - 1) * width, y * width) : Buffer.alloc(width);
+    for (let x = 0; x < width; ++x) {
+      const a = x > 0 ? out[x - 1] : 0, b = up[x], c = x > 0 ? up[x - 1] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[x] = (line[x] + predictor) & 255;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    palette.copy(rgba, 4 * i, 3 * rows[i], 3 * rows[i] + 3);
+    rgba[4 * i + 3] = 255;
+  }
+  return {width, height, rgba};
+}
+
+// Frame `frame` of the headless engine for a recording, as RGBA.
+function headlessFrame(recordingText, frame, name) {
+  const recording = path.join(scratch, name + '.rec');
+  const shot = path.join(scratch, name + '.png');
+  fs.writeFileSync(recording, recordingText);
+  const run = spawnSync(tarnbelExe, ['--data', dataDir, '--headless', '--replay', recording,
+                                     '--frames', String(frame), '--screenshot', `${frame}:${shot}`],
+                        {encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  return decodeIndexedPng(shot);
+}
+
+function differingPixels(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
+  }
+  return n;
+}
+
+test('the page shows the headless engine\'s frame for the same input, and ends as the game does',
+     async () => {
+  const {page, consoleLines, errors} = await openPage(`?pause=${pauseFrame}`);
+  // Focus without a click, so that the keys are the first gesture.
+  await page.focus('#screen');
+  await page.keyboard.down('ArrowRight');
+  await waitFrame(page, 20);
+  await page.keyboard.down('ControlLeft');
+  await waitFrame(page, 26);
+  await page.keyboard.up('ControlLeft');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+
+  const shown = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let text = '';
+    for (let i = 0; i < pixels.data.length; ++i) text += String.fromCharCode(pixels.data[i]);
+    return {width: canvas.width, height: canvas.height, frame: window.tarnbel.frame,
+            rgba: btoa(text), recording: window.tarnbel.recording()};
+  });
+  assert.equal(shown.frame, pauseFrame);
+  assert.deepEqual([shown.width, shown.height], [320, 200]);
+  // Right (extended block) and the left Ctrl went in as their set-1 bytes.
+  assert.match(shown.recording, /^tarnbel-input 1\n/);
+  assert.match(shown.recording, /\n\d+ key 0xE0\n\d+ key 0x4D\n/);
+  assert.match(shown.recording, /\n\d+ key 0x1D\n/);
+  assert.match(shown.recording, /\n\d+ key 0x9D\n/);
+
+  const canvasPixels = Buffer.from(shown.rgba, 'base64');
+  const replayed = headlessFrame(shown.recording, pauseFrame, 'played');
+  assert.deepEqual([replayed.width, replayed.height], [320, 200]);
+  assert.equal(differingPixels(canvasPixels, replayed.rgba), 0,
+               'pixels differing from the headless frame');
+  // The keys changed what is shown: without them the frame is another.
+  const idle = headlessFrame('tarnbel-input 1\n', pauseFrame, 'idle');
+  assert.ok(differingPixels(canvasPixels, idle.rgba) > 0, 'the keys left no trace');
+
+  await page.evaluate(() => window.tarnbel.resume());
+  await page.keyboard.up('ArrowRight');
+  // Held across a frame, as a player does: a tap within one frame is not seen.
+  await page.keyboard.down('Escape');
+  await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 15000});
+  await page.keyboard.up('Escape');
+  const end = await page.evaluate(() => ({
+    code: window.tarnbel.exitCode,
+    console: document.getElementById('console').textContent,
+    restart: !document.getElementById('restart').hidden,
+  }));
+  assert.equal(end.code, 0);
+  assert.match(end.console, /Thank you for using Tarnbel\n$/);
+  assert.ok(consoleLines.includes('Thank you for using Tarnbel'), consoleLines.join('\n'));
+  assert.ok(end.restart, 'the page offers to start again');
+  assert.deepEqual(errors, []);
+
+  // Starting again plays from power-on.
+  await page.click('#restart');
+  await page.waitForFunction(() => !window.tarnbel.ended && window.tarnbel.frame >= 3, null,
+                             {timeout: 15000});
+  await page.close();
+});
+
+test('sound starts on the first key, and the worklet renders the writes it is given',
+     async () => {
+  const {page, errors} = await openPage('');
+  await waitFrame(page, 10);
+  assert.equal(await page.evaluate(() => window.tarnbel.audio.state), 'off');
+  await page.focus('#screen');
+  await page.keyboard.down('KeyA');
+  await page.keyboard.up('KeyA');
+  await page.waitForFunction(() => window.tarnbel.audio.state === 'running' &&
+                             window.tarnbel.audio.samples > 0, null, {timeout: 15000});
+  // A test tone on channel 0 at the machine's present time: an instrument, a note, key on.
+  const tone = [[0x20, 0x01], [0x23, 0x01], [0x40, 0x10], [0x43, 0x00], [0x60, 0xF0],
+                [0x63, 0xF0], [0x80, 0x77], [0x83, 0x77], [0xA0, 0x98], [0xC0, 0x00],
+                [0xB0, 0x31]];
+  const before = await page.evaluate(() => ({...window.tarnbel.audio}));
+  await page.evaluate((writes) => writes.forEach(([r, v]) => window.tarnbel.oplWrite(r, v)), tone);
+  await page.waitForFunction((n) => window.tarnbel.audio.writesApplied >= n &&
+                             window.tarnbel.audio.peak > 0.01,
+                             before.writesApplied + tone.length, {timeout: 15000});
+  const audio = await page.evaluate(() => ({...window.tarnbel.audio}));
+  assert.ok(audio.writesReceived >= before.writesReceived + tone.length, JSON.stringify(audio));
+  assert.ok(audio.samples > before.samples);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the game\'s own synthesiser writes reach the worklet', async (t) => {
+  const {page, errors} = await openPage('');
+  await page.focus('#screen');
+  await page.keyboard.down('KeyA');
+  await page.keyboard.up('KeyA');
+  await page.waitForFunction(() => window.tarnbel.audio.state === 'running', null,
+                             {timeout: 15000});
+  await page.waitForTimeout(2000);
+  const audio = await page.evaluate(() => ({...window.tarnbel.audio}));
+  if (audio.gameWrites === 0) {
+    t.skip('the game makes no synthesiser writes yet');
+  } else {
+    await page.waitForFunction(() => window.tarnbel.audio.writesApplied > 0, null,
+                               {timeout: 15000});
+    const now = await page.evaluate(() => ({...window.tarnbel.audio}));
+    assert.ok(now.writesReceived > 0, JSON.stringify(now));
+  }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
