@@ -63,6 +63,17 @@ after(async () => {
   fs.rmSync(scratch, {recursive: true, force: true});
 });
 
+async function canvasFrame(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let text = '';
+    for (let i = 0; i < pixels.data.length; ++i) text += String.fromCharCode(pixels.data[i]);
+    return {width: canvas.width, height: canvas.height, frame: window.tarnbel.frame,
+            rgba: btoa(text), recording: window.tarnbel.recording()};
+  });
+}
+
 async function openPage(query) {
   const page = await browser.newPage({viewport: {width: 1000, height: 800}});
   const consoleLines = [];
@@ -130,11 +141,11 @@ function decodeIndexedPng(file) {
 }
 
 // Frame `frame` of the headless engine for a recording, as RGBA.
-function headlessFrame(recordingText, frame, name) {
+function headlessFrame(recordingText, frame, name, data = dataDir) {
   const recording = path.join(scratch, name + '.rec');
   const shot = path.join(scratch, name + '.png');
   fs.writeFileSync(recording, recordingText);
-  const run = spawnSync(tarnbelExe, ['--data', dataDir, '--headless', '--replay', recording,
+  const run = spawnSync(tarnbelExe, ['--data', data, '--headless', '--replay', recording,
                                      '--frames', String(frame), '--screenshot', `${frame}:${shot}`],
                         {encoding: 'utf8'});
   assert.equal(run.status, 0, run.stderr);
@@ -161,14 +172,7 @@ test('the page shows the headless engine\'s frame for the same input, and ends a
   await page.keyboard.up('ControlLeft');
   await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
 
-  const shown = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    let text = '';
-    for (let i = 0; i < pixels.data.length; ++i) text += String.fromCharCode(pixels.data[i]);
-    return {width: canvas.width, height: canvas.height, frame: window.tarnbel.frame,
-            rgba: btoa(text), recording: window.tarnbel.recording()};
-  });
+  const shown = await canvasFrame(page);
   assert.equal(shown.frame, pauseFrame);
   assert.deepEqual([shown.width, shown.height], [320, 200]);
   // Right (extended block) and the left Ctrl went in as their set-1 bytes.
@@ -207,6 +211,31 @@ test('the page shows the headless engine\'s frame for the same input, and ends a
   await page.click('#restart');
   await page.waitForFunction(() => !window.tarnbel.ended && window.tarnbel.frame >= 3, null,
                              {timeout: 15000});
+  await page.close();
+});
+
+test('a world builder\'s own EDITOR.DAT, picked on the page, is the world played', async () => {
+  // The generated test level with the demo's sprites.
+  const world = path.join(scratch, 'world');
+  fs.mkdirSync(world);
+  const made = spawnSync(path.join(nativeDir, 'tests/tarnbel-test-level'), [world], {encoding: 'utf8'});
+  assert.equal(made.status, 0, made.stderr);
+  fs.copyFileSync(path.join(dataDir, 'SPRITELIB.DAT'), path.join(world, 'SPRITELIB.DAT'));
+  const {page, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const demo = await canvasFrame(page);
+  await page.setInputFiles('#files', path.join(world, 'EDITOR.DAT'));
+  // The demo's game ends, and the new one holds at the same frame.
+  await page.waitForFunction(() => window.tarnbel.paused && /your EDITOR.DAT/.test(
+    document.getElementById('console').textContent), null, {timeout: 15000});
+  const own = await canvasFrame(page);
+  assert.equal(own.frame, 5);
+  const expected = headlessFrame(own.recording, 5, 'own', world);
+  const canvasPixels = Buffer.from(own.rgba, 'base64');
+  assert.equal(differingPixels(canvasPixels, expected.rgba), 0);
+  assert.ok(differingPixels(canvasPixels, Buffer.from(demo.rgba, 'base64')) > 0,
+            'the page still shows the demo world');
+  assert.deepEqual(errors, []);
   await page.close();
 });
 
