@@ -239,6 +239,70 @@ test('a world builder\'s own EDITOR.DAT, picked on the page, is the world played
   await page.close();
 });
 
+test('the page keeps its own keys, and releases the game\'s when the focus goes', async () => {
+  const {page, errors} = await openPage('');
+  await page.focus('#screen');
+  assert.match(await page.textContent('#status'), /Playing/);
+  await page.keyboard.down('ArrowRight');
+  await waitFrame(page, 10);
+  await page.focus('#fullscreen');
+  assert.match(await page.textContent('#status'), /Click the game to play/);
+  let frame = await page.evaluate(() => window.tarnbel.frame);
+  await waitFrame(page, frame + 3);
+  await page.focus('#screen');
+  // Alt+Enter is the page's full screen, not Enter for the game.
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('AltLeft');
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'),
+                             null, {timeout: 5000});
+  frame = await page.evaluate(() => window.tarnbel.frame);
+  await waitFrame(page, frame + 3);
+  const recording = await page.evaluate(() => window.tarnbel.recording());
+  const bytes = recording.split('\n').filter((l) => / key /.test(l)).map((l) => l.split(' ')[2]);
+  // Right down, then released when the canvas lost the focus though its key was never let
+  // go; then Alt down and up, and no Enter.
+  assert.deepEqual(bytes, ['0xE0', '0x4D', '0xE0', '0xCD', '0x38', '0xB8']);
+  await page.keyboard.up('ArrowRight');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the first gamepad plays on the game port as the desktop\'s first controller', async () => {
+  const context = await browser.newContext({viewport: {width: 1000, height: 800}});
+  // A pad the page finds at start: the test moves its left stick and presses its buttons.
+  await context.addInitScript(() => {
+    const pad = {id: 'test pad', connected: true, axes: [0, 0, 0, 0],
+                 buttons: Array.from({length: 16}, () => ({pressed: false, value: 0}))};
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(address + '?pause=40');
+  await waitFrame(page, 5);
+  await page.evaluate(() => { window.testPad.axes[0] = 1; window.testPad.axes[1] = -0.5; });
+  await waitFrame(page, 15);
+  await page.evaluate(() => { window.testPad.buttons[0].pressed = true; });
+  await waitFrame(page, 20);
+  await page.evaluate(() => { window.testPad.buttons[0].pressed = false; });
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const shown = await canvasFrame(page);
+  assert.match(shown.recording, /^tarnbel-input 1\njoystick present\n/);
+  assert.match(shown.recording, /\n\d+ stick 2000 500\n/);
+  assert.match(shown.recording, /\n\d+ buttons 1 0\n/);
+  const expected = headlessFrame(shown.recording, 40, 'pad');
+  assert.equal(differingPixels(Buffer.from(shown.rgba, 'base64'), expected.rgba), 0);
+  // The east button is button 2, which ends the game.
+  await page.evaluate(() => { window.testPad.buttons[1].pressed = true; window.tarnbel.resume(); });
+  await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 15000});
+  assert.equal(await page.evaluate(() => window.tarnbel.exitCode), 0);
+  assert.match(await page.textContent('#console'), /Thank you for using Tarnbel/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('sound starts on the first key, and the worklet renders the writes it is given',
      async () => {
   const {page, errors} = await openPage('');
