@@ -21,7 +21,7 @@ class OplProcessor extends AudioWorkletProcessor {
     this.head = 0;
     this.baseFrame = null;  // the frame at which machine time baseClocks sounds
     this.baseClocks = 0;
-    this.stats = {writesReceived: 0, writesApplied: 0, samples: 0, peak: 0};
+    this.stats = {writesReceived: 0, writesApplied: 0, samples: 0, peak: 0, resyncs: 0};
     this.lastReport = 0;
     this.port.onmessage = (e) => this.take(e.data);
   }
@@ -46,6 +46,19 @@ class OplProcessor extends AudioWorkletProcessor {
       this.baseClocks = message.clocks;
       const regs = message.registers;
       for (let i = 0; i < regs.length; i += 3) this.opl.opl_write(regs[i + 1], regs[i + 2]);
+      return;
+    }
+    if (message.type === 'clock' && this.baseFrame !== null) {
+      // Where the page's clock says machine time `clocks` should sound (now plus the
+      // latency) against where the time line puts it. A difference beyond the jitter of the
+      // messages is the drift of the two clocks: the time line starts again from here.
+      const latencyFrames = Math.round(this.latencyClocks * this.rate / pitHz);
+      const drift = this.frameFor(message.clocks) - (currentFrame + latencyFrames);
+      if (Math.abs(drift) > this.rate / 50) {
+        this.baseFrame = currentFrame;
+        this.baseClocks = message.clocks;
+        this.stats.resyncs += 1;
+      }
       return;
     }
     if (message.type === 'writes' && this.baseFrame !== null) {

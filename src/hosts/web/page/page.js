@@ -147,6 +147,7 @@
   let audio = null;  // {context, node}
   let outgoing = [];
   let syncPending = false;
+  let lastClockMs = 0;
 
   function startAudio() {
     if (audio || !window.AudioContext || !window.AudioWorkletNode) return;
@@ -202,6 +203,12 @@
                                    registers: new Float64Array(start)});
       outgoing = [];
       return;
+    }
+    const now = performance.now();
+    if (now - lastClockMs >= 1000) {
+      // The audio device's clock and the page's drift apart: the worklet compares them.
+      lastClockMs = now;
+      audio.node.port.postMessage({type: 'clock', clocks: machineNowClocks()});
     }
     if (outgoing.length === 0) return;
     const writes = new Float64Array(outgoing);
