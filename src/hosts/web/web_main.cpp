@@ -11,6 +11,7 @@
 
 #include "driver/program.h"
 #include "hosts/common/key_table.h"
+#include "hosts/common/recording_host.h"
 #include "hosts/web/web_host.h"
 #include "platform/machine.h"
 
@@ -48,15 +49,18 @@ std::string recordingCopy;
 extern "C" {
 
 // Plays the world in /world until it ends and returns the exit code. With `pauseFrame` not 0,
-// the machine holds after that frame until tarnbel_resume, so that the page can be looked at.
+// the machine holds after that frame until the page resumes it, so that the frame can be
+// looked at.
 EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
   hosts::WebHost host;
   PageOutput output;
   std::ostream standardOutput(&output);
   std::ostringstream recording;
-  platform::Machine machine(
-      host,
-      {.currentDirectory = "/world", .standardOutput = &standardOutput, .inputLog = &recording});
+  hosts::RecordingHost recorder(host, recording);
+  platform::MachineConfig config;
+  config.currentDirectory = "/world";
+  config.standardOutput = &standardOutput;
+  platform::Machine machine(recorder, config);
   runningHost = &host;
   runningRecording = &recording;
   driver::ProgramOptions options;
