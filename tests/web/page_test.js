@@ -303,49 +303,24 @@ test('the first gamepad plays on the game port as the desktop\'s first controlle
   await context.close();
 });
 
-test('sound starts on the first key, and the worklet renders the writes it is given',
-     async () => {
-  const {page, errors} = await openPage('');
-  await waitFrame(page, 10);
-  assert.equal(await page.evaluate(() => window.tarnbel.audio.state), 'off');
-  await page.focus('#screen');
-  await page.keyboard.down('KeyA');
-  await page.keyboard.up('KeyA');
-  await page.waitForFunction(() => window.tarnbel.audio.state === 'running' &&
-                             window.tarnbel.audio.samples > 0, null, {timeout: 15000});
-  // A test tone on channel 0 at the machine's present time: an instrument, a note, key on.
-  const tone = [[0x20, 0x01], [0x23, 0x01], [0x40, 0x10], [0x43, 0x00], [0x60, 0xF0],
-                [0x63, 0xF0], [0x80, 0x77], [0x83, 0x77], [0xA0, 0x98], [0xC0, 0x00],
-                [0xB0, 0x31]];
-  const before = await page.evaluate(() => ({...window.tarnbel.audio}));
-  await page.evaluate((writes) => writes.forEach(([r, v]) => window.tarnbel.oplWrite(r, v)), tone);
-  await page.waitForFunction((n) => window.tarnbel.audio.writesApplied >= n &&
-                             window.tarnbel.audio.peak > 0.01,
-                             before.writesApplied + tone.length, {timeout: 15000});
-  const audio = await page.evaluate(() => ({...window.tarnbel.audio}));
-  assert.ok(audio.writesReceived >= before.writesReceived + tone.length, JSON.stringify(audio));
-  assert.ok(audio.samples > before.samples);
-  assert.deepEqual(errors, []);
-  await page.close();
-});
-
-test('the game\'s own synthesiser writes reach the worklet', async (t) => {
-  const {page, errors} = await openPage('');
-  await page.focus('#screen');
-  await page.keyboard.down('KeyA');
-  await page.keyboard.up('KeyA');
-  await page.waitForFunction(() => window.tarnbel.audio.state === 'running', null,
-                             {timeout: 15000});
-  await page.waitForTimeout(2000);
-  const audio = await page.evaluate(() => ({...window.tarnbel.audio}));
-  if (audio.gameWrites === 0) {
-    t.skip('the game makes no synthesiser writes yet');
-  } else {
-    await page.waitForFunction(() => window.tarnbel.audio.writesApplied > 0, null,
+for (const [query, emulator] of [['', 'nuked'], ['?opl=mame', 'mame']]) {
+  test(`sound starts on the first key, and the game's music sounds in the worklet (${emulator})`,
+       async () => {
+    const {page, errors} = await openPage(query);
+    await waitFrame(page, 10);
+    assert.equal(await page.evaluate(() => window.tarnbel.audio.state), 'off');
+    await page.focus('#screen');
+    await page.keyboard.down('KeyA');
+    await page.keyboard.up('KeyA');
+    await page.waitForFunction(() => window.tarnbel.audio.state === 'running', null,
                                {timeout: 15000});
-    const now = await page.evaluate(() => ({...window.tarnbel.audio}));
-    assert.ok(now.writesReceived > 0, JSON.stringify(now));
-  }
-  assert.deepEqual(errors, []);
-  await page.close();
-});
+    // The tune's first notes, from the sequencer through the host, the page and the worklet.
+    await page.waitForFunction(() => window.tarnbel.audio.writesApplied > 20 &&
+                               window.tarnbel.audio.peak > 0.01, null, {timeout: 15000});
+    const audio = await page.evaluate(() => ({...window.tarnbel.audio}));
+    assert.equal(audio.emulator, emulator);
+    assert.ok(audio.gameWrites >= audio.writesReceived, JSON.stringify(audio));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}

@@ -1,42 +1,50 @@
-// The synthesiser inside the page's audio worklet: AdPlug's Nuked OPL3 as the desktop uses
-// it, behind four plain exports, in a module that needs nothing from its host.
+// The synthesiser inside the page's audio worklet: the hosts' OPL renderer on AdPlug's
+// emulators, the same code the desktop renders with, behind plain exports, in a module that
+// needs nothing from its host.
 #include <cstdint>
+#include <memory>
 
-#include "nemuopl.h"
+#include "hosts/common/opl_renderer.h"
+#include "hosts/common/opl_timing.h"
 
 namespace {
 
-constexpr int maxSamples = 1024;  // more than one render quantum of the worklet
+constexpr int maxSamples = 1024;  // more than the worklet asks for at once
 
-CNemuopl* chip = nullptr;
-int16_t stereo[2 * maxSamples];
-int16_t mono[maxSamples];
+std::unique_ptr<hosts::OplRenderer> renderer;
+int16_t samples[maxSamples];
 
 }  // namespace
 
 extern "C" {
 
-// A chip fresh from reset, sounding at `rateHz` (the chip's own 49716, or the page's rate).
-void opl_reset(int rateHz) {
-  delete chip;
-  chip = new CNemuopl(rateHz);
+// The emulators the renderer can be made with, the default first.
+int opl_emulator_count() {
+  return static_cast<int>(hosts::oplEmulators().size());
+}
+const char* opl_emulator_name(int index) {
+  return hosts::oplEmulators().at(static_cast<std::size_t>(index)).name;
+}
+
+// A chip fresh from reset on emulator `index`; returns its sample rate (the chip's own).
+int opl_reset(int index) {
+  renderer.reset();
+  renderer = hosts::makeOplRenderer(opl_emulator_name(index));
+  return static_cast<int>(renderer->sampleRateHz());
 }
 
 void opl_write(int reg, int value) {
-  if (chip) chip->write(reg, value);
+  if (renderer) renderer->write(static_cast<uint8_t>(reg), static_cast<uint8_t>(value));
 }
 
-// Renders `count` samples (at most 1024) into the buffer opl_samples points at.
+// Renders the next `count` samples (at most 1024) into the buffer opl_samples points at.
 void opl_render(int count) {
-  if (!chip || count <= 0) return;
-  if (count > maxSamples) count = maxSamples;
-  chip->update(stereo, count);
-  // An OPL2 sounds the same on both sides: the left one is the mono signal.
-  for (int i = 0; i < count; ++i) mono[i] = stereo[2 * i];
+  if (!renderer || count <= 0) return;
+  renderer->render(samples, static_cast<std::size_t>(count < maxSamples ? count : maxSamples));
 }
 
 int16_t* opl_samples() {
-  return mono;
+  return samples;
 }
 
 }  // extern "C"

@@ -1,105 +1,153 @@
-// The page's synthesiser: stamped register writes applied at their sample, rendered by the
-// emulator in opl.wasm (AdPlug's Nuked OPL3, as on the desktop).
+// The page's synthesiser: stamped register writes applied at the chip sample they fall on,
+// rendered by the hosts' OPL renderer in opl.wasm (AdPlug's Nuked OPL3 by default, as on the
+// desktop) at the chip's own rate, and resampled only where the audio context runs at another.
 'use strict';
 
 const pitHz = 1193182;
 
+// The first sample at `rateHz` whose time is at or after `clocks` of machine time:
+// ceil(clocks * rateHz / 1193182), as every host places a write (hosts/common/opl_timing.h).
+function sampleAt(clocks, rateHz) {
+  const whole = Math.floor(clocks / pitHz);
+  const rest = clocks - whole * pitHz;
+  return whole * rateHz + Math.ceil(rest * rateHz / pitHz);
+}
+
 class OplProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
-    const {wasm, latencyClocks} = options.processorOptions;
-    // The module's one import: the exit of abort(), which only a failed allocation reaches.
-    const imports = {wasi_snapshot_preview1: {proc_exit: (code) => { throw new Error('opl.wasm exited ' + code); }}};
+    const {wasm, latencyClocks, emulator} = options.processorOptions;
+    // The module's imports: the exit of abort() (a failed allocation or an emulator that is
+    // not in its list) and the news that its memory grew, which needs nothing here.
+    const imports = {
+      wasi_snapshot_preview1: {proc_exit: (code) => { throw new Error('opl.wasm exited ' + code); }},
+      env: {emscripten_notify_memory_growth: () => {}},
+    };
     const instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), imports);
     this.opl = instance.exports;
     if (this.opl._initialize) this.opl._initialize();
-    this.memory = instance.exports.memory;
+    this.emulator = 0;
+    const names = [];
+    for (let i = 0; i < this.opl.opl_emulator_count(); ++i) {
+      names.push(this.cString(this.opl.opl_emulator_name(i)));
+      if (names[i] === emulator) this.emulator = i;
+    }
     this.latencyClocks = latencyClocks;
-    this.rate = sampleRate;
-    this.opl.opl_reset(this.rate);
-    this.queue = [];  // [frame, reg, value, ...] in stamp order
-    this.head = 0;
-    this.baseFrame = null;  // the frame at which machine time baseClocks sounds
-    this.baseClocks = 0;
-    this.stats = {writesReceived: 0, writesApplied: 0, samples: 0, peak: 0, resyncs: 0};
+    this.stats = {emulator: names[this.emulator], writesReceived: 0, writesApplied: 0,
+                  lateWrites: 0, samples: 0, peak: 0, resyncs: 0};
+    this.reset();
     this.lastReport = 0;
     this.port.onmessage = (e) => this.take(e.data);
   }
 
-  // The first frame whose stream time is at or after `clocks` of machine time plus the
-  // latency; writes are placed on the sample they fall on.
-  frameFor(clocks) {
-    const after = clocks + this.latencyClocks - this.baseClocks;
-    return this.baseFrame + Math.ceil(after * this.rate / pitHz);
+  cString(pointer) {
+    const bytes = new Uint8Array(this.opl.memory.buffer, pointer);
+    let s = '';
+    for (let i = 0; bytes[i] !== 0; ++i) s += String.fromCharCode(bytes[i]);
+    return s;
+  }
+
+  reset() {
+    this.chipRate = this.opl.opl_reset(this.emulator);
+    this.step = this.chipRate / sampleRate;  // chip samples per output frame
+    this.queue = [];  // [chip sample, reg, value, ...] in stamp order
+    this.head = 0;
+    this.rendered = 0;  // chip samples rendered so far
+    // Chip sample = machine time's own sample (sampleAt) + offset; null until the first sync.
+    this.offset = null;
+    // Two chip samples around the output position, for the resampling.
+    this.previous = 0;
+    this.current = 0;
+    this.phase = 1;
+  }
+
+  // The chip sample on which a write stamped `clocks` falls.
+  sampleFor(clocks) {
+    return sampleAt(clocks, this.chipRate) + this.offset;
+  }
+
+  // Machine time `clocks` is now: it sounds a latency from the next sample rendered.
+  setTimeLine(clocks) {
+    this.offset = this.rendered + sampleAt(this.latencyClocks, this.chipRate) -
+                  sampleAt(clocks, this.chipRate);
   }
 
   take(message) {
     if (message.type === 'reset') {
-      this.opl.opl_reset(this.rate);
-      this.queue = [];
-      this.head = 0;
-      this.baseFrame = null;
+      this.reset();
       return;
     }
     if (message.type === 'sync') {
-      this.baseFrame = currentFrame;
-      this.baseClocks = message.clocks;
+      this.setTimeLine(message.clocks);
       const regs = message.registers;
       for (let i = 0; i < regs.length; i += 3) this.opl.opl_write(regs[i + 1], regs[i + 2]);
       return;
     }
-    if (message.type === 'clock' && this.baseFrame !== null) {
-      // Where the page's clock says machine time `clocks` should sound (now plus the
-      // latency) against where the time line puts it. A difference beyond the jitter of the
-      // messages is the drift of the two clocks: the time line starts again from here.
-      const latencyFrames = Math.round(this.latencyClocks * this.rate / pitHz);
-      const drift = this.frameFor(message.clocks) - (currentFrame + latencyFrames);
-      if (Math.abs(drift) > this.rate / 50) {
-        this.baseFrame = currentFrame;
-        this.baseClocks = message.clocks;
+    if (message.type === 'clock' && this.offset !== null) {
+      // Where the page's clock says machine time `clocks` sounds (a latency from now) against
+      // where the time line puts it. A difference beyond the jitter of the messages is the
+      // drift between the audio device's clock and the page's: the line starts again here.
+      const latency = sampleAt(this.latencyClocks, this.chipRate);
+      const drift = this.sampleFor(message.clocks) - (this.rendered + latency);
+      if (Math.abs(drift) > this.chipRate / 50) {
+        this.setTimeLine(message.clocks);
         this.stats.resyncs += 1;
       }
       return;
     }
-    if (message.type === 'writes' && this.baseFrame !== null) {
+    if (message.type === 'writes' && this.offset !== null) {
       const w = message.writes;
-      for (let i = 0; i < w.length; i += 3) this.queue.push(this.frameFor(w[i]), w[i + 1], w[i + 2]);
+      for (let i = 0; i < w.length; i += 3) this.queue.push(this.sampleFor(w[i]), w[i + 1], w[i + 2]);
       this.stats.writesReceived += w.length / 3;
     }
   }
 
-  process(inputs, outputs) {
-    const out = outputs[0][0];
-    const end = currentFrame + out.length;
-    let frame = currentFrame;
-    let offset = 0;
-    let peak = this.stats.peak;
-    while (offset < out.length) {
-      // Every write due by now (a late one at once), then the samples up to the next one.
-      while (this.head < this.queue.length && this.queue[this.head] <= frame) {
+  // The next `count` chip samples into `out` from `offset`, each write applied just before
+  // the first sample at or after its place; a write whose sample has passed, at once.
+  renderChip(out, offset, count) {
+    const end = this.rendered + count;
+    while (this.rendered < end) {
+      while (this.head < this.queue.length && this.queue[this.head] <= this.rendered) {
+        if (this.queue[this.head] < this.rendered) this.stats.lateWrites += 1;
         this.opl.opl_write(this.queue[this.head + 1], this.queue[this.head + 2]);
         this.head += 3;
         this.stats.writesApplied += 1;
       }
       const next = this.head < this.queue.length ? Math.min(this.queue[this.head], end) : end;
-      const count = next - frame;
-      this.opl.opl_render(count);
-      const samples = new Int16Array(this.memory.buffer, this.opl.opl_samples(), count);
-      for (let i = 0; i < count; ++i) {
-        const v = samples[i] / 32768;
-        out[offset + i] = v;
-        if (v > peak) peak = v;
-        else if (-v > peak) peak = -v;
-      }
-      offset += count;
-      frame = next;
+      const n = Math.min(next - this.rendered, 1024);
+      this.opl.opl_render(n);
+      const samples = new Int16Array(this.opl.memory.buffer, this.opl.opl_samples(), n);
+      for (let i = 0; i < n; ++i) out[offset++] = samples[i] / 32768;
+      this.rendered += n;
     }
     if (this.head > 3 * 4096) {
       this.queue = this.queue.slice(this.head);
       this.head = 0;
     }
-    this.stats.samples += out.length;
+  }
+
+  process(inputs, outputs) {
+    const out = outputs[0][0];
+    if (this.step === 1) {
+      this.renderChip(out, 0, out.length);
+    } else {
+      // Linear between the two chip samples around each output frame.
+      const one = new Float32Array(1);
+      for (let i = 0; i < out.length; ++i) {
+        while (this.phase >= 1) {
+          this.renderChip(one, 0, 1);
+          this.previous = this.current;
+          this.current = one[0];
+          this.phase -= 1;
+        }
+        out[i] = this.previous + (this.current - this.previous) * this.phase;
+        this.phase += this.step;
+      }
+    }
+    let peak = this.stats.peak;
+    for (let i = 0; i < out.length; ++i) peak = Math.max(peak, Math.abs(out[i]));
     this.stats.peak = peak;
+    this.stats.samples += out.length;
     if (currentTime - this.lastReport >= 0.25) {
       this.lastReport = currentTime;
       this.port.postMessage(this.stats);

@@ -17,8 +17,13 @@
   const context2d = canvas.getContext('2d', {alpha: false});
   const picture = context2d.createImageData(320, 200);
 
+  // ?opl=NAME renders with another of the renderer's emulators, as --opl does on the desktop.
+  const emulator = params.get('opl') || 'nuked';
+
   const pitHz = 1193182;
-  const latencyClocks = Math.round(pitHz / 8);  // the sound runs 125 ms behind the machine
+  // The sound runs this far behind the machine: more than the lateness of an animation frame
+  // (the machine's writes are sent once a frame) plus the worklet's quantum.
+  const latencyClocks = Math.round(pitHz * 0.08);
 
   // What the test and anyone curious can read; see tests/web.
   const tarnbel = window.tarnbel = {
@@ -27,10 +32,6 @@
     recording() { return module ? module.UTF8ToString(module._tarnbel_recording()) : ''; },
     audio: {state: 'off', gameWrites: 0, writesSent: 0, writesReceived: 0, writesApplied: 0,
             samples: 0, peak: 0},
-    // A register write at the machine's present time, beside the game's own: a test stream.
-    oplWrite(reg, value) {
-      if (machineSync) queueWrite(machineNowClocks(), reg & 255, value & 255);
-    },
   };
 
   let module = null;
@@ -164,7 +165,7 @@
       .then(([, wasm]) => {
         const node = new AudioWorkletNode(context, 'opl', {
           numberOfInputs: 0, outputChannelCount: [1],
-          processorOptions: {wasm, latencyClocks},
+          processorOptions: {wasm, latencyClocks, emulator},
         });
         node.port.onmessage = (e) => Object.assign(tarnbel.audio, e.data);
         node.connect(context.destination);
