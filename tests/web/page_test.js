@@ -1,6 +1,6 @@
 // The web page in Debian's Chromium, driven by Playwright: what it shows against the headless
 // engine on the same input, its ending, and its sound.
-//   node --test tests/web/page_test.js   (from the source tree, after the default and web builds)
+//   node tests/web/page_test.js   (after the default and web builds; ./check runs it)
 // Skips (exit code 77) where Chromium or the web build is missing.
 'use strict';
 
