@@ -341,6 +341,7 @@
     layout();
     showFocus();
     canvas.focus();
+    padAtStart = page.gamepad() !== null;
     running = module.ccall('tarnbel_run', 'number', ['number'], [pauseFrame], {async: true});
     const code = await running;
     running = null;
@@ -354,6 +355,13 @@
     restartButton.focus();
   }
   restartButton.addEventListener('click', () => start());
+
+  // The game port is plugged or not for a whole run, as on a PC: a pad that comes later plays
+  // from the next start. (Browsers show a pad only once one of its buttons is pressed.)
+  let padAtStart = false;
+  window.addEventListener('gamepadconnected', () => {
+    if (running && !padAtStart) page.output('A gamepad is connected: it plays from the next start.\n');
+  });
 
   layout();
   start().catch((e) => {
