@@ -41,10 +41,12 @@
   const demoFiles = {};
   const userFiles = {};
 
-  // ---- Layout: whole multiples of 320 x 200 (or 320 x 240 with the 4:3 correction).
+  // ---- Layout: whole multiples of 320 x 200 (or 320 x 240 with the 4:3 correction), in the
+  // screen's own pixels: CSS pixels are those over devicePixelRatio.
   function layout() {
     const shownW = 320, shownH = aspect ? 240 : 200;
-    const w = stage.clientWidth, h = stage.clientHeight;
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.floor(stage.clientWidth * ratio), h = Math.floor(stage.clientHeight * ratio);
     let cw, ch;
     if (w >= shownW && h >= shownH) {
       const scale = Math.max(1, Math.min(Math.floor(w / shownW), Math.floor(h / shownH)));
@@ -57,9 +59,6 @@
       ch = Math.max(h, 0);
       cw = Math.floor(ch * shownW / shownH);
     }
-    // CSS pixels are device pixels over devicePixelRatio: size in device pixels when it is
-    // not 1, so that the multiple is whole on the screen.
-    const ratio = window.devicePixelRatio || 1;
     canvas.style.width = (cw / ratio) + 'px';
     canvas.style.height = (ch / ratio) + 'px';
   }
@@ -108,7 +107,9 @@
     if (down) startAudio();
     const index = keyIndex.get(event.code);
     if (index === undefined) return;
-    event.preventDefault();
+    // The game's keys do nothing else on the page (no scrolling, no moving the focus); the
+    // function keys and the system key's combinations still reach the browser as well.
+    if (!/^F\d+$/.test(event.code) && !event.metaKey) event.preventDefault();
     if (module && running) module._tarnbel_key(index, down ? 1 : 0);
   }
   canvas.addEventListener('keydown', (e) => onKey(e, true));
