@@ -18,7 +18,15 @@
   const picture = context2d.createImageData(320, 200);
 
   // ?opl=NAME renders with another of the renderer's emulators, as --opl does on the desktop.
-  const emulator = params.get('opl') || 'nuked';
+  // Only those built for the page sample for sample as on the desktop are offered: the Woody
+  // core's tables come from the C library's maths, which differs here, and Ken's emulator reads
+  // its floats through longs, which are twice as wide on the desktop.
+  const pageEmulators = ['nuked', 'mame', 'satoh'];
+  let emulator = params.get('opl') || 'nuked';
+  if (!pageEmulators.includes(emulator)) {
+    console.warn(`tarnbel: the page has no OPL emulator "${emulator}" (it has ${pageEmulators.join(', ')}); nuked plays`);
+    emulator = 'nuked';
+  }
 
   const pitHz = 1193182;
   // The sound runs this far behind the machine: more than the lateness of an animation frame
