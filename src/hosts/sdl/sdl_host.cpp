@@ -57,10 +57,18 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
   }
   const bool aspect = options_.aspect;
   int scale = options_.scale;
+  SDL_Rect usable{0, 0, 1024, 768};
+  const bool knowDesktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
   if (scale <= 0) {
-    SDL_Rect usable{0, 0, 1024, 768};
-    SDL_GetDisplayUsableBounds(0, &usable);
     scale = fittingScale(usable.w * 9 / 10, usable.h * 9 / 10, aspect);
+  } else if (knowDesktop && !options_.fullscreen) {
+    const int fits = fittingScale(usable.w, usable.h, aspect);
+    if (scale > fits) {
+      std::cerr << "tarnbel: --scale " << scale << " would open a " << shownWidth() * scale << " x "
+                << shownHeight(aspect) * scale << " window on a " << usable.w << " x " << usable.h
+                << " desktop; using --scale " << fits << ", the largest that fits\n";
+      scale = fits;
+    }
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
