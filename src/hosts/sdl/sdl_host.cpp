@@ -108,7 +108,9 @@ SdlHost::~SdlHost() {
       std::cerr << "tarnbel: sound: " << audio_->deviceRateHz() << " Hz, "
                 << audio_->deviceBufferSamples() << "-sample buffer, " << s.samplesRendered()
                 << " samples rendered, " << s.lateWrites() << " writes late for their sample, "
-                << s.mergedWrites() << " merged while the queue was full\n";
+                << s.mergedWrites() << " merged while the queue was full, "
+                << s.driftCorrectionClocks() * 1000 / 1193182
+                << " ms moved for the audio device's clock\n";
     }
   }
   audio_.reset();
@@ -266,7 +268,10 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
     if (audio_) audio_->start();
   }
   present(machine);
-  if (audio_) audio_->pump();
+  if (audio_) {
+    audio_->pump();
+    audio_->keepLatency(machine.nowClocks());
+  }
   const Clock::time_point due = dueTime(dueClocks);
   const Clock::time_point now = Clock::now();
   if (now > due + maxLateness) {
