@@ -1,11 +1,7 @@
 // Seconds of music rendered per CPU second, for every emulator: the bare AdPlug calls on a
 // held note beside our renderer on the same note, and the whole path of the built-in song
 // (the sequencer's stamped writes through the stream that places them).
-#include <adplug/emuopl.h>
-#include <adplug/kemuopl.h>
-#include <adplug/nemuopl.h>
-#include <adplug/temuopl.h>
-#include <adplug/wemuopl.h>
+#include <adplug/opl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/adplug_chips.h"
 #include "hosts/common/opl_renderer.h"
 #include "hosts/common/opl_stream.h"
 #include "hosts/common/opl_timing.h"
@@ -34,15 +31,6 @@ void holdNote(Write write) {
   for (const auto& r : regs) write(r[0], r[1]);
 }
 
-std::unique_ptr<Copl> bareChip(const std::string& name, bool& stereo) {
-  stereo = name == "nuked";
-  if (name == "nuked") return std::make_unique<CNemuopl>(rate);
-  if (name == "mame") return std::make_unique<CEmuopl>(rate, true, false);
-  if (name == "satoh") return std::make_unique<CTemuopl>(rate, true, false);
-  if (name == "woody") return std::make_unique<CWemuopl>(rate, true, false);
-  return std::make_unique<CKemuopl>(rate, true, false);
-}
-
 void musicRate(benchmark::State& state, int64_t samples) {
   state.counters["x_realtime"] =
       benchmark::Counter(static_cast<double>(samples) / rate, benchmark::Counter::kIsRate);
@@ -50,8 +38,7 @@ void musicRate(benchmark::State& state, int64_t samples) {
 
 void bareEmulator(benchmark::State& state, const std::string& name) {
   bool stereo = false;
-  std::unique_ptr<Copl> chip = bareChip(name, stereo);
-  chip->init();
+  std::unique_ptr<Copl> chip = hosts::makeAdplugChip(name, stereo);
   holdNote([&](int r, int v) { chip->write(r, v); });
   std::vector<short> buffer(2 * block);
   int64_t samples = 0;
@@ -131,8 +118,7 @@ void songBare(benchmark::State& state, const std::string& name) {
   for (auto _ : state) {
     state.PauseTiming();
     bool stereo = false;
-    std::unique_ptr<Copl> chip = bareChip(name, stereo);
-    chip->init();
+    std::unique_ptr<Copl> chip = hosts::makeAdplugChip(name, stereo);
     state.ResumeTiming();
     uint64_t done = 0;
     for (const platform::OplWrite& w : recorded.writes) {

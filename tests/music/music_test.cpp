@@ -20,6 +20,16 @@ class Chip : public hosts::HeadlessHost {
   Writes writes;
 };
 
+// loadInstrument(0, 'I'): its timbre, modulator then carrier, then feedback and connection.
+const Writes instrumentI = {{0x20, 0x24}, {0x60, 0x8F}, {0x80, 0x0F}, {0xE0, 0x01}, {0x23, 0x21},
+                            {0x63, 0xF7}, {0x83, 0x09}, {0xE3, 0x01}, {0xC0, 0x07}};
+
+Writes concat(std::initializer_list<Writes> parts) {
+  Writes all;
+  for (const Writes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
 class MusicTest : public ::testing::Test {
  protected:
   Writes take() {
@@ -70,18 +80,7 @@ TEST_F(MusicTest, LoadInstrumentWritesTheTimbreButNotTheLevels) {
     uint8_t additive;
   };
   const Case cases[] = {
-      {0,
-       'I',
-       {{0x20, 0x24},
-        {0x60, 0x8F},
-        {0x80, 0x0F},
-        {0xE0, 0x01},
-        {0x23, 0x21},
-        {0x63, 0xF7},
-        {0x83, 0x09},
-        {0xE3, 0x01},
-        {0xC0, 0x07}},
-       1},
+      {0, 'I', instrumentI, 1},
       {4,
        'G',
        {{0x29, 0x12},
@@ -168,20 +167,10 @@ TEST_F(MusicTest, SilenceMusicMutesAndKeysOffTheChannelsInUse) {
 TEST_F(MusicTest, BuiltinSongFirstTickSecondEventAndTheLoop) {
   play(builtinSong);
   music.musicTick();
-  EXPECT_EQ(take(), (Writes{{0xB0, 0x00},
-                            {0x20, 0x24},
-                            {0x60, 0x8F},
-                            {0x80, 0x0F},
-                            {0xE0, 0x01},
-                            {0x23, 0x21},
-                            {0x63, 0xF7},
-                            {0x83, 0x09},
-                            {0xE3, 0x01},
-                            {0xC0, 0x07},
-                            {0x40, 0x00},
-                            {0x43, 0x00},
-                            {0xA0, 0x6B},
-                            {0xB0, 0x2D}}));
+  EXPECT_EQ(take(), concat({{{0xB0, 0x00}},
+                            instrumentI,
+                            {{0x40, 0x00}, {0x43, 0x00}},     // level 0, both operators: additive
+                            {{0xA0, 0x6B}, {0xB0, 0x2D}}}));  // 'a', key on in block 3
   EXPECT_EQ(music.channelWait[0], 24);
   EXPECT_EQ(music.channelPosition[0], 5);
   for (int t = 2; t < 26; ++t) music.musicTick();
@@ -285,9 +274,7 @@ TEST_F(MusicTest, AStreamThatBreaksTheFormatIsTheRangeError) {
     platform::FarPtr site;
   };
   const Writes keyOff = {{0xB0, 0x00}};
-  Writes afterInstrument = {{0xB0, 0x00}, {0x20, 0x24}, {0x60, 0x8F}, {0x80, 0x0F},
-                            {0xE0, 0x01}, {0x23, 0x21}, {0x63, 0xF7}, {0x83, 0x09},
-                            {0xE3, 0x01}, {0xC0, 0x07}, {0x40, 0x00}, {0x43, 0x00}};
+  const Writes afterInstrument = concat({keyOff, instrumentI, {{0x40, 0x00}, {0x43, 0x00}}});
   Writes nineEnds;
   for (int ch = 0; ch < 9; ++ch) nineEnds.push_back({0xB0 + ch, 0x00});
   const Case cases[] = {

@@ -7,6 +7,8 @@
 #include <adplug/temuopl.h>
 #include <adplug/wemuopl.h>
 
+#include "hosts/common/adplug_chips.h"
+
 #include <algorithm>
 #include <array>
 
@@ -20,9 +22,7 @@ namespace {
 class AdplugRenderer : public OplRenderer {
  public:
   AdplugRenderer(std::unique_ptr<Copl> chip, bool stereo)
-      : chip_(std::move(chip)), stereo_(stereo) {
-    chip_->init();
-  }
+      : chip_(std::move(chip)), stereo_(stereo) {}
   uint32_t sampleRateHz() const override { return oplChipRateHz; }
   void write(uint8_t reg, uint8_t value) override { chip_->write(reg, value); }
   void render(int16_t* samples, std::size_t count) override {
@@ -49,6 +49,26 @@ class AdplugRenderer : public OplRenderer {
 
 }  // namespace
 
+std::unique_ptr<Copl> makeAdplugChip(const std::string& name, bool& stereo) {
+  const int rate = static_cast<int>(oplChipRateHz);
+  std::unique_ptr<Copl> chip;
+  stereo = false;
+  if (name == "nuked") {
+    chip = std::make_unique<CNemuopl>(rate);
+    stereo = true;
+  } else if (name == "mame") {
+    chip = std::make_unique<CEmuopl>(rate, true, false);
+  } else if (name == "satoh") {
+    chip = std::make_unique<CTemuopl>(rate, true, false);
+  } else if (name == "woody") {
+    chip = std::make_unique<CWemuopl>(rate, true, false);
+  } else if (name == "ken") {
+    chip = std::make_unique<CKemuopl>(rate, true, false);
+  }
+  if (chip) chip->init();
+  return chip;
+}
+
 uint32_t SilentOplRenderer::sampleRateHz() const {
   return oplChipRateHz;
 }
@@ -70,17 +90,9 @@ const std::vector<OplEmulator>& oplEmulators() {
 }
 
 std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name) {
-  const int rate = static_cast<int>(oplChipRateHz);
-  if (name == "nuked")
-    return std::make_unique<AdplugRenderer>(std::make_unique<CNemuopl>(rate), true);
-  if (name == "mame")
-    return std::make_unique<AdplugRenderer>(std::make_unique<CEmuopl>(rate, true, false), false);
-  if (name == "satoh")
-    return std::make_unique<AdplugRenderer>(std::make_unique<CTemuopl>(rate, true, false), false);
-  if (name == "woody")
-    return std::make_unique<AdplugRenderer>(std::make_unique<CWemuopl>(rate, true, false), false);
-  if (name == "ken")
-    return std::make_unique<AdplugRenderer>(std::make_unique<CKemuopl>(rate, true, false), false);
+  bool stereo = false;
+  if (std::unique_ptr<Copl> chip = makeAdplugChip(name, stereo))
+    return std::make_unique<AdplugRenderer>(std::move(chip), stereo);
   if (name == "none") return std::make_unique<SilentOplRenderer>();
   std::string names;
   for (const OplEmulator& e : oplEmulators())
