@@ -142,7 +142,7 @@ TEST_F(AssetCommands, TheTransparentOptionWinsOverThePngsTransparentEntry) {
   // One cell: colour 0 at pixel 0, colour 5 at pixel 1, colour 7 everywhere else.
   image::IndexedImage sheet;
   sheet.width = sheet.height = 16;
-  sheet.palette.assign(256, image::Rgb{});
+  sheet.palette = image::widenPalette(graphics::builtinPalette.data());
   sheet.pixels.assign(256, 7);
   sheet.pixels[0] = 0;
   sheet.pixels[1] = 5;

@@ -125,9 +125,9 @@ TEST_F(TiledFiles, WhatCannotBeReadIsAClearError) {
       {"rotated tile",
        tmx("<data encoding=\"csv\">10,10,10,10,10,1,2,10,10,10,143,536871055</data>"),
        "cell (3, 2) holds a flipped or rotated tile"},
-      {"empty file", "", "not well-formed XML"},
+      {"empty file", "", "m.tmx: is an empty file, not a Tiled file (XML)"},
       {"truncated file", good.substr(0, good.size() / 2), "not well-formed XML"},
-      {"not a map", "<tileset/>", "not a Tiled map"},
+      {"not a map", "<tileset/>", "not a Tiled map (no <map> element); it is a Tiled tileset"},
       {"too few cells", tmx("<data encoding=\"csv\">10,10,10</data>"),
        "the layer has 3 cells, needs 12"},
       {"too many cells", tmx("<data encoding=\"csv\">" + repeated("10", ",", 13) + "</data>"),
@@ -199,7 +199,8 @@ TEST_F(TiledFiles, TilesetImagesThatCannotBeUsedAreClearErrors) {
       {"not a PNG", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0},
        "sheet.png: not a PNG file"},
       {"too few tiles", assets::readFileBytes(dir.path() / "small.png"),
-       "holds 1 tiles of 16 x 16, needs 143"},
+       "sheet.png: the sheet is 16 x 16 pixels, 1 x 1 = 1 tiles of 16 x 16; a level's sheet holds "
+       "exactly 143"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
