@@ -142,8 +142,8 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
          return packLevel(path("painted.png"), path("u/world.tmx"));
        },
        1,
-       {"painted.png: 1 colour is not in the level's palette ",
-        "palette.txt:\n  pixel (0, 0) is (255, 0, 255) #FF00FF; the nearest entry is ",
+       {"painted.png: 1 colour is not in the level's palette (",
+        "palette.txt):\n  pixel (0, 0) is (255, 0, 255) #FF00FF; the nearest entry is ",
         "hint: repaint those pixels in the palette's colours, or pack with --nearest"}},
       {"the same colour packed with --nearest",
        [&] {
@@ -157,7 +157,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
                           path("u/world.tmx"), {"--nearest"});
        },
        0,
-       {"one.png: 1 pixel of 1 colour not in the level's palette ", " moved to the nearest entry",
+       {"one.png: 1 pixel of 1 colour not in the level's palette (", " moved to the nearest entry",
         "E.DAT: level file written"}},
       {"a sheet of 32-pixel tiles",
        [&] {

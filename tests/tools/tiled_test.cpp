@@ -150,6 +150,16 @@ TEST_F(TiledFiles, WhatCannotBeReadIsAClearError) {
                       "compression=\"zlib\">eJzjYmBg4ELDjEDMhCbWD6UBDswA7Q==</data>"),
                   " width=\"4\"", " width=\"5\""),
        "the layer's data holds 48 bytes, needs 60"},
+      {"zlib data longer than the map",
+       replaceAll(tmx("<data encoding=\"base64\" "
+                      "compression=\"zlib\">eJzjYmBg4ELDjEDMhCbWD6UBDswA7Q==</data>"),
+                  " width=\"4\"", " width=\"3\""),
+       "the layer's compressed data holds more than the 36 bytes the map's cells need"},
+      {"a vast map",
+       replaceAll(replaceAll(good, " width=\"4\"", " width=\"1025\""), " height=\"3\"",
+                  " height=\"4000\""),
+       "the map is 1025 x 4000 cells; Tarnbel's is 260 x 220, and at most 1024 across and down "
+       "are read"},
       {"unknown compression", tmx("<data encoding=\"base64\" compression=\"zstd\">AAAA</data>"),
        "\"zstd\" is not supported"},
       {"two layers",

@@ -93,7 +93,7 @@ ColourTarget levelTarget(const Arguments& a, const TiledMap& map) {
   if (file) {
     const std::vector<uint8_t> dac = readPaletteText(*file);
     std::copy(dac.begin(), dac.end(), target.dac.begin());
-    target.name = "the level's palette " + file->string();
+    target.name = "the level's palette (" + file->string() + ")";
   }
   target.nearest = a.has("--nearest");
   return target;
@@ -221,7 +221,7 @@ int packSprites(const Arguments& a, std::ostream& out, std::ostream& err) {
     const fs::path file = a.options.at("--palette");
     const std::vector<uint8_t> dac = readPaletteText(file);
     std::copy(dac.begin(), dac.end(), target.dac.begin());
-    target.name = "the palette " + file.string();
+    target.name = "the palette (" + file.string() + ")";
     inputs.push_back(file);
   } else if (a.options.count("--level")) {
     const fs::path file = a.options.at("--level");
@@ -383,7 +383,7 @@ ColourTarget mapTarget(const TiledMap& map) {
   if (!map.palette.empty()) {
     const std::vector<uint8_t> dac = readPaletteText(map.palette);
     std::copy(dac.begin(), dac.end(), target.dac.begin());
-    target.name = "the level's palette " + map.palette.string();
+    target.name = "the level's palette (" + map.palette.string() + ")";
   }
   return target;
 }

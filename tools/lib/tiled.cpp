@@ -22,7 +22,7 @@ constexpr uint32_t flipBits = 0xF0000000u;  // horizontal, vertical, diagonal, h
 }
 
 pugi::xml_document loadXml(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = readFileBytes(path);
+  const std::vector<uint8_t> bytes = readFileBytes(path, maxTiledFileBytes);
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
   if (!parsed) {
@@ -113,8 +113,10 @@ std::vector<uint8_t> inflateLayer(const std::filesystem::path& file, const std::
   const int rc = inflate(&z, Z_FINISH);
   const std::size_t produced = out.size() - z.avail_out;
   inflateEnd(&z);
-  if (rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && produced == out.size()))
-    fail(file, "the layer's compressed data is damaged or truncated");
+  if (produced == out.size())
+    fail(file, "the layer's compressed data holds more than the " + std::to_string(expected) +
+                   " bytes the map's cells need");
+  if (rc != Z_STREAM_END) fail(file, "the layer's compressed data is damaged or truncated");
   if (produced != expected)
     fail(file, "the layer's data holds " + std::to_string(produced) + " bytes, needs " +
                    std::to_string(expected));
@@ -331,9 +333,11 @@ TiledMap readTmx(const std::filesystem::path& path) {
   TiledMap out;
   out.width = intAttribute(path, map, "width", std::nullopt);
   out.height = intAttribute(path, map, "height", std::nullopt);
-  if (out.width <= 0 || out.height <= 0 || out.width > 4096 || out.height > 4096)
-    fail(path, "map size " + std::to_string(out.width) + " x " + std::to_string(out.height) +
-                   " is out of range");
+  // Refused before the layer is read: a vast map's data would cost memory for nothing.
+  if (out.width <= 0 || out.height <= 0 || out.width > maxMapSide || out.height > maxMapSide)
+    fail(path, "the map is " + std::to_string(out.width) + " x " + std::to_string(out.height) +
+                   " cells; Tarnbel's is 260 x 220, and at most " + std::to_string(maxMapSide) +
+                   " across and down are read");
   const int tw = intAttribute(path, map, "tilewidth", 16),
             th = intAttribute(path, map, "tileheight", 16);
   if (tw != 16 || th != 16)

@@ -29,6 +29,14 @@ struct TilesetInfo {
 // file claiming a vast image is refused before its pixels take memory.
 constexpr uint64_t maxTileSheetPixels = 2048 * 2048;
 
+// The widest and tallest map readTmx reads, in cells: room for four times Tarnbel's 260 x 220
+// either way, so a map of the wrong size still gets its faults told, while a vast one is
+// refused before its layer takes memory.
+constexpr int maxMapSide = 1024;
+// The largest Tiled file read. Tarnbel's map is about 230 KB as CSV and 1.2 MB in the most
+// verbose encoding (a <tile> element per cell).
+constexpr std::size_t maxTiledFileBytes = 16u << 20;
+
 // The 143 tiles of a level as the sheet holds them.
 struct TileGraphics {
   image::ColourImage sheet;                            // the whole image, as colours
