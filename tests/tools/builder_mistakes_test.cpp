@@ -123,7 +123,9 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
       {"the tile sheet saved as RGB",
        [&] { return packLevel(file("rgb.png", truecolour(tiles)), path("u/world.tmx")); },
        0,
-       {"E.DAT: level file written"},
+       {"E.DAT: level file written",
+        // This world's palette is its own, which the game does not show.
+        "E.DAT: warning: the level's palette (", "palette.txt) is not the built-in palette"},
        true},
       {"the tile sheet saved with its palette in another order",
        [&] {

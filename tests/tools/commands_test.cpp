@@ -44,10 +44,10 @@ class AssetCommands : public ::testing::Test {
 };
 
 TEST_F(AssetCommands, DemoLevelUnpacksAndPacksToTheSameBytes) {
-  ASSERT_EQ(tool({"pack-level", (demo / "tiles.tsx").string(), (demo / "world.tmx").string(), "-o",
-                  path("a.DAT")})
-                .code,
-            0);
+  const ToolRun packed = tool({"pack-level", (demo / "tiles.tsx").string(),
+                               (demo / "world.tmx").string(), "-o", path("a.DAT")});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  EXPECT_EQ(packed.err, "") << "the demo packs without a fault or a warning";
   const ToolRun unpacked = tool({"unpack-level", path("a.DAT"), "-o", path("u")});
   ASSERT_EQ(unpacked.code, 0) << unpacked.err;
   ASSERT_EQ(

@@ -173,6 +173,10 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   level.tiles = tileEntries(tileGraphics, target, &moved);
   reportMoved(moved, tileGraphics.imageName, target, err);
   std::copy(target.dac.begin(), target.dac.end(), level.palette.begin());
+  if (!std::equal(target.dac.begin(), target.dac.end(), graphics::builtinPalette.begin()))
+    err << outPath << ": warning: " << target.name
+        << " is not the built-in palette, which the game sets at start-up and shows every frame "
+           "in: the tiles will not show in the sheet's colours\n";
 
   // Every check of `check` first: a world that the game would show broken is not written.
   CheckReport report = checkMap(map);
@@ -488,7 +492,8 @@ const std::vector<Command>& commands() {
        "Packs a tile sheet and a 260 x 220 Tiled map into a level file. Without TILES the map's\n"
        "own tileset is used; a bare TILES.png holds exactly 143 tiles of 16 x 16.\n"
        "The palette block is --palette FILE, else the map's \"palette\" file property, else the\n"
-       "built-in palette. Each tile pixel is found in that palette by its colour, not its index,\n"
+       "built-in palette (the game shows every frame in the built-in one, so another gets a\n"
+       "warning). Each tile pixel is found in that palette by its colour, not its index,\n"
        "so a sheet in any palette order, RGB or RGBA, packs the same; a colour that is not in it\n"
        "is refused with its pixel, its RGB value and the nearest entry, unless --nearest, which\n"
        "gives it the nearest entry and says how many pixels moved.\n"
