@@ -177,7 +177,7 @@ void writePng(const std::string& path, const IndexedImage& image) {
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
-    throw PngError(path + ": " + message);
+    throw PngError(path + ": write failed (" + message + ")");
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,

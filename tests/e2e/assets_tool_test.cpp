@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e/process.h"
@@ -70,6 +73,36 @@ TEST(AssetToolExecutable, FifosAndDevicesAreRefusedNotWaitedOn) {
     const Result r = runCommand("timeout 10 " + tool + " " + c.args);
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+TEST(AssetToolExecutable, AWriteThatFailsLeavesTheOldFileAndNoTemporary) {
+  // A file-size limit makes the write fail part way: the tool says so and exits 1, and the
+  // file it was replacing is as it was.
+  testing_support::TempDir dir;
+  const std::string d = dir.path().string();
+  const std::string old = "the old file";
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"pack-level " + assets + "/world.tmx -o " + d + "/out",
+       d + "/out: write failed (File too large)"},
+      {"render-world " + data + "/EDITOR.DAT -o " + d + "/out", d + "/out: write failed ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    testing_support::writeFile(dir.path() / "out", {old.begin(), old.end()});
+    const Result r = runCommand("ulimit -f 40 && " + tool + " " + c.args);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    std::ifstream in(dir.path() / "out", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+      ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary is left";
   }
 }
 

@@ -1,12 +1,14 @@
 // Whole-file reading and atomic writing with errors that name the file.
 #include "lib/asset_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 namespace assets {
 
@@ -86,12 +88,22 @@ void writeFileAtomically(const fs::path& path,
 
 void writeFileBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   writeFileAtomically(path, [&](const fs::path& temp) {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw AssetError("cannot create the file");
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw AssetError("write failed (disk full?)");
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+      throw AssetError(std::string("cannot create the file (") + std::strerror(errno) + ")");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int error = n < 0 ? errno : EIO;
+        ::close(fd);
+        throw AssetError(std::string("write failed (") + std::strerror(error) + ")");
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0)
+      throw AssetError(std::string("write failed (") + std::strerror(errno) + ")");
   });
 }
 
