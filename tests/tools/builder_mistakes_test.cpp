@@ -174,6 +174,34 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        {"big.png: the sheet is 352 x 416 pixels, 22 x 26 = 572 tiles of 16 x 16; a level's sheet "
         "holds exactly 143 tiles of 16 x 16",
         "It holds 143 tiles of 32 x 32: scale it to 16 x 16 tiles"}},
+      {"a sheet of 32-pixel tiles that its tileset calls 16 x 16",
+       [&] {
+         image::IndexedImage big;
+         big.width = 352, big.height = 416;
+         big.palette = tiles.palette;
+         big.pixels.assign(352 * 416, 1);
+         image::writePng(path("u/big.png"), big);
+         const std::vector<uint8_t> tsx = bytes("u/tiles.tsx");
+         std::string text(tsx.begin(), tsx.end());
+         text.replace(text.find("tiles.png"), 9, "big.png");
+         const std::string geometry = "tilecount=\"143\" columns=\"11\"";
+         text.erase(text.find(geometry), geometry.size());
+         assets::writeTextFile(dir.path() / "u/big.tsx", text);
+         return packLevel(path("u/big.tsx"), path("u/world.tmx"));
+       },
+       0,
+       {"big.png: warning: the tileset holds 572 tiles of 16 x 16; a level takes the first 143 "
+        "and drops the rest (if the sheet's tiles are larger, draw them at 16 x 16)\n"}},
+      {"a map whose palette file is missing",
+       [&] {
+         fs::rename(dir.path() / "u/palette.txt", dir.path() / "u/gone.txt");
+         last = tool({"check", path("u/world.tmx")});
+         fs::rename(dir.path() / "u/gone.txt", dir.path() / "u/palette.txt");
+         return last.out + last.err;
+       },
+       1,
+       {"world.tmx: its palette: ", "palette.txt: cannot open the file (no such file)\n",
+        "world.tmx: hint: name a palette file as unpack-level writes it", "world.tmx: 1 fault\n"}},
       {"a room that cannot be reached",
        [&] {
          return packLevel(path("u/tiles.png"), world("sealed.tmx", [&](std::vector<uint8_t>& m) {

@@ -167,6 +167,8 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (map.width != graphics::mapColumns || map.height != graphics::mapRows)
     throw AssetError(mapPath.string() + ": the map is " + std::to_string(map.width) + " x " +
                      std::to_string(map.height) + " cells, Tarnbel's is 260 x 220");
+  if (const std::string extra = extraTilesWarning(tileGraphics); !extra.empty())
+    err << tileGraphics.imageName << ": warning: " << extra << "\n";
   const ColourTarget target = levelTarget(a, map);
   LevelData level;
   MappingSummary moved;
@@ -323,7 +325,7 @@ int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   return 0;
 }
 
-enum class FileKind { map, level, sprites, unknown };
+enum class FileKind { map, level, sprites };
 
 // What a file should be, by its name: .tmx a world map, EDITOR* a level file, SPRITE* a sprite
 // library; another name by its size (a library holds at most 65535 bytes, a level 94576).
@@ -346,8 +348,6 @@ const char* kindName(FileKind kind) {
       return "a level file";
     case FileKind::sprites:
       return "a sprite library";
-    case FileKind::unknown:
-      break;
   }
   return "a data file";
 }
@@ -409,8 +409,16 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
         report = checkMap(map);
         try {
           const TileGraphics tiles = loadTileset(map.tileset);
+          if (const std::string extra = extraTilesWarning(tiles); !extra.empty())
+            report.warn(extra);
+          std::optional<ColourTarget> target;
           try {
-            tileEntries(tiles, mapTarget(map));
+            target = mapTarget(map);
+          } catch (const AssetError& e) {
+            report.add(FaultKind::palette, std::string("its palette: ") + e.what());
+          }
+          try {
+            if (target) tileEntries(tiles, *target);
           } catch (const AssetError& e) {
             report.add(FaultKind::tileColours, e.what());
           }

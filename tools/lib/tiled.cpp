@@ -277,6 +277,7 @@ TileGraphics loadTileset(const TilesetInfo& info) {
                                                  " and spacing " + std::to_string(spacing)
                                            : "") +
                         ", needs " + std::to_string(graphics::tileCount));
+  out.tilesInSheet = available;
   out.tiles.assign(graphics::tileSetBytes, 0);
   for (int t = 0; t < graphics::tileCount; ++t) {
     const auto ox = static_cast<uint32_t>(margin + (t % columns) * step);
@@ -296,6 +297,13 @@ TileGraphics loadTileGraphics(const std::filesystem::path& tsxOrPng) {
   TilesetInfo bare;
   bare.image = tsxOrPng;
   return loadTileset(bare);
+}
+
+std::string extraTilesWarning(const TileGraphics& graphics) {
+  if (graphics.tilesInSheet <= graphics::tileCount) return "";
+  return "the tileset holds " + std::to_string(graphics.tilesInSheet) +
+         " tiles of 16 x 16; a level takes the first 143 and drops the rest (if the sheet's "
+         "tiles are larger, draw them at 16 x 16)";
 }
 
 std::vector<uint8_t> tileEntries(const TileGraphics& graphics, const ColourTarget& target,

@@ -42,6 +42,7 @@ struct TileGraphics {
   image::ColourImage sheet;                            // the whole image, as colours
   std::vector<std::pair<uint32_t, uint32_t>> origins;  // tile t's top-left pixel on the sheet
   std::string imageName;                               // the image file, for messages
+  int64_t tilesInSheet = 0;  // as the tileset counts them; only the first 143 are used
   // The stored indices, 256 a tile, for an indexed sheet (all 0 for other colour types): what
   // a sheet in the palette's own order packs to.
   std::vector<uint8_t> tiles;
@@ -49,6 +50,10 @@ struct TileGraphics {
 
 // Reads a .tsx file. Throws AssetError naming the file and the fault.
 TilesetInfo readTsx(const std::filesystem::path& path);
+
+// A warning for a tileset of more tiles than a level uses (a sheet of larger tiles described
+// as 16 x 16 looks like that), or "".
+std::string extraTilesWarning(const TileGraphics& graphics);
 
 // Cuts the first 143 tiles out of the tileset's image: tile t at column t % columns and row
 // t / columns, the first one `margin` pixels in from the top-left corner, `spacing` pixels

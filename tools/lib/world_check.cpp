@@ -58,6 +58,9 @@ const char* faultHint(FaultKind kind) {
       return "repaint the tiles in the palette's colours, or pack with --nearest";
     case FaultKind::tileset:
       return "fix the tileset the map names, or give the tile sheet to pack-level";
+    case FaultKind::palette:
+      return "name a palette file as unpack-level writes it (\"tarnbel-palette 1\", then 256 "
+             "lines of R G B, 0 to 63)";
     case FaultKind::damagedSprites:
       return "pack the library again from its sheet with tarnbel-assets pack-sprites";
     case FaultKind::notThisKindOfFile:

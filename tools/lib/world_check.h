@@ -43,6 +43,7 @@ enum class FaultKind {
   paletteValue,
   tileColours,
   tileset,
+  palette,
   damagedSprites,
   notThisKindOfFile,
 };
