@@ -81,21 +81,18 @@ std::vector<image::Rgb> builtinColours() {
   return image::widenPalette(graphics::builtinPalette.data());
 }
 
-// The palette a level's tiles are in: --palette, else the map's "palette" property, else the
-// built-in one, which every frame is shown in.
-ColourTarget levelTarget(const Arguments& a, const TiledMap& map) {
-  std::optional<fs::path> file;
-  if (a.options.count("--palette"))
-    file = a.options.at("--palette");
-  else if (!map.palette.empty())
-    file = map.palette;
+// The palette a level's tiles are in: `chosen` (--palette), else the map's "palette" file
+// property, else the built-in one, which every frame is shown in.
+ColourTarget levelTarget(const TiledMap& map, const std::optional<fs::path>& chosen = {}) {
+  const std::optional<fs::path> file = chosen                ? chosen
+                                       : map.palette.empty() ? std::nullopt
+                                                             : std::optional<fs::path>(map.palette);
   ColourTarget target = builtinTarget();
   if (file) {
     const std::vector<uint8_t> dac = readPaletteText(*file);
     std::copy(dac.begin(), dac.end(), target.dac.begin());
     target.name = "the level's palette (" + file->string() + ")";
   }
-  target.nearest = a.has("--nearest");
   return target;
 }
 
@@ -108,7 +105,8 @@ void reportMoved(const MappingSummary& moved, const std::string& sheet, const Co
       << " not in " << target.name << " moved to the nearest entry\n";
 }
 
-// The sprites the game draws and who they are: 3 frames in each of 4 directions per character.
+// The sprites the game draws and whose they are: the hero and the scripted character 3 frames
+// in each of 4 directions, the boomerang 3 frames.
 struct SpriteGroup {
   int first, last;
   const char* who;
@@ -169,7 +167,10 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
                      std::to_string(map.height) + " cells, Tarnbel's is 260 x 220");
   if (const std::string extra = extraTilesWarning(tileGraphics); !extra.empty())
     err << tileGraphics.imageName << ": warning: " << extra << "\n";
-  const ColourTarget target = levelTarget(a, map);
+  ColourTarget target = levelTarget(map, a.options.count("--palette")
+                                             ? std::optional<fs::path>(a.options.at("--palette"))
+                                             : std::nullopt);
+  target.nearest = a.has("--nearest");
   LevelData level;
   MappingSummary moved;
   level.tiles = tileEntries(tileGraphics, target, &moved);
@@ -381,17 +382,6 @@ std::string notWhatItShouldBe(FileKind kind, const std::vector<uint8_t>& bytes) 
   return what;
 }
 
-// The palette a map's tiles must be in, as pack-level would take it without --palette.
-ColourTarget mapTarget(const TiledMap& map) {
-  ColourTarget target = builtinTarget();
-  if (!map.palette.empty()) {
-    const std::vector<uint8_t> dac = readPaletteText(map.palette);
-    std::copy(dac.begin(), dac.end(), target.dac.begin());
-    target.name = "the level's palette (" + map.palette.string() + ")";
-  }
-  return target;
-}
-
 int check(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty()) throw UsageError("check takes one or more files");
   int failed = 0;
@@ -413,7 +403,7 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
             report.warn(extra);
           std::optional<ColourTarget> target;
           try {
-            target = mapTarget(map);
+            target = levelTarget(map);
           } catch (const AssetError& e) {
             report.add(FaultKind::palette, std::string("its palette: ") + e.what());
           }
