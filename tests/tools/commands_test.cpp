@@ -204,6 +204,10 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   level.resize(1000);
   testing_support::writeFile(dir.path() / "EDITOR-short.DAT", level);
   testing_support::writeFile(dir.path() / "SPRITE-bad.DAT", {4, 0, 9, 9});
+  testing_support::writeFile(dir.path() / "EDITOR-empty.DAT", {});
+  fs::copy_file(demo / "world.tmx", dir.path() / "EDITOR-map.DAT");
+  assets::writeTextFile(dir.path() / "SPRITE-notes.DAT", "sprites to draw:\n hero\n");
+  fs::copy_file(demo / "sprites.png", dir.path() / "sheet.tmx");
   struct Case {
     std::string file;
     std::string fault;
@@ -218,6 +222,14 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
       {"EDITOR-short.DAT", "level file is 1000 bytes, needs 94576"},
       {"SPRITE-bad.DAT", "SPRITE-bad.DAT: sprite 0: data runs past the end of the library"},
       {"missing.DAT", "missing.DAT: cannot open the file"},
+      // Files that are something else are named for what they are.
+      {"EDITOR-empty.DAT", "EDITOR-empty.DAT: is an empty file, not a level file\n"},
+      {"EDITOR-map.DAT",
+       "EDITOR-map.DAT: is a Tiled map, not a level file; to make a level of it: tarnbel-assets "
+       "pack-level WORLD.tmx -o EDITOR.DAT\n"},
+      {"SPRITE-notes.DAT", "SPRITE-notes.DAT: is a text file, not a sprite library\n"},
+      {"sheet.tmx",
+       "sheet.tmx: is a PNG image, not a Tiled world map (a .tmx file saved by Tiled)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -362,6 +362,11 @@ std::string notWhatItShouldBe(FileKind kind, const std::vector<uint8_t>& bytes) 
     return "is " + content + ", not " + kindName(kind) + " (a .tmx file saved by Tiled)";
   }
   if (content == "binary data") return "";
+  // A sprite library always holds zero bytes (its end marks), so it is never text; a level of
+  // full size whose bytes all happen to be printable is judged by its checks instead.
+  if (content == "a text file" && kind == FileKind::level &&
+      bytes.size() >= static_cast<std::size_t>(graphics::levelFileBytes))
+    return "";
   std::string what = "is " + content;
   if (content == "a PNG image" && bytes.size() >= 24) {
     auto be32 = [&](std::size_t at) {
