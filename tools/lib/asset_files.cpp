@@ -111,6 +111,16 @@ void writeTextFile(const fs::path& path, const std::string& text) {
   writeFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+void writePngFile(const fs::path& path, const image::IndexedImage& picture) {
+  writeFileAtomically(path, [&](const fs::path& temp) {
+    try {
+      image::writePng(temp.string(), picture);
+    } catch (const image::PngError& e) {
+      throw AssetError(e.what());
+    }
+  });
+}
+
 void refuseOverwritingInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
   std::error_code ec;
   const fs::path outAbsolute = fs::weakly_canonical(fs::absolute(output, ec), ec);

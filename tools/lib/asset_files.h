@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "image/png.h"
+
 namespace assets {
 
 // A problem with an input or output file; the message names the file and what is wrong.
@@ -38,6 +40,8 @@ void writeFileAtomically(const std::filesystem::path& path,
 // Writes `bytes` as the whole file, replacing it atomically as above.
 void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 void writeTextFile(const std::filesystem::path& path, const std::string& text);
+// Writes `picture` as an indexed PNG, replacing the file atomically as above.
+void writePngFile(const std::filesystem::path& path, const image::IndexedImage& picture);
 
 // Throws AssetError when `output` names the same file as one of `inputs` (by identity where
 // both exist, else by their absolute paths), so that a slip on the command line does not

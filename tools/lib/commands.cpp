@@ -67,16 +67,6 @@ std::string output(const Arguments& a) {
   return it->second;
 }
 
-void writeImage(const fs::path& path, const image::IndexedImage& picture) {
-  writeFileAtomically(path, [&](const fs::path& temp) {
-    try {
-      image::writePng(temp.string(), picture);
-    } catch (const image::PngError& e) {
-      throw AssetError(e.what());
-    }
-  });
-}
-
 std::vector<image::Rgb> builtinColours() {
   return image::widenPalette(graphics::builtinPalette.data());
 }
@@ -289,7 +279,7 @@ int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
       for (int x = 0; x < 16; ++x)
         sheet.pixels[static_cast<std::size_t>((t / columns) * 16 + y) * sheet.width +
                      (t % columns) * 16 + x] = level.tile(t + 1)[y * 16 + x];
-  writeImage(dir / "tiles.png", sheet);
+  writePngFile(dir / "tiles.png", sheet);
   writeTsx(dir / "tiles.tsx", "tiles.png", columns, static_cast<int>(sheet.width),
            static_cast<int>(sheet.height), graphics::tileCount);
   writeTextFile(dir / "palette.txt", paletteText(level.palette.data()));
@@ -320,7 +310,7 @@ int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   } catch (const AssetError& e) {
     throw AssetError(a.positional[0] + ": " + e.what());
   }
-  writeImage(dir / "sprites.png", sheet);
+  writePngFile(dir / "sprites.png", sheet);
   out << (dir / "sprites.png").string() << ": " << library.sprites.size() << " sprites, colour "
       << sheet.transparentIndex << " transparent\n";
   return 0;
@@ -458,7 +448,7 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
 int renderWorldCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 1) throw UsageError("render-world takes one EDITOR.DAT");
   refuseOverwritingInputs(output(a), {a.positional[0]});
-  writeImage(output(a), renderWorld(readLevel(a.positional[0])));
+  writePngFile(output(a), renderWorld(readLevel(a.positional[0])));
   out << output(a) << ": 4160 x 3520 picture of the world written\n";
   return 0;
 }
@@ -473,7 +463,7 @@ int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream&) {
     throw UsageError(
         "a room is named by its top-left map cell: COL a multiple of 13 up to 247, ROW a multiple "
         "of 11 up to 209");
-  writeImage(output(a), renderRoom(readLevel(a.positional[0]), col, row));
+  writePngFile(output(a), renderRoom(readLevel(a.positional[0]), col, row));
   out << output(a) << ": room (" << col << ", " << row << ") written\n";
   return 0;
 }
