@@ -239,6 +239,26 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   }
 }
 
+TEST_F(AssetCommands, TheClosingCountIsEveryFaultShownOrNot) {
+  // 25 floor cells on the top edge: more than are listed one by one, and one of them faces a
+  // wall across a room edge.
+  testing_support::TestLevel level = testing_support::TestLevel::walledRooms();
+  for (int c = 1; c <= 25; ++c) level.cell(c, 0) = 1;
+  const std::vector<uint8_t> bytes = level.bytes();
+  const std::vector<uint8_t> cells(bytes.end() - 57200, bytes.end());
+  fs::copy_file(demo / "tiles.tsx", dir.path() / "tiles.tsx");
+  fs::copy_file(demo / "tiles.png", dir.path() / "tiles.png");
+  assets::writeTmx(dir.path() / "w.tmx", cells, 260, 220, "tiles.tsx", "");
+  const ToolRun r = tool({"check", path("w.tmx")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("w.tmx: ... and 5 more of the same kind (25 in all)\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("w.tmx: row 0 across the edge between room (13, 0) and room (26, 0)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("w.tmx: 26 faults\n"), std::string::npos) << r.out;
+}
+
 TEST_F(AssetCommands, PicturesOfTheWorldAndOfARoom) {
   testing_support::TestLevel level;
   level.cell(13 + 4, 11 + 2) = 77;
