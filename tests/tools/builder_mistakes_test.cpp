@@ -294,6 +294,27 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        },
        0,
        {"same bytes"}},
+      {"a sprite sheet in the level's own colours, packed with --level and with --palette",
+       [&] {
+         image::writePng(path("eight.png"), sprites);
+         tool({"pack-sprites", path("eight.png"), "-o", path("indexed.DAT")});
+         image::IndexedImage own = sprites;
+         own.palette = tiles.palette;  // the level's palette
+         file("own.png", truecolour(own, 0));
+         const ToolRun level = tool({"pack-sprites", path("own.png"), "-o", path("level.DAT"),
+                                     "--level", path("original.DAT")});
+         last = tool({"pack-sprites", path("own.png"), "-o", path("palette.DAT"), "--palette",
+                      path("u/palette.txt")});
+         const ToolRun builtin = tool({"pack-sprites", path("own.png"), "-o", path("builtin.DAT")});
+         return std::string(level.code == 0 && bytes("level.DAT") == bytes("indexed.DAT") &&
+                                    bytes("palette.DAT") == bytes("indexed.DAT")
+                                ? "same bytes"
+                                : "differ") +
+                "\n" + builtin.err;
+       },
+       0,
+       {"same bytes\n",
+        "own.png: ", " colours are not in the built-in palette:\n  pixel (0, 5) is "}},
       {"an output that names an input",
        [&] {
          return packLevel(path("u/tiles.png"), path("u/world.tmx"), {"-o", path("u/tiles.png")});
