@@ -32,7 +32,8 @@ std::vector<uint8_t> readFileBytes(const std::filesystem::path& path,
 // Writes a file through a temporary file in the same folder: `write` is given the temporary's
 // path and fills it (throwing on failure), and only then is it renamed over `path`, so `path`
 // is either the old file, untouched, or the whole new one. An existing `path` that is not a
-// regular file (a device, a FIFO, a directory) is refused rather than replaced. Throws
+// regular file (a device, a FIFO, a directory) is refused rather than replaced; a symbolic
+// link is followed, and the file it names replaced. Throws
 // AssetError naming `path`; the temporary is removed on every failure.
 void writeFileAtomically(const std::filesystem::path& path,
                          const std::function<void(const std::filesystem::path& temp)>& write);
