@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "image/png.h"
@@ -47,9 +46,11 @@ class ColourMapper {
  public:
   explicit ColourMapper(const ColourTarget& target);
 
-  // The entry for `pixel`. A colour not in the palette is noted (or, with `nearest`, moved to
-  // the nearest entry by distance in 8-bit RGB, the lowest such entry on a tie) and gets that
-  // nearest entry; call finish() once every pixel has been mapped.
+  // The entry for `pixel`. A colour not in the palette is noted (or, with `nearest`, moved)
+  // and gets the nearest entry: the closest in RGB to the colour as the DAC would show it, the
+  // lowest such entry on a tie. Call finish() once every pixel has been mapped. Memory stays
+  // small whatever the sheet: the nearest entries are kept by DAC colour, and only the first
+  // few missing colours are kept for the message.
   uint8_t map(const SheetPixel& pixel);
 
   // The entry for `pixel` as map() finds it, or -1 for a colour not in the palette; notes
@@ -57,24 +58,28 @@ class ColourMapper {
   int lookup(const SheetPixel& pixel) const;
 
   // Throws AssetError naming `sheetName` when colours were missing and `nearest` was not set:
-  // each missing colour (the first eight) with the first pixel that has it, its RGB value, how
-  // many pixels have it and the nearest entry, then how to fix it.
+  // how many colours, then each of the first eight with the first pixel that has it, its RGB
+  // value, how many pixels have it and the nearest entry, then how to fix it.
   MappingSummary finish(const std::string& sheetName) const;
+
+  static constexpr std::size_t listedColours = 8;
 
  private:
   struct Missing {
     uint32_t rgb;
     uint32_t x, y;
     uint64_t pixels;
-    uint8_t nearest;
   };
-  uint8_t nearestEntry(image::Rgb c) const;
+  uint8_t nearestEntry(uint32_t key);
 
   ColourTarget target_;
-  std::vector<image::Rgb> shown_;                        // the palette as 8-bit colours
-  std::vector<int16_t> firstEntry_;                      // by dacKey: the lowest entry, or -1
-  std::vector<Missing> missing_;                         // in order of first appearance
-  std::unordered_map<uint32_t, std::size_t> missingAt_;  // 24-bit RGB to its place in missing_
+  std::vector<image::Rgb> shown_;    // the palette as 8-bit colours
+  std::vector<int16_t> firstEntry_;  // by dacKey: the lowest entry with it, or -1
+  std::vector<int16_t> nearest_;     // by dacKey: the nearest entry, or -1 until needed
+  std::vector<Missing> listed_;      // the first missing colours, in order of appearance
+  std::vector<bool> seenMissing_;    // by 24-bit RGB, allocated at the first missing colour
+  uint64_t missingPixels_ = 0;
+  int missingColours_ = 0;
 };
 
 // An 8-bit colour's 18-bit DAC key: the top six bits of each channel.
