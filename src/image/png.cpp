@@ -77,7 +77,8 @@ void decode(const std::string& path, std::optional<uint64_t> maxPixels, bool any
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    throw PngError(path + ": " + (message.empty() ? "damaged PNG data" : message));
+    throw PngError(path + ": damaged or truncated PNG data" +
+                   (message.empty() ? "" : " (" + message + ")"));
   }
   png_init_io(png, file.get());
   png_set_sig_bytes(png, 8);

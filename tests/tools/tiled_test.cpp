@@ -203,9 +203,10 @@ TEST_F(TiledFiles, TilesetImagesThatCannotBeUsedAreClearErrors) {
   const Case cases[] = {
       {"truncated PNG",
        std::vector<uint8_t>(sheet.begin(), sheet.begin() + static_cast<long>(sheet.size() / 2)),
-       "sheet.png: "},
-      {"damaged PNG", damaged, "sheet.png: "},
-      {"signature only", std::vector<uint8_t>(sheet.begin(), sheet.begin() + 8), "sheet.png: "},
+       "sheet.png: damaged or truncated PNG data ("},
+      {"damaged PNG", damaged, "sheet.png: damaged or truncated PNG data ("},
+      {"signature only", std::vector<uint8_t>(sheet.begin(), sheet.begin() + 8),
+       "sheet.png: damaged or truncated PNG data ("},
       {"not a PNG", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0},
        "sheet.png: not a PNG file"},
       {"too few tiles", assets::readFileBytes(dir.path() / "small.png"),

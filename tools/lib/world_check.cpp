@@ -37,8 +37,8 @@ const char* faultHint(FaultKind kind) {
       return "give each of these cells a tile of the 143-tile set; an empty cell (0) is not "
              "allowed";
     case FaultKind::everyTileOutOfRange:
-      return "draw the world with the 143-tile tileset, whose GIDs are the tile numbers "
-             "(firstgid 1)";
+      return "draw the map with the 143-tile tileset, whose GIDs are the tile numbers "
+             "(firstgid 1); a level file whose map holds none is not a level file";
     case FaultKind::wrongFirstGid:
       return "set firstgid=\"1\" on the map's <tileset>, so that each GID is its tile number";
     case FaultKind::edgeNotWall:
