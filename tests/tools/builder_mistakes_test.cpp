@@ -246,10 +246,10 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
          return packLevel(path("u/tiles.png"), path("u/gid.tmx"));
        },
        1,
-       {"gid.tmx: the map's tileset has firstgid 2, so GID g is tile g - 1 and cells fall outside "
-        "1 to 143; the layer's GIDs run from 1 to 29, every one a tile with firstgid 1\n",
-        "gid.tmx: hint: set firstgid=\"1\" on the map's <tileset>, so that each GID is its tile "
-        "number\n",
+       {"gid.tmx: the map's tileset has firstgid 2, so cells fall outside 1 to 143 (GID g is tile "
+        "g - 1); the layer's GIDs run from 1 to 29, every one a tile with firstgid 1\n",
+        "gid.tmx: hint: set firstgid on the map's <tileset> to the one named: 1 when the GIDs "
+        "are the tile numbers",
         "not written: 1 fault in the world"}},
       {"a PNG given to check as a sprite library",
        [&] {

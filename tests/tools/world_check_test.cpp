@@ -114,6 +114,53 @@ TEST(CheckWorld, AMapWithNoTileInRangeIsOneFault) {
             "every cell's tile number is outside 1 to 143 (they run from 0 to 0)");
 }
 
+TEST(CheckMap, AWrongFirstGidIsTheOneFault) {
+  // The valid world's tile numbers as GIDs under `offset`, read with firstgid `firstGid`, as
+  // readTmx gives them: GID - firstgid + 1, and 0 below firstgid.
+  auto mapOf = [](uint32_t offset, int firstGid) {
+    assets::TiledMap m;
+    m.width = W, m.height = H, m.firstGid = firstGid;
+    for (uint32_t t : validWorld()) {
+      const uint32_t gid = t + offset;
+      m.gids.push_back(gid);
+      m.tiles.push_back(gid < static_cast<uint32_t>(firstGid) ? 0 : gid - firstGid + 1);
+    }
+    return m;
+  };
+  struct Case {
+    const char* name;
+    assets::TiledMap map;
+    std::string fault;  // "" for none
+  };
+  const Case cases[] = {
+      {"GIDs of firstgid 1 read with 2", mapOf(0, 2),
+       "the map's tileset has firstgid 2, so cells fall outside 1 to 143 (GID g is tile g - 1); "
+       "the layer's GIDs run from 1 to 20, every one a tile with firstgid 1"},
+      {"GIDs of a second tileset read with 1", mapOf(143, 1),
+       "the map's tileset has firstgid 1, so cells fall outside 1 to 143 (GID g is tile g); the "
+       "layer's GIDs run from 144 to 163, every one a tile with firstgid 144"},
+      {"a second tileset named as such", mapOf(143, 144), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const assets::CheckReport report = assets::checkMap(c.map);
+    if (c.fault.empty()) {
+      EXPECT_TRUE(report.ok()) << report.texts().front();
+      continue;
+    }
+    EXPECT_EQ(report.faultCount(), 1);
+    ASSERT_EQ(report.texts().size(), 1u);
+    EXPECT_EQ(report.texts()[0], c.fault);
+  }
+  // A few stray GIDs with the right firstgid are faults of their own cells, not the firstgid.
+  assets::TiledMap stray = mapOf(0, 1);
+  stray.gids[20 * W + 20] = stray.tiles[20 * W + 20] = 150;
+  const assets::CheckReport report = assets::checkMap(stray);
+  ASSERT_EQ(report.texts().size(), 1u);
+  EXPECT_EQ(report.texts()[0],
+            "cell (20, 20) in room (13, 11) at (7, 9): tile number 150 is outside 1 to 143");
+}
+
 TEST(CheckWorld, WrongSizeIsTheOneFault) {
   const std::vector<std::string> faults =
       assets::checkWorld(std::vector<uint32_t>(100, 10), 10, 10).texts();

@@ -40,7 +40,8 @@ const char* faultHint(FaultKind kind) {
       return "draw the map with the 143-tile tileset, whose GIDs are the tile numbers "
              "(firstgid 1); a level file whose map holds none is not a level file";
     case FaultKind::wrongFirstGid:
-      return "set firstgid=\"1\" on the map's <tileset>, so that each GID is its tile number";
+      return "set firstgid on the map's <tileset> to the one named: 1 when the GIDs are the "
+             "tile numbers, as unpack-level and Tiled with a single tileset write them";
     case FaultKind::edgeNotWall:
       return "use a wall tile, 10 to 143, for every cell of the map's outermost rows and "
              "columns";
@@ -220,17 +221,19 @@ CheckReport checkMap(const TiledMap& map) {
     high = std::max(high, map.gids[i]);
   }
   if (outside && !empty && high >= low && high - low < graphics::tileCount) {
-    // The firstgids that make every GID a tile: from high - 142 to low.
-    const int64_t from = std::max<int64_t>(1, int64_t{high} - (graphics::tileCount - 1));
-    const int64_t fitting = from <= 1 && 1 <= int64_t{low} ? 1 : from;
+    // The firstgids that make every GID a tile run from high - 142 to low. Name 1 where it is
+    // one of them (GIDs that are the tile numbers), else `low`, which makes the lowest GID
+    // tile 1: every world has floor, and the floor tiles are the lowest numbers.
+    const int64_t fitting = high <= graphics::tileCount ? 1 : int64_t{low};
     if (fitting != map.firstGid) {
+      const std::string shift = map.firstGid == 1 ? "g" : "g - " + std::to_string(map.firstGid - 1);
       CheckReport report;
       report.add(FaultKind::wrongFirstGid,
                  "the map's tileset has firstgid " + std::to_string(map.firstGid) +
-                     ", so GID g is tile g - " + std::to_string(map.firstGid - 1) +
-                     " and cells fall outside 1 to 143; the layer's GIDs run from " +
-                     std::to_string(low) + " to " + std::to_string(high) +
-                     ", every one a tile with firstgid " + std::to_string(fitting));
+                     ", so cells fall outside 1 to 143 (GID g is tile " + shift +
+                     "); the layer's GIDs run from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", every one a tile with firstgid " +
+                     std::to_string(fitting));
       return report;
     }
   }
