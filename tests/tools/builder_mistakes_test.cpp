@@ -147,6 +147,29 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        {"painted.png: 1 colour is not in the level's palette (",
         "palette.txt):\n  pixel (0, 0) is (255, 0, 255) #FF00FF; the nearest entry is ",
         "hint: repaint those pixels in the palette's colours, or pack with --nearest"}},
+      {"the same colour found by check on the map",
+       [&] {
+         image::IndexedImage painted = tiles;
+         painted.palette.resize(256);
+         painted.palette[tiles.pixels[0]] = {255, 0, 255};
+         image::writePng(path("u/painted.png"), painted);
+         const std::vector<uint8_t> tsx = bytes("u/tiles.tsx");
+         std::string text(tsx.begin(), tsx.end());
+         text.replace(text.find("tiles.png"), 9, "painted.png");
+         assets::writeTextFile(dir.path() / "u/painted.tsx", text);
+         world("painted.tmx", [](std::vector<uint8_t>&) {});
+         const std::vector<uint8_t> tmx = bytes("u/painted.tmx");
+         text.assign(tmx.begin(), tmx.end());
+         text.replace(text.find("tiles.tsx"), 9, "painted.tsx");
+         assets::writeTextFile(dir.path() / "u/painted.tmx", text);
+         last = tool({"check", path("u/painted.tmx")});
+         return last.out + last.err;
+       },
+       1,
+       {"painted.tmx: ", "painted.png: 1 colour is not in the level's palette (",
+        "palette.txt):\n  pixel (0, 0) is (255, 0, 255) #FF00FF; the nearest entry is ",
+        "painted.tmx: hint: repaint the tiles in the palette's colours, or pack with --nearest\n",
+        "painted.tmx: 1 fault\n"}},
       {"the same colour packed with --nearest",
        [&] {
          std::vector<uint8_t> rgb;

@@ -405,7 +405,10 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
           try {
             if (target) tileEntries(tiles, *target);
           } catch (const AssetError& e) {
-            report.add(FaultKind::tileColours, e.what());
+            // The kind's hint is printed once below, in place of the packer's own.
+            std::string text = e.what();
+            text = text.substr(0, text.find("\n  hint: "));
+            report.add(FaultKind::tileColours, text);
           }
         } catch (const AssetError& e) {
           report.add(FaultKind::tileset, std::string("its tileset: ") + e.what());
