@@ -210,7 +210,7 @@ TEST_F(TiledFiles, TilesetImagesThatCannotBeUsedAreClearErrors) {
       {"not a PNG", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0},
        "sheet.png: not a PNG file"},
       {"too few tiles", assets::readFileBytes(dir.path() / "small.png"),
-       "sheet.png: the sheet is 16 x 16 pixels, 1 x 1 = 1 tiles of 16 x 16; a level's sheet holds "
+       "sheet.png: the sheet is 16 x 16 pixels, 1 x 1 = 1 tile of 16 x 16; a level's sheet holds "
        "exactly 143"},
   };
   for (const Case& c : cases) {

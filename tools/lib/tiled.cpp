@@ -211,8 +211,8 @@ namespace {
 std::string bareSheetFault(uint32_t width, uint32_t height) {
   const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
   const std::string wanted =
-      "a level's sheet holds exactly 143 tiles of 16 x 16 (11 x 13 tiles, 176 x 208 pixels, or "
-      "any other layout of 143 with a .tsx that says so)";
+      "a level's sheet holds exactly 143 tiles of 16 x 16 (11 across and 13 down is 176 x 208 "
+      "pixels; on any other sheet a .tsx can say where they are)";
   if (width % 16 == 0 && height % 16 == 0 && (width / 16) * (height / 16) == 143) return "";
   std::string fault;
   if (width % 16 != 0 || height % 16 != 0)
@@ -220,7 +220,7 @@ std::string bareSheetFault(uint32_t width, uint32_t height) {
   else
     fault = "the sheet is " + size + ", " + std::to_string(width / 16) + " x " +
             std::to_string(height / 16) + " = " + std::to_string((width / 16) * (height / 16)) +
-            " tiles of 16 x 16; " + wanted;
+            ((width / 16) * (height / 16) == 1 ? " tile" : " tiles") + " of 16 x 16; " + wanted;
   for (uint32_t side = 17; side <= 256; ++side)
     if (width % side == 0 && height % side == 0 && (width / side) * (height / side) == 143) {
       fault += ". It holds 143 tiles of " + std::to_string(side) + " x " + std::to_string(side) +
