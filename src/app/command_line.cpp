@@ -55,6 +55,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     };
     if (arg == "--data") {
       cl.dataDirectory = value();
+      cl.dataDirectoryGiven = true;
     } else if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--frames") {
@@ -142,7 +143,15 @@ std::string helpText() {
          "  --mute                no sound in the window (the sound files are still written)\n"
          "  --volume PERCENT      the window's sound volume, 0 to 100 (default 100)\n"
          "  --help                show this text\n"
-         "  --version             show the version\n";
+         "  --version             show the version\n"
+         "\n"
+         "Exit codes: 0 when the player quits or --frames is reached; 1 when no window could be\n"
+         "opened, an output could not be written or a --screenshot frame was never reached; 2 for\n"
+         "a bad command line or recording, or no EDITOR.DAT; 3 when the data folder does not\n"
+         "exist; 4 or 5 when EDITOR.DAT cannot be opened; 100 when it is too short; 201 for a\n"
+         "value out of its range; 203 when memory is exhausted; 70 when the machine stops.\n"
+         "Errors of the game itself are reported as \"Runtime error N at SSSS:OOOO.\" on standard\n"
+         "output, followed by a line on standard error that says what it means.\n";
 }
 
 }  // namespace app

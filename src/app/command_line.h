@@ -16,6 +16,7 @@ struct Screenshot {
 
 struct CommandLine {
   std::string dataDirectory = ".";
+  bool dataDirectoryGiven = false;
   bool headless = false;
   uint32_t lastFrame = 0;  // 0: no limit
   std::vector<Screenshot> screenshots;

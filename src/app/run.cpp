@@ -1,11 +1,15 @@
 // Joining a host, the machine and the program for one run.
 #include "app/run.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 
+#include "app/explain.h"
 #include "driver/program.h"
 #include "hosts/common/opl_renderer.h"
 #include "hosts/common/output_file.h"
@@ -42,6 +46,20 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
   if (!cl.mute && cl.oplEmulator != "none")
     options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
   return std::make_unique<hosts::SdlHost>(std::move(options));
+}
+
+// The size of the level file the program would have read, found as DOS finds names, without
+// regard to case.
+std::optional<uint64_t> levelFileSize(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name != driver::levelFileName || !entry.is_regular_file(ec)) continue;
+    const uint64_t size = entry.file_size(ec);
+    if (!ec) return size;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -91,9 +109,11 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                             {.currentDirectory = cl.dataDirectory, .standardOutput = &out});
 
   bool outputFailed = false;
+  uint32_t framesPresented = 0;
   driver::ProgramOptions options;
   options.lastFrame = cl.lastFrame;
   options.framePresented = [&](uint32_t frame) {
+    framesPresented = frame;
     for (const Screenshot& shot : cl.screenshots) {
       if (shot.frame != frame) continue;
       try {
@@ -108,6 +128,18 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   try {
     driver::Program program(machine, options);
     code = program.run();
+    // The program's own report is on standard output; what it means for this run follows.
+    const platform::Termination& end = machine.runtime().lastTermination();
+    const ExitContext context{.code = code,
+                              .fatal = end.fatal,
+                              .errorAddress = end.errorAddress,
+                              .dataDirectory = cl.dataDirectory,
+                              .dataDirectoryGiven = cl.dataDirectoryGiven,
+                              .levelFileBytes = levelFileSize(cl.dataDirectory)};
+    if (const std::optional<std::string> why = explainExit(context)) {
+      out.flush();
+      err << *why << "\n";
+    }
   } catch (const platform::MachineError& e) {
     // Outside the range of the program's own exit codes, which are DOS and runtime errors.
     err << "tarnbel: " << e.what() << "\n";
@@ -116,6 +148,12 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     // Anything else that escapes is a fault of ours; the host still closes in order.
     err << "tarnbel: internal error: " << e.what() << "\n";
     code = 70;
+  }
+  for (const Screenshot& shot : cl.screenshots) {
+    if (shot.frame <= framesPresented) continue;
+    err << "tarnbel: --screenshot " << shot.frame << ":" << shot.path
+        << " was not written: the run ended after frame " << framesPresented << "\n";
+    outputFailed = true;
   }
   if (sound) {
     try {
