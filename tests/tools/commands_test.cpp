@@ -80,6 +80,22 @@ TEST_F(AssetCommands, HandMadeLevelRoundTripsPaletteTilesAndMap) {
   EXPECT_EQ(bytes("again.DAT"), original);
 }
 
+TEST_F(AssetCommands, ALevelWithFaultsRoundTripsWithForce) {
+  testing_support::TestLevel level;
+  level.cell(40, 30) = 0;          // no tile
+  level.cell(41, 30) = 200;        // past the tile set
+  level.palette[3 * 7 + 2] += 64;  // over the DAC's 63; the DAC shows it as before
+  level.write(dir.path() / "EDITOR.DAT");
+  ASSERT_EQ(tool({"unpack-level", path("EDITOR.DAT"), "-o", path("u")}).code, 0);
+  const ToolRun refused = tool({"pack-level", path("u/world.tmx"), "-o", path("again.DAT")});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("not written: 3 faults"), std::string::npos) << refused.err;
+  const ToolRun forced =
+      tool({"pack-level", path("u/world.tmx"), "-o", path("again.DAT"), "--force"});
+  ASSERT_EQ(forced.code, 0) << forced.err;
+  EXPECT_EQ(bytes("again.DAT"), level.bytes());
+}
+
 TEST_F(AssetCommands, SpriteLibrariesUnpackAndPackToTheSameBytes) {
   // The demo's sheet, and a hand-made library whose sprites use colour 0, with a blank one
   // between others.
