@@ -12,6 +12,7 @@
 #include "lib/tiled.h"
 #include "support/test_level.h"
 #include "support/test_png.h"
+#include "support/test_sprites.h"
 
 namespace {
 
@@ -297,6 +298,29 @@ TEST_F(AssetCommands, PicturesOfTheWorldAndOfARoom) {
   EXPECT_EQ(room.at(rx + 5, ry + 3), 77);
   EXPECT_EQ(room.at(rx + 16 + 3, ry), 1);  // the floor beside it
   EXPECT_EQ(world.at(4159, 3519), 0);      // bottom-right pixel of the wall tile 10
+}
+
+TEST_F(AssetCommands, ASpriteAsAPictureForAnIcon) {
+  testing_support::writeTestSpriteLibrary(dir.path() / "SPRITELIB.DAT");
+  ASSERT_EQ(
+      tool({"render-sprite", path("SPRITELIB.DAT"), "2", "--scale", "3", "-o", path("i.png")}).code,
+      0);
+  const image::IndexedImage icon = image::readPng(path("i.png"));
+  ASSERT_EQ(icon.width, 48u);
+  ASSERT_EQ(icon.height, 48u);
+  const testing_support::SpritePicture hero = testing_support::testFigures()[2];
+  ASSERT_GE(icon.transparentIndex, 0);
+  for (uint32_t y = 0; y < 48; ++y) {
+    for (uint32_t x = 0; x < 48; ++x) {
+      const int16_t want = hero[(y / 3) * 16 + x / 3];
+      ASSERT_EQ(icon.at(x, y), want == testing_support::clearPixel ? icon.transparentIndex : want)
+          << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(tool({"render-sprite", path("SPRITELIB.DAT"), "28", "-o", path("j.png")}).code, 1);
+  EXPECT_EQ(
+      tool({"render-sprite", path("SPRITELIB.DAT"), "1", "--scale", "0", "-o", path("j.png")}).code,
+      2);
 }
 
 TEST_F(AssetCommands, CorruptInputsGiveErrorsNamingTheFile) {

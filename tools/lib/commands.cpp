@@ -471,6 +471,42 @@ int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   return 0;
 }
 
+// One sprite as a picture, each pixel `scale` times over, its clear pixels transparent: the
+// game's icons are the hero's standing frame drawn so.
+int renderSpriteCommand(const Arguments& a, std::ostream& out, std::ostream&) {
+  if (a.positional.size() != 2) throw UsageError("render-sprite takes SPRITELIB.DAT N");
+  refuseOverwritingInputs(output(a), {a.positional[0]});
+  const DecodedLibrary lib = decodeSpriteLibrary(readFileBytes(a.positional[0]));
+  const int n = parseInt(a.positional[1], "N");
+  if (n < 0 || n >= static_cast<int>(lib.sprites.size()))
+    throw AssetError(a.positional[0] + ": holds sprites 0 to " +
+                     std::to_string(lib.sprites.size() - 1) + ", not " + std::to_string(n));
+  const auto scaleOption = a.options.find("--scale");
+  const int scale = scaleOption == a.options.end() ? 1 : parseInt(scaleOption->second, "--scale");
+  if (scale < 1 || scale > 64) throw UsageError("--scale needs a whole number from 1 to 64");
+  image::IndexedImage picture;
+  picture.width = picture.height = static_cast<uint32_t>(spriteCellSize * scale);
+  picture.palette = builtinColours();
+  // The clear pixels take an entry of their own: the highest one the sprite does not use.
+  const SpriteCell& cell = lib.sprites[static_cast<std::size_t>(n)];
+  int clear = 255;
+  while (clear > 0 && std::find(cell.begin(), cell.end(), clear) != cell.end()) --clear;
+  picture.transparentIndex = clear;
+  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height,
+                        static_cast<uint8_t>(clear));
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      const int colour = cell[(y / scale) * spriteCellSize + x / scale];
+      if (colour != transparentPixel)
+        picture.pixels[y * picture.width + x] = static_cast<uint8_t>(colour);
+    }
+  }
+  writePngFile(output(a), picture);
+  out << output(a) << ": sprite " << n << ", " << picture.width << " x " << picture.height
+      << " pixels, written\n";
+  return 0;
+}
+
 struct Command {
   const char* name;
   const char* usage;
@@ -552,6 +588,13 @@ const std::vector<Command>& commands() {
        {"-o"},
        {},
        renderRoomCommand},
+      {"render-sprite",
+       "render-sprite SPRITELIB.DAT N [--scale S] -o sprite.png",
+       "Draws sprite N, each pixel S times over (1 to 64, default 1), its clear pixels\n"
+       "transparent, in the built-in palette: an icon of a figure.",
+       {"-o", "--scale"},
+       {},
+       renderSpriteCommand},
   };
   return all;
 }
