@@ -11,7 +11,7 @@ namespace app {
 
 struct ExitContext {
   int code = 0;
-  bool fatal = false;             // a runtime error, reported by the program itself
+  bool fatal = false;               // a runtime error, reported by the program itself
   platform::FarPtr errorAddress{};  // where, for a fatal error
   std::string dataDirectory = ".";  // as given
   bool dataDirectoryGiven = false;

@@ -18,6 +18,7 @@
 #include "hosts/common/recording_host.h"
 #include "hosts/common/screenshot.h"
 #include "hosts/common/sound_files.h"
+#include "hosts/common/video_recorder.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "image/png.h"
@@ -28,13 +29,12 @@ namespace {
 
 // The host for the run: the headless one, or a window.
 std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
-                                         std::optional<hosts::Recording> replay,
-                                         hosts::SoundRecorder* sound,
+                                         std::optional<hosts::Recording> replay, hosts::OplTap tap,
                                          std::optional<hosts::QuitSignals>& quitSignals) {
   if (cl.headless) {
     quitSignals.emplace();  // the desktop host takes the signals itself
     return std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : hosts::Recording{},
-                                                 &*quitSignals, sound);
+                                                 &*quitSignals, std::move(tap));
   }
   hosts::SdlHostOptions options{.scale = cl.scale,
                                 .fullscreen = cl.fullscreen,
@@ -42,7 +42,7 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                 .replay = std::move(replay),
                                 .renderer = nullptr,
                                 .volumePercent = cl.volumePercent,
-                                .sound = sound};
+                                .tap = std::move(tap)};
   if (!cl.mute && cl.oplEmulator != "none")
     options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
   return std::make_unique<hosts::SdlHost>(std::move(options));
@@ -93,12 +93,31 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
   }
 
+  std::optional<hosts::VideoRecorder> video;
+  if (!cl.videoPath.empty()) {
+    try {
+      video.emplace(cl.videoPath, hosts::VideoOptions{.scale = cl.scale > 0 ? cl.scale : 3,
+                                                      .aspect = cl.aspect,
+                                                      .oplEmulator = cl.oplEmulator});
+    } catch (const hosts::VideoError& e) {
+      err << "tarnbel: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  hosts::OplTap tap;
+  if (sound || video) {
+    tap = [&sound, &video](const platform::OplWrite& w) {
+      if (sound) sound->write(w);
+      if (video) video->write(w);
+    };
+  }
+
   // The host outlives the machine and the program: the window closes and the sound stops
   // only after the exit handler and any error report have run.
   std::optional<hosts::QuitSignals> quitSignals;
   std::unique_ptr<platform::Host> host;
   try {
-    host = makeHost(cl, std::move(replay), sound ? &*sound : nullptr, quitSignals);
+    host = makeHost(cl, std::move(replay), std::move(tap), quitSignals);
   } catch (const hosts::SdlError& e) {
     err << "tarnbel: " << e.what() << " (--headless runs without one)\n";
     return 1;
@@ -112,8 +131,22 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   uint32_t framesPresented = 0;
   driver::ProgramOptions options;
   options.lastFrame = cl.lastFrame;
+  const bool showProgress = video && cl.headless;
   options.framePresented = [&](uint32_t frame) {
     framesPresented = frame;
+    if (video && !outputFailed) {
+      try {
+        video->frame(machine.vga(), machine.nowClocks());
+      } catch (const hosts::VideoError& e) {
+        err << "tarnbel: " << e.what() << "\n";
+        outputFailed = true;
+        video.reset();
+      }
+      // Headless recordings run as fast as the encoder: say how far they have got.
+      if (showProgress && frame % 250 == 0) {
+        err << "tarnbel: " << cl.videoPath << ": " << frame / 25 << " s recorded\n";
+      }
+    }
     for (const Screenshot& shot : cl.screenshots) {
       if (shot.frame != frame) continue;
       try {
@@ -154,6 +187,14 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     err << "tarnbel: --screenshot " << shot.frame << ":" << shot.path
         << " was not written: the run ended after frame " << framesPresented << "\n";
     outputFailed = true;
+  }
+  if (video) {
+    try {
+      video->finish(machine.nowClocks());
+    } catch (const hosts::VideoError& e) {
+      err << "tarnbel: " << e.what() << "\n";
+      outputFailed = true;
+    }
   }
   if (sound) {
     try {

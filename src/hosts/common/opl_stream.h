@@ -39,8 +39,8 @@ class OplStream {
   // Main flow, at every tick, with the machine time `nowClocks`: keeps the latency what it was
   // in the first second of sound when the audio device's clock runs slower or faster than the
   // machine's. Once the lead of a new write over the rendered samples has moved by more than
-  // `driftLimitClocks` from where it was then (its lowest over a quarter of a second, which the device's
-  // buffer steps do not move), later writes are placed by that much earlier or later.
+  // `driftLimitClocks` from where it was then (its lowest over a quarter of a second, which the
+  // device's buffer steps do not move), later writes are placed by that much earlier or later.
   void keepLatency(uint64_t nowClocks);
   static constexpr int64_t driftLimitClocks = platform::Pit::inputClockHz / 250;  // 4 ms
   // How far writes have been moved for the device's drift, in machine clocks.

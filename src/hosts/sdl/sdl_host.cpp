@@ -9,8 +9,8 @@
 #include <iostream>
 #include <thread>
 
+#include "hosts/common/viewport.h"
 #include "hosts/sdl/input_mapping.h"
-#include "hosts/sdl/viewport.h"
 #include "platform/game_port.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
@@ -351,7 +351,7 @@ void SdlHost::present(const platform::Machine& machine) {
 }
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {
-  if (options_.sound) options_.sound->write(write);
+  if (options_.tap) options_.tap(write);
   if (audio_) audio_->push(write);
 }
 
