@@ -268,6 +268,26 @@ test('the page keeps its own keys, and releases the game\'s when the focus goes'
   await page.close();
 });
 
+test('the picture is the largest whole multiple that fits, at 4:3 unless asked otherwise',
+     async () => {
+  const cases = [
+    {query: '', viewport: {width: 1000, height: 860}, css: ['960px', '720px']},
+    {query: '?aspect=0', viewport: {width: 1000, height: 860}, css: ['960px', '600px']},
+    {query: '', viewport: {width: 700, height: 600}, css: ['640px', '480px']},
+  ];
+  for (const c of cases) {
+    const page = await browser.newPage({viewport: c.viewport});
+    await page.goto(address + c.query);
+    await page.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 2);
+    const size = await page.evaluate(() => {
+      const style = getComputedStyle(document.getElementById('screen'));
+      return [style.width, style.height, style.imageRendering];
+    });
+    assert.deepEqual(size, [...c.css, 'pixelated'], JSON.stringify(c));
+    await page.close();
+  }
+});
+
 test('the first gamepad plays on the game port as the desktop\'s first controller', async () => {
   const context = await browser.newContext({viewport: {width: 1000, height: 800}});
   // A pad the page finds at start: the test moves its left stick and presses its buttons.

@@ -12,6 +12,7 @@
 #include "driver/program.h"
 #include "hosts/common/key_table.h"
 #include "hosts/common/recording_host.h"
+#include "hosts/common/viewport.h"
 #include "hosts/web/web_host.h"
 #include "platform/machine.h"
 
@@ -101,6 +102,18 @@ EMSCRIPTEN_KEEPALIVE void tarnbel_release_keys() {
 }
 EMSCRIPTEN_KEEPALIVE void tarnbel_quit() {
   if (runningHost) runningHost->requestQuit();
+}
+
+// Where the frame goes in a drawable of `width` x `height` screen pixels, as in the desktop's
+// window: x, y, width and height, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const int* tarnbel_frame_viewport(int width, int height, int aspect) {
+  static int rect[4];
+  const hosts::Rect r = hosts::frameViewport(width, height, aspect != 0);
+  rect[0] = r.x;
+  rect[1] = r.y;
+  rect[2] = r.w;
+  rect[3] = r.h;
+  return rect;
 }
 
 // The input so far as a recording (the replay format of every host), valid until the next

@@ -49,26 +49,17 @@
   const demoFiles = {};
   const userFiles = {};
 
-  // ---- Layout: whole multiples of 320 x 200 (or 320 x 240 with the 4:3 correction), in the
-  // screen's own pixels: CSS pixels are those over devicePixelRatio.
+  // ---- Layout: the desktop window's rule (hosts/common/viewport.cpp): whole multiples of
+  // 320 x 200, or of 320 x 240 with the 4:3 correction, in the screen's own pixels (CSS
+  // pixels are those over devicePixelRatio).
   function layout() {
-    const shownW = 320, shownH = aspect ? 240 : 200;
+    if (!module) return;
     const ratio = window.devicePixelRatio || 1;
     const w = Math.floor(stage.clientWidth * ratio), h = Math.floor(stage.clientHeight * ratio);
-    let cw, ch;
-    if (w >= shownW && h >= shownH) {
-      const scale = Math.max(1, Math.min(Math.floor(w / shownW), Math.floor(h / shownH)));
-      cw = shownW * scale;
-      ch = shownH * scale;
-    } else if (w * shownH <= h * shownW) {
-      cw = Math.max(w, 0);
-      ch = Math.floor(cw * shownH / shownW);
-    } else {
-      ch = Math.max(h, 0);
-      cw = Math.floor(ch * shownW / shownH);
-    }
-    canvas.style.width = (cw / ratio) + 'px';
-    canvas.style.height = (ch / ratio) + 'px';
+    const at = module._tarnbel_frame_viewport(w, h, aspect ? 1 : 0) >> 2;
+    const rect = module.HEAP32.subarray(at, at + 4);
+    canvas.style.width = (rect[2] / ratio) + 'px';
+    canvas.style.height = (rect[3] / ratio) + 'px';
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
