@@ -288,6 +288,24 @@ test('the picture is the largest whole multiple that fits, at 4:3 unless asked o
   }
 });
 
+test('a hidden page, which gets no animation frames, keeps the clock on a timer', async () => {
+  const {page, errors} = await openPage('');
+  await waitFrame(page, 5);
+  await page.evaluate(() => {
+    // As a browser does for a tab in the background.
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+    window.requestAnimationFrame = () => 0;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const frame = await page.evaluate(() => window.tarnbel.frame);
+  // 25 frames a second on the machine's clock, whatever wakes it.
+  await page.waitForTimeout(1000);
+  const later = await page.evaluate(() => window.tarnbel.frame);
+  assert.ok(later - frame >= 20 && later - frame <= 27, `${later - frame} frames in a second`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the first gamepad plays on the game port as the desktop\'s first controller', async () => {
   const context = await browser.newContext({viewport: {width: 1000, height: 800}});
   // A pad the page finds at start: the test moves its left stick and presses its buttons.
