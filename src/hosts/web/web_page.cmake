@@ -8,7 +8,10 @@ add_executable(tarnbel_web web_main.cpp)
 target_link_libraries(tarnbel_web PRIVATE driver hosts_web)
 set_target_properties(tarnbel_web PROPERTIES OUTPUT_NAME tarnbel RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # Asyncify: the program's frame loop waits as on a PC, deep inside the engine; the waits are
-# the only places where the module unwinds to the page's event loop and is later rewound.
+# the only places where the module unwinds to the page's event loop and is later rewound. The
+# way there passes the Host interface and std::function, so every indirect call is prepared
+# for it: a hand-kept list of the functions on the way would make tarnbel.wasm about 190 KB
+# smaller, and break the day a wait is reached another way.
 target_link_options(tarnbel_web PRIVATE --no-entry -sENVIRONMENT=web -sMODULARIZE=1
   -sEXPORT_NAME=createTarnbel -sASYNCIFY=1
   "-sASYNCIFY_IMPORTS=['tarnbel_page_sleep_until','tarnbel_page_pause']"
