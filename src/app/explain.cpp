@@ -36,6 +36,10 @@ std::optional<std::string> explainExit(const ExitContext& c) {
       return "tarnbel: " + folderName(c) + " does not exist, so " + level +
              " could not be read from it" + dataHint(c);
     case static_cast<int>(platform::DosError::accessDenied):
+      if (c.levelFileKind) {
+        return "tarnbel: " + level + " in " + folderName(c) + " is " + *c.levelFileKind +
+               ", not a file: the game reads its data from regular files only";
+      }
       return "tarnbel: " + level + " in " + folderName(c) + " may not be read (access denied)";
     case static_cast<int>(platform::DosError::tooManyOpenFiles):
       return "tarnbel: " + level + " could not be opened: too many open files";

@@ -17,6 +17,7 @@ struct ExitContext {
   std::string dataDirectory = ".";  // as given
   bool dataDirectoryGiven = false;
   std::vector<std::string> foldersTried;     // every folder looked in for the level, in order
+  std::optional<std::string> levelFileKind{};  // "a FIFO", ... when EDITOR.DAT is no file
   std::optional<uint64_t> levelFileBytes{};  // the size of EDITOR.DAT there, if it is a file
 };
 

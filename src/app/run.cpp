@@ -63,6 +63,24 @@ std::optional<uint64_t> levelFileSize(const std::string& folder) {
   return std::nullopt;
 }
 
+// What EDITOR.DAT in `folder` is when it is there but no regular file.
+std::optional<std::string> levelFileKind(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name != driver::levelFileName) continue;
+    const std::filesystem::file_status st = entry.status(ec);
+    if (std::filesystem::is_regular_file(st)) return std::nullopt;
+    if (std::filesystem::is_directory(st)) return "a folder";
+    if (std::filesystem::is_fifo(st)) return "a FIFO";
+    if (std::filesystem::is_character_file(st) || std::filesystem::is_block_file(st))
+      return "a device";
+    return "not a regular file";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
@@ -175,6 +193,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                               .dataDirectory = data.folder,
                               .dataDirectoryGiven = cl.dataDirectoryGiven,
                               .foldersTried = data.tried,
+                              .levelFileKind = levelFileKind(data.folder),
                               .levelFileBytes = levelFileSize(data.folder)};
     if (const std::optional<std::string> why = explainExit(context)) {
       out.flush();

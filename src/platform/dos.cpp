@@ -78,10 +78,17 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
       return {0, DosError::invalidAccessCode};
   }
   const std::filesystem::path path = resolve(currentDirectory_, name);
+  // A folder that may not be searched is access denied, as on DOS, not a missing file.
   std::error_code ec;
-  if (!std::filesystem::exists(path.parent_path(), ec)) return {0, DosError::pathNotFound};
-  if (!std::filesystem::exists(path, ec)) return {0, DosError::fileNotFound};
-  if (std::filesystem::is_directory(path, ec)) return {0, DosError::accessDenied};
+  const std::filesystem::file_status folder = std::filesystem::status(path.parent_path(), ec);
+  if (ec == std::errc::permission_denied) return {0, DosError::accessDenied};
+  if (!std::filesystem::exists(folder)) return {0, DosError::pathNotFound};
+  const std::filesystem::file_status file = std::filesystem::status(path, ec);
+  if (ec == std::errc::permission_denied) return {0, DosError::accessDenied};
+  if (!std::filesystem::exists(file)) return {0, DosError::fileNotFound};
+  // Only regular files: a directory cannot be read, and a FIFO or a device could block the
+  // program for ever at its open.
+  if (!std::filesystem::is_regular_file(file)) return {0, DosError::accessDenied};
   auto slot = std::find(files_.begin(), files_.end(), nullptr);
   if (slot == files_.end() && files_.size() >= maxHandles) return {0, DosError::tooManyOpenFiles};
   File f(std::fopen(path.c_str(), mode));

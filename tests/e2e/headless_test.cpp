@@ -145,6 +145,10 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
            "/home/tarnbel, " + dir.path().string() + "/share/tarnbel, "},
       {"no such folder", "", "--data nowhere", 3, "Runtime error 3 at 1200:0031.\r\n",
        "tarnbel: the folder nowhere does not exist, so EDITOR.DAT could not be read from it\n"},
+      {"a FIFO, which would block the open", "rm EDITOR.DAT && mkfifo EDITOR.DAT", "", 5,
+       "Runtime error 5 at 1200:0031.\r\n",
+       "tarnbel: EDITOR.DAT in the current folder is a FIFO, not a file: the game reads its data "
+       "from regular files only\n"},
       {"short", "head -c 5000 EDITOR.DAT > short && mv short EDITOR.DAT", "", 100,
        "Runtime error 100 at 1200:0073.\r\n",
        "tarnbel: EDITOR.DAT in the current folder is 5000 bytes, shorter than the 94576 bytes of "
@@ -152,6 +156,8 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // A fresh level each time; a FIFO left by a case would block the generator's write.
+    std::filesystem::remove(dir.path() / "EDITOR.DAT");
     ASSERT_EQ(runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0);
     if (!c.setUp.empty()) {
       ASSERT_EQ(runCommand("cd " + dir.path().string() + " && " + c.setUp).exitCode, 0);

@@ -115,7 +115,7 @@ TEST_F(HeadlessSound, AnOutputThatCannotBeWrittenIsReported) {
   const e2e::Result missing = e2e::runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE +
                                               " --headless --frames 2 --wav nowhere/a.wav");
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.output.find("nowhere/a.wav: cannot write"), std::string::npos)
+  EXPECT_NE(missing.output.find("nowhere/a.wav: cannot create the file"), std::string::npos)
       << missing.output;
 }
 

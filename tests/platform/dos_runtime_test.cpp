@@ -1,6 +1,8 @@
 // DOS files and printing, the heap, the termination sequence and the fatal-error report.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "hosts/headless/headless_host.h"
@@ -29,6 +31,10 @@ TEST_F(DosTest, OpenReportsDosErrorCodes) {
             DosError::pathNotFound);
   std::filesystem::create_directory(dir.path() / "SUB");
   EXPECT_EQ(machine.dos().open("SUB", DosAccess::read).error, DosError::accessDenied);
+  // A FIFO with no writer would block the open for ever: it is refused as no regular file.
+  ASSERT_EQ(mkfifo((dir.path() / "PIPE.DAT").c_str(), 0600), 0);
+  EXPECT_EQ(machine.dos().open("PIPE.DAT", DosAccess::read).error, DosError::accessDenied);
+  EXPECT_EQ(machine.dos().open("/dev/zero", DosAccess::read).error, DosError::accessDenied);
 }
 
 TEST_F(DosTest, ReadsFilesWhoseNamesDifferInCase) {

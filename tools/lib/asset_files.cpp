@@ -1,6 +1,8 @@
 // Whole-file reading and atomic writing with errors that name the file.
 #include "lib/asset_files.h"
 
+#include "files/replace_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,39 +54,10 @@ std::vector<uint8_t> readFileBytes(const fs::path& path, std::size_t limitBytes)
 
 void writeFileAtomically(const fs::path& named,
                          const std::function<void(const fs::path& temp)>& write) {
-  std::error_code ec;
-  // A link is written through, so that the file it names is replaced, not the link.
-  const fs::path path = fs::is_symlink(named, ec) ? fs::weakly_canonical(named, ec) : named;
-  const fs::file_status status = fs::status(path, ec);
-  if (fs::exists(status) && !fs::is_regular_file(status))
-    throw AssetError(named.string() + ": is not a regular file; give the name of a file to write");
-  fs::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string pattern =
-      (folder / (std::string(".") + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0)
-    throw AssetError(named.string() + ": cannot create the file (" + std::strerror(errno) + ")");
-  // mkstemp makes the file private; give it the mode a plain create would have.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  const fs::path temp = pattern;
   try {
-    write(temp);
-  } catch (const std::exception& e) {
-    fs::remove(temp, ec);
-    // Name the target, not the temporary, whatever the writer said.
-    std::string what = e.what();
-    const std::string prefix = temp.string() + ": ";
-    if (what.rfind(prefix, 0) == 0) what = what.substr(prefix.size());
-    throw AssetError(named.string() + ": " + what);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    fs::remove(temp, ec);
-    throw AssetError(named.string() + ": cannot replace the file (" + std::strerror(error) + ")");
+    files::replaceFile(named, write);
+  } catch (const files::FileError& e) {
+    throw AssetError(e.what());
   }
 }
 

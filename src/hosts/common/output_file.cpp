@@ -1,6 +1,8 @@
 // Temporary file, then rename.
 #include "hosts/common/output_file.h"
 
+#include "files/replace_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 namespace hosts {
 
@@ -23,25 +24,15 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     direct_ = true;
     return;
   }
-  const std::filesystem::path target(path_);
-  const std::filesystem::path folder = target.parent_path();
-  std::string hidden = target.filename().string();
-  hidden.insert(hidden.begin(), '.');
-  hidden.append(".XXXXXX");
-  tempPath_ = (folder / hidden).string();
-  std::vector<char> name(tempPath_.begin(), tempPath_.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) fail(std::strerror(errno));
-  tempPath_ = name.data();
-  // mkstemp makes the file private; an output gets the permissions a new file would get.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  file_ = ::fdopen(fd, "wb");
+  try {
+    target_ = files::replaceablePath(path_).string();
+    tempPath_ = files::createTempBeside(target_).string();
+  } catch (const files::FileError& e) {
+    throw OutputError(std::string(e.what()));
+  }
+  file_ = std::fopen(tempPath_.c_str(), "wb");
   if (!file_) {
     const int e = errno;
-    ::close(fd);
     ::unlink(tempPath_.c_str());
     fail(std::strerror(e));
   }
@@ -82,7 +73,7 @@ void OutputFile::commit() {
   const int closed = std::fclose(file_);
   file_ = nullptr;
   if (!error_ && closed != 0) error_ = errno ? errno : EIO;
-  if (!error_ && !direct_ && std::rename(tempPath_.c_str(), path_.c_str()) != 0) error_ = errno;
+  if (!error_ && !direct_ && std::rename(tempPath_.c_str(), target_.c_str()) != 0) error_ = errno;
   if (error_) {
     if (!direct_) ::unlink(tempPath_.c_str());
     committed_ = true;

@@ -41,6 +41,7 @@ class OutputFile {
 
   std::string path_;
   std::string tempPath_;
+  std::string target_;  // what the rename replaces: the path, or the file a link names
   std::FILE* file_ = nullptr;
   uint64_t size_ = 0;
   int error_ = 0;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +30,47 @@ bool parseNumber(const std::string& text, uint64_t max, uint64_t& value) {
   return ec == std::errc() && end == digits.data() + digits.size() && value <= max;
 }
 
+// A word of the file as it may be shown in a message: printable ASCII as it is, anything else
+// as \xNN, and long words cut short, so that no raw bytes reach the terminal.
+std::string shown(const std::string& word) {
+  std::string out;
+  for (std::size_t i = 0; i < word.size() && i < 40; ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (word.size() > 40) out += "...";
+  return out;
+}
+
+// The longest line a recording may hold: far more than any event with a comment needs, and
+// a limit on what a file that is no recording can cost.
+constexpr std::size_t maxLineLength = 4096;
+
+// The next line without its end; false at the end of the input. A longer line than
+// maxLineLength is not read on.
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::istream::int_type c;
+  bool any = false;
+  while ((c = in.get()) != std::istream::traits_type::eof()) {
+    any = true;
+    if (c == '\n') return true;
+    if (line.size() == maxLineLength) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
 }  // namespace
 
 Recording parseRecording(std::istream& in, const std::string& name) {
@@ -38,17 +80,22 @@ Recording parseRecording(std::istream& in, const std::string& name) {
   auto fail = [&](const std::string& what) {
     throw RecordingError(name + ":" + std::to_string(lineNumber) + ": " + what);
   };
-  if (!std::getline(in, line)) {
+  bool tooLong = false;
+  auto next = [&] {
+    const bool more = readLine(in, line, tooLong);
+    if (more) ++lineNumber;
+    if (tooLong) fail("line longer than " + std::to_string(maxLineLength) + " characters");
+    return more;
+  };
+  if (!next()) {
     lineNumber = 1;
     fail(std::string("empty file; the first line must be \"") + recordingHeader + "\"");
   }
-  ++lineNumber;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line != recordingHeader)
     fail(std::string("the first line must be \"") + recordingHeader + "\"");
   uint32_t lastTick = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
+  while (next()) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     const auto w = words(line);
     if (w.empty()) continue;
@@ -61,8 +108,9 @@ Recording parseRecording(std::istream& in, const std::string& name) {
     }
     uint64_t tick = 0;
     if (!parseNumber(w[0], UINT32_MAX, tick))
-      fail("expected a tick number, found \"" + w[0] + "\"");
-    if (tick < lastTick) fail("tick " + w[0] + " comes before tick " + std::to_string(lastTick));
+      fail("expected a tick number, found \"" + shown(w[0]) + "\"");
+    if (tick < lastTick)
+      fail("tick " + shown(w[0]) + " comes before tick " + std::to_string(lastTick));
     if (w.size() < 2) fail("expected an event after the tick");
     InputEvent event;
     event.tick = static_cast<uint32_t>(tick);
@@ -93,7 +141,7 @@ Recording parseRecording(std::istream& in, const std::string& name) {
         event.button2 = b == 1;
       }
     } else {
-      fail("unknown event \"" + w[1] + "\"");
+      fail("unknown event \"" + shown(w[1]) + "\"");
     }
     lastTick = event.tick;
     recording.events.push_back(event);
@@ -102,6 +150,12 @@ Recording parseRecording(std::istream& in, const std::string& name) {
 }
 
 Recording loadRecording(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(st))
+    throw RecordingError(path + ": is a folder, not a recording");
+  if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+    throw RecordingError(path + ": is not a regular file, so it is not read as a recording");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw RecordingError(path + ": cannot open the recording");
   return parseRecording(in, path);

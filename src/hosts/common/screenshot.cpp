@@ -1,6 +1,7 @@
 // Screenshots of the mode-13h frame.
 #include "hosts/common/screenshot.h"
 
+#include "files/replace_file.h"
 #include "image/png.h"
 
 namespace hosts {
@@ -11,7 +12,13 @@ void writeScreenshot(const platform::Vga& vga, const std::string& path) {
   frame.height = 200;
   frame.pixels.assign(vga.memory(), vga.memory() + platform::Vga::frameBytes);
   frame.palette = image::widenPalette(vga.dac().data());
-  image::writePng(path, frame);
+  // Written whole beside its place and renamed in: a failed write leaves what was there.
+  try {
+    files::replaceFile(
+        path, [&](const std::filesystem::path& temp) { image::writePng(temp.string(), frame); });
+  } catch (const files::FileError& e) {
+    throw image::PngError(e.what());
+  }
 }
 
 }  // namespace hosts

@@ -239,9 +239,9 @@ struct VideoRecorder::State {
       const int n = std::min(size, av_audio_fifo_size(fifo));
       av_frame_unref(sound);
       // The last frame is cut short where the encoder allows it, else padded with silence.
-    const bool shortLast = audio->codec->capabilities &
-                           (AV_CODEC_CAP_VARIABLE_FRAME_SIZE | AV_CODEC_CAP_SMALL_LAST_FRAME);
-    sound->nb_samples = last && !shortLast ? size : n;
+      const bool shortLast = audio->codec->capabilities &
+                             (AV_CODEC_CAP_VARIABLE_FRAME_SIZE | AV_CODEC_CAP_SMALL_LAST_FRAME);
+      sound->nb_samples = last && !shortLast ? size : n;
       sound->format = audio->sample_fmt;
       sound->sample_rate = audio->sample_rate;
       check(av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout), "audio layout");

@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "support/test_level.h"
+
 namespace hosts {
 namespace {
 
@@ -67,6 +69,30 @@ TEST(InputRecording, MalformedLinesNameTheFileAndLine) {
     } catch (const RecordingError& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.where, 0), 0u) << e.what();
     }
+  }
+}
+
+TEST(InputRecording, WhatIsNoRecordingIsRefusedCheaplyAndShownSafely) {
+  const std::string longComment = "tarnbel-input 1\n# " + std::string(5000, 'x') + "\n";
+  try {
+    parse(longComment);
+    ADD_FAILURE() << "accepted a 5000-character line";
+  } catch (const RecordingError& e) {
+    EXPECT_EQ(std::string(e.what()), "rec.txt:2: line longer than 4096 characters");
+  }
+  try {
+    parse("tarnbel-input 1\n\xFF\xFE\x1B[2J key 0x01\n");
+    ADD_FAILURE() << "accepted raw bytes";
+  } catch (const RecordingError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "rec.txt:2: expected a tick number, found \"\\xFF\\xFE\\x1B[2J\"");
+  }
+  testing_support::TempDir dir;
+  try {
+    loadRecording(dir.path().string());
+    ADD_FAILURE() << "read a folder";
+  } catch (const RecordingError& e) {
+    EXPECT_NE(std::string(e.what()).find("is a folder, not a recording"), std::string::npos);
   }
 }
 
