@@ -369,11 +369,12 @@ TEST_F(ProgramTest, AScriptNumberAbove255EndsTheProgramWithError201) {
   EXPECT_EQ(machine->vga().mode(), 0x03);
 }
 
-TEST_F(ProgramTest, ActorsPlayALongSessionOnAWalledLevel) {
+TEST_F(ProgramTest, ActorsStayInsideTheirRoomsAndTheMapThroughALongSession) {
+  // The input of the golden run walled-long-session: down to the openings' row, right through
+  // rooms while throwing now and then, then back left and up. Its frames are the golden
+  // files; this checks what the drawing relies on in every frame between them.
   level = testing_support::TestLevel::walledRooms();
   writeLevel();
-  // Down to the openings' row, then right through rooms while throwing now and then, then
-  // back left and up.
   using input::scan::ctrl;
   using input::scan::down;
   using input::scan::left;
@@ -395,43 +396,20 @@ TEST_F(ProgramTest, ActorsPlayALongSessionOnAWalledLevel) {
   key(2800, up, false);
   std::stable_sort(input.events.begin(), input.events.end(),
                    [](const InputEvent& a, const InputEvent& b) { return a.tick < b.tick; });
-  uint32_t flyingFrames = 0, throws = 0;
-  uint8_t lastDrawCount = 3;
-  std::vector<int16_t> heroRooms;
-  bool saidTheLastLine = false;
-  const ::actors::Actor* twin = nullptr;
   ASSERT_EQ(run({.lastFrame = 800,
                  .framePresented =
                      [&](uint32_t) {
                        for (uint8_t i = 1; i <= 3; ++i) {
                          const ::actors::Actor& a = program->actors[i];
                          SCOPED_TRACE(testing::Message() << "actor " << int{i});
-                         // Inside their rooms and the map, as the drawing relies on.
                          ASSERT_TRUE(a.x >= 0 && a.x <= 192 && a.y >= 0 && a.y <= 160);
                          ASSERT_TRUE(a.roomCol >= 0 && a.roomCol <= 247 && a.roomCol % 13 == 0);
                          ASSERT_TRUE(a.roomRow >= 0 && a.roomRow <= 209 && a.roomRow % 11 == 0);
                        }
-                       if (program->drawCount == 4) ++flyingFrames;
-                       if (program->drawCount == 4 && lastDrawCount == 3) ++throws;
-                       lastDrawCount = program->drawCount;
-                       if (heroRooms.empty() || heroRooms.back() != program->actors[1].roomCol)
-                         heroRooms.push_back(program->actors[1].roomCol);
-                       saidTheLastLine = saidTheLastLine || program->actors[2].speech.view() ==
-                                                                "I'm to old for this job !";
-                       twin = &program->actors[3];
                      }},
                 input),
             0);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
-  // Thrown again and again: each flight ended, by a catch or by leaving the room.
-  EXPECT_GE(throws, 3u);
-  EXPECT_LT(flyingFrames, 800u);
-  // Right through several rooms, then some of the way back.
-  ASSERT_GE(heroRooms.size(), 3u);
-  EXPECT_GT(*std::max_element(heroRooms.begin(), heroRooms.end()), heroRooms.back());
-  EXPECT_TRUE(saidTheLastLine);
-  ASSERT_NE(twin, nullptr);
-  EXPECT_FALSE(twin->roomCol == 0 && twin->roomRow == 0 && twin->x == 16 && twin->y == 16);
 }
 
 }  // namespace
