@@ -75,7 +75,7 @@ BENCHMARK(frameCopies);
 // Nine passes of the longest label the game draws, 135 pixels wide.
 void drawLabelLongest(benchmark::State& state) {
   Engine engine;
-  const platform::ShortString label(std::string_view("I'm to old for this job !"));
+  const core::ShortString label(std::string_view("I'm to old for this job !"));
   for (auto _ : state) {
     actors::drawLabel(engine.text, 80, 32, 9, label);
     benchmark::DoNotOptimize(engine.video.backBuffer[27 * 320 + 60]);

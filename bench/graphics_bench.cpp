@@ -54,7 +54,7 @@ BENCHMARK(drawSprite16x16);
 
 void drawTextLongestLabel(benchmark::State& state) {
   Engine engine;
-  const platform::ShortString label(std::string_view("I'm to old for this job !"));
+  const core::ShortString label(std::string_view("I'm to old for this job !"));
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine.text.drawText(40, 50, label));
     benchmark::ClobberMemory();

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "actors/world.h"
-#include "platform/short_string.h"
+#include "core/short_string.h"
 
 namespace actors {
 
@@ -66,10 +66,10 @@ class Actor {
   int32_t depthKey;
   int16_t stepsX = 0;  // pending steps of 4 pixels: + right, - left
   int16_t stepsY = 0;  // + down, - up
-  platform::ShortString speech;
+  core::ShortString speech;
   uint8_t speechShown = 0;  // characters of speech the label shows so far
   uint8_t speechColor = 15;
-  platform::ShortString script;
+  core::ShortString script;
   uint8_t scriptPos = 0;   // current script character, from 1; 0 is before the first
   uint8_t scriptWait = 0;  // idle thinks still to pause
 

@@ -23,7 +23,7 @@ class ActorTable {
  public:
   static constexpr uint8_t count = 4;
   // Where an index outside 1 to 4 is reported, as the fatal range error.
-  static constexpr platform::FarPtr indexSite{0x1300, 0x0012};
+  static constexpr core::FarPtr indexSite{0x1300, 0x0012};
 
   // Until start-up constructs them, the slots hold base actors at the map origin that no one
   // uses, so that reading the table early reads defined records.
@@ -51,7 +51,7 @@ class ActorTable {
  private:
   static std::size_t slot(uint8_t index) {
     if (index < 1 || index > count)
-      platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, indexSite);
+      core::raiseRuntimeError(core::RuntimeError::rangeCheck, indexSite);
     return index - 1u;
   }
 

@@ -77,7 +77,7 @@ void sortDepth(ActorTable& actors, DrawOrder& drawOrder, int16_t lo, int16_t hi)
 }
 
 void drawLabel(graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
-               platform::ShortString text) {
+               core::ShortString text) {
   const LabelPlace at = labelPlace(x, y, renderer.textWidth(text));
   // Positions go to drawText as 16-bit values; it reads the column as signed, so a label
   // pushed left of the frame is cut there.

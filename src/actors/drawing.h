@@ -7,8 +7,8 @@
 
 #include "actors/actor_table.h"
 #include "actors/world.h"
+#include "core/short_string.h"
 #include "graphics/text.h"
-#include "platform/short_string.h"
 
 namespace actors {
 
@@ -26,7 +26,7 @@ inline constexpr uint8_t outlineSideColour = 0;
 class DrawOrder {
  public:
   // Where a position outside 1 to 4 is reported, as the fatal range error.
-  static constexpr platform::FarPtr positionSite{0x1300, 0x0251};
+  static constexpr core::FarPtr positionSite{0x1300, 0x0251};
 
   uint8_t& operator[](int16_t position) { return entries_[slot(position)]; }
   uint8_t operator[](int16_t position) const { return entries_[slot(position)]; }
@@ -34,7 +34,7 @@ class DrawOrder {
  private:
   static std::size_t slot(int16_t position) {
     if (position < 1 || position > 4)
-      platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, positionSite);
+      core::raiseRuntimeError(core::RuntimeError::rangeCheck, positionSite);
     return static_cast<std::size_t>(position - 1);
   }
   std::array<uint8_t, 4> entries_{1, 2, 3, 4};
@@ -90,6 +90,6 @@ void sortDepth(ActorTable& actors, DrawOrder& drawOrder, int16_t lo, int16_t hi)
 // A label wider than the room view is cut at the frame's left edge (drawText drops what falls
 // outside).
 void drawLabel(graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
-               platform::ShortString text);
+               core::ShortString text);
 
 }  // namespace actors

@@ -8,7 +8,7 @@ namespace actors {
 namespace {
 
 constexpr uint16_t codeSegment = 0x1300;
-constexpr platform::FarPtr scriptNumberSite{codeSegment, 0x0174};
+constexpr core::FarPtr scriptNumberSite{codeSegment, 0x0174};
 
 constexpr int16_t tileSteps = 4;
 constexpr uint16_t randomWalkBound = 64;  // each axis walks -32 .. 31 steps
@@ -82,7 +82,7 @@ void Actor::readScriptNumber(const World& world) {
   unsigned value = 0;
   for (;;) {
     value = value * 10 + (script.at(scriptPos) - '0');
-    if (value > 255) world.fatalError(platform::RuntimeError::rangeCheck, scriptNumberSite);
+    if (value > 255) world.fatalError(core::RuntimeError::rangeCheck, scriptNumberSite);
     if (scriptPos == script.length()) break;
     ++scriptPos;
     if (!isScriptDigit(script.at(scriptPos))) break;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/far_ptr.h"
+#include "core/runtime_error.h"
 #include "input/joystick.h"
 #include "input/keyboard.h"
-#include "platform/far_ptr.h"
-#include "platform/runtime_error.h"
 
 namespace graphics {
 class SpriteLibrary;
@@ -34,7 +34,7 @@ struct World {
   std::function<uint16_t(uint16_t bound)> random;
   // Ends the program with a fatal runtime error reported at code address `site`. Must not
   // return (the runtime unwinds to the program entry).
-  std::function<void(platform::RuntimeError error, platform::FarPtr site)> fatal;
+  std::function<void(core::RuntimeError error, core::FarPtr site)> fatal;
 
   // Shared with the driver, which owns them.
   Actor* boomerang = nullptr;               // actor 4: flown by the hero's think
@@ -53,7 +53,7 @@ struct World {
   bool isWall(int col, int row) const;
 
   // Calls `fatal`; throws std::logic_error should it ever return.
-  [[noreturn]] void fatalError(platform::RuntimeError error, platform::FarPtr site) const;
+  [[noreturn]] void fatalError(core::RuntimeError error, core::FarPtr site) const;
 };
 
 }  // namespace actors

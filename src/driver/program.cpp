@@ -5,10 +5,10 @@ namespace driver {
 namespace {
 
 constexpr uint16_t codeSegment = 0x1000;
-constexpr platform::FarPtr levelMapSite{codeSegment, 0x0012};
-constexpr platform::FarPtr tileBlockSite{codeSegment, 0x0027};
-constexpr platform::FarPtr backgroundSite{codeSegment, 0x003C};
-constexpr platform::FarPtr backBufferSite{codeSegment, 0x0051};
+constexpr core::FarPtr levelMapSite{codeSegment, 0x0012};
+constexpr core::FarPtr tileBlockSite{codeSegment, 0x0027};
+constexpr core::FarPtr backgroundSite{codeSegment, 0x003C};
+constexpr core::FarPtr backBufferSite{codeSegment, 0x0051};
 
 }  // namespace
 
@@ -88,8 +88,8 @@ void Program::createActors() {
       .keyTable = &keyboard.keyTable,
       .joystick = &joystick,
       .random = [&runtime](uint16_t bound) { return runtime.random(bound); },
-      .fatal = [&runtime](platform::RuntimeError error,
-                          platform::FarPtr site) { runtime.fatal(error, site); },
+      .fatal = [&runtime](core::RuntimeError error,
+                          core::FarPtr site) { runtime.fatal(error, site); },
       .boomerang = &actors[4],
       .drawCount = &drawCount,
       .currentRoomCol = &currentRoomCol,

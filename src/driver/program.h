@@ -73,13 +73,13 @@ class Program {
   uint8_t drawCount = 3;
   int16_t currentRoomCol = -1;
   int16_t currentRoomRow = 0;
-  platform::FarPtr savedExitSlot;
+  core::FarPtr savedExitSlot;
   uint32_t frame = 0;  // frames begun so far
 
   // Code addresses of the program's handlers and exit procedure.
-  const platform::FarPtr timerServiceAddress;
-  const platform::FarPtr keyboardHandlerAddress;
-  const platform::FarPtr exitHandlerAddress;
+  const core::FarPtr timerServiceAddress;
+  const core::FarPtr keyboardHandlerAddress;
+  const core::FarPtr exitHandlerAddress;
 
  private:
   platform::Machine& machine_;

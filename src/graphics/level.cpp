@@ -3,29 +3,29 @@
 
 #include <cstring>
 
+#include "core/bytes.h"
 #include "graphics/video.h"
-#include "platform/bytes.h"
 #include "platform/machine.h"
 
 namespace graphics {
 namespace {
 
 constexpr uint16_t codeSegment = 0x1200;
-constexpr platform::FarPtr openSite{codeSegment, 0x0031};
-constexpr platform::FarPtr paletteReadSite{codeSegment, 0x0052};
-constexpr platform::FarPtr tileReadSite{codeSegment, 0x0073};
-constexpr platform::FarPtr mapReadSite{codeSegment, 0x0094};
-constexpr platform::FarPtr closeSite{codeSegment, 0x00A5};
-constexpr platform::FarPtr roomRangeSite{codeSegment, 0x00C3};
+constexpr core::FarPtr openSite{codeSegment, 0x0031};
+constexpr core::FarPtr paletteReadSite{codeSegment, 0x0052};
+constexpr core::FarPtr tileReadSite{codeSegment, 0x0073};
+constexpr core::FarPtr mapReadSite{codeSegment, 0x0094};
+constexpr core::FarPtr closeSite{codeSegment, 0x00A5};
+constexpr core::FarPtr roomRangeSite{codeSegment, 0x00C3};
 
 }  // namespace
 
 uint16_t Level::cellOffset(int cell) const {
-  return platform::peek16(cellOffsets() + 2 * cell);
+  return core::peek16(cellOffsets() + 2 * cell);
 }
 
 uint16_t Level::cellSource(int cell) const {
-  return platform::peek16(cellSources() + 2 * cell);
+  return core::peek16(cellSources() + 2 * cell);
 }
 
 void Level::fillCellOffsets() {
@@ -34,7 +34,7 @@ void Level::fillCellOffsets() {
   uint8_t* entry = cellOffsets();
   for (int r = 0; r < roomRows; ++r) {
     for (int c = 0; c < roomColumns; ++c, entry += 2) {
-      platform::poke16(entry, v);
+      core::poke16(entry, v);
       v = static_cast<uint16_t>(v + 16);
     }
     v = static_cast<uint16_t>(v + 4912);
@@ -48,10 +48,10 @@ void Level::load(const char* fileName, uint8_t* palette) {
   const auto opened = dos.open(fileName, platform::DosAccess::read);
   if (!opened.ok()) runtime.fatal(static_cast<uint16_t>(opened.error), openSite);
   const uint16_t handle = opened.value;
-  auto readExactly = [&](uint8_t* into, uint16_t count, platform::FarPtr site) {
+  auto readExactly = [&](uint8_t* into, uint16_t count, core::FarPtr site) {
     const auto got = dos.read(handle, into, count);
     if (!got.ok()) runtime.fatal(static_cast<uint16_t>(got.error), site);
-    if (got.value != count) runtime.fatal(platform::RuntimeError::readError, site);
+    if (got.value != count) runtime.fatal(core::RuntimeError::readError, site);
   };
   readExactly(palette, 768, paletteReadSite);
   readExactly(tileSet(), tileSetBytes, tileReadSite);
@@ -63,7 +63,7 @@ void Level::load(const char* fileName, uint8_t* palette) {
 
 void Level::drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer) {
   if (col > mapColumns - roomColumns || row > mapRows - roomRows) {
-    machine_.runtime().fatal(platform::RuntimeError::rangeCheck, roomRangeSite);
+    machine_.runtime().fatal(core::RuntimeError::rangeCheck, roomRangeSite);
   }
   // The source pass first, then the copy pass, which does no multiplication.
   const uint8_t* cell = levelMap + mapColumns * row + col;
@@ -74,7 +74,7 @@ void Level::drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer) {
       // out-of-range source marks it) and never reads outside the tile set.
       const uint16_t source =
           (t >= 1 && t <= tileCount) ? static_cast<uint16_t>(tileBytes * (t - 1)) : 0xFFFF;
-      platform::poke16(cellSources() + 2 * (roomColumns * r + c), source);
+      core::poke16(cellSources() + 2 * (roomColumns * r + c), source);
     }
   }
   std::memset(backgroundBuffer, 0, frameBytes);

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/bytes.h"
+#include "core/short_string.h"
 #include "graphics/video.h"
-#include "platform/bytes.h"
 #include "platform/machine.h"
-#include "platform/short_string.h"
 
 namespace graphics {
 namespace {
 
 constexpr uint16_t codeSegment = 0x1400;
-constexpr platform::FarPtr sizeRangeSite{codeSegment, 0x0047};
-constexpr platform::FarPtr allocateSite{codeSegment, 0x005C};
+constexpr core::FarPtr sizeRangeSite{codeSegment, 0x0047};
+constexpr core::FarPtr allocateSite{codeSegment, 0x005C};
 
 }  // namespace
 
@@ -22,7 +22,7 @@ SpriteLibrary::SpriteLibrary(platform::Machine& machine)
     : machine_(machine), spriteSurface_(machine.vga().memory()) {}
 
 bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
-  const platform::ShortString name(fileName);
+  const core::ShortString name(fileName);
   platform::Dos& dos = machine_.dos();
   platform::Runtime& runtime = machine_.runtime();
   // Opened for reading only: the file is never written, and a read-only copy must load.
@@ -39,7 +39,7 @@ bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
     dos.close(handle);
     return false;
   }
-  if (size.value > 0xFFFF) runtime.fatal(platform::RuntimeError::rangeCheck, sizeRangeSite);
+  if (size.value > 0xFFFF) runtime.fatal(core::RuntimeError::rangeCheck, sizeRangeSite);
   spriteLibrarySize_ = static_cast<uint16_t>(size.value);
   spriteLibrary_ = runtime.allocate(spriteLibrarySize_, allocateSite);
   const auto got = dos.read(handle, spriteLibrary_, spriteLibrarySize_);
@@ -53,10 +53,10 @@ void SpriteLibrary::drawSprite(uint16_t n, uint16_t x, uint16_t y) {
   const uint8_t* const library = spriteLibrary_;
   if (library == nullptr || 2u * n + 2 > size) return;  // no entry n in the block
   // Offsets into the library are wider than 16 bits so that a bounds check cannot wrap.
-  uint32_t p = platform::peek16(library + 2u * n);
+  uint32_t p = core::peek16(library + 2u * n);
   uint16_t d = static_cast<uint16_t>(spriteOrigin_ + y * spriteStride + x);
   if (p + 2 > size) return;
-  d = static_cast<uint16_t>(d + platform::peek16(library + p));
+  d = static_cast<uint16_t>(d + core::peek16(library + p));
   p += 2;
   for (;;) {
     if (p + 1 > size) return;
@@ -67,7 +67,7 @@ void SpriteLibrary::drawSprite(uint16_t n, uint16_t x, uint16_t y) {
     p += length;
     d = static_cast<uint16_t>(d + length);
     if (p + 2 > size) return;
-    const uint16_t next = platform::peek16(library + p);
+    const uint16_t next = core::peek16(library + p);
     p += 2;
     if (next == 0) return;
     d = static_cast<uint16_t>(d + next);

@@ -12,7 +12,7 @@ namespace graphics {
 
 Text::Text(platform::Machine& machine) : textSurface(machine.vga().memory()) {}
 
-uint16_t Text::drawText(uint16_t x, uint16_t y, const platform::ShortString& s) {
+uint16_t Text::drawText(uint16_t x, uint16_t y, const core::ShortString& s) {
   if (s.empty()) return 0;
   const uint16_t row = y & 0xFF;
   uint16_t pen = x;
@@ -65,7 +65,7 @@ void Text::drawRow(uint8_t rowByte, int width, int column, int line) {
   }
 }
 
-uint16_t Text::textWidth(const platform::ShortString& s) const {
+uint16_t Text::textWidth(const core::ShortString& s) const {
   uint16_t width = 0;
   for (int i = 1; i <= s.length(); ++i) {
     width = static_cast<uint16_t>(

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/short_string.h"
+#include "core/short_string.h"
 
 namespace platform {
 class Machine;
@@ -28,14 +28,14 @@ class Text {
   // crosses the right edge goes on at the left of the next row, as the surface is one line of
   // rows, but anything past the last byte is dropped, and so is anything left of column 0
   // (x read as signed, so a label pushed past the left edge is cut there).
-  uint16_t drawText(uint16_t x, uint16_t y, const platform::ShortString& s);
+  uint16_t drawText(uint16_t x, uint16_t y, const core::ShortString& s);
 
   // Draws glyph `c` with its top-left pixel at column px (read as signed) of row py, with the
   // same clipping, and returns its advance.
   uint8_t drawGlyph(uint8_t c, uint16_t px, uint16_t py);
 
   // The sum of the advances of the characters of `s`: what drawText returns. Draws nothing.
-  uint16_t textWidth(const platform::ShortString& s) const;
+  uint16_t textWidth(const core::ShortString& s) const;
 
  private:
   // One row of `width` pixels from the bits of `rowByte`, starting at (column, line).

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/far_ptr.h"
-#include "platform/runtime_error.h"
+#include "core/far_ptr.h"
+#include "core/runtime_error.h"
 
 namespace platform {
 class Machine;
@@ -34,10 +34,10 @@ class KeyTable {
   void clear() { entries_.fill(0); }
 
  private:
-  static constexpr platform::FarPtr indexSite{0x1100, 0x0034};
+  static constexpr core::FarPtr indexSite{0x1100, 0x0034};
   static std::size_t index(uint8_t scanCode) {
     if (scanCode < 1 || scanCode > 128) {
-      platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, indexSite);
+      core::raiseRuntimeError(core::RuntimeError::rangeCheck, indexSite);
     }
     return scanCode - 1u;
   }
@@ -49,7 +49,7 @@ class Keyboard {
   explicit Keyboard(platform::Machine& machine) : machine_(machine) {}
 
   KeyTable keyTable;
-  platform::FarPtr oldKeyboardVector;
+  core::FarPtr oldKeyboardVector;
 
   // The handler of vector 9: one byte from the controller into one keyTable entry.
   void keyboardHandler();

@@ -5,8 +5,8 @@
 
 #include "actors/actor_table.h"
 #include "actors/drawing.h"
+#include "core/runtime_error.h"
 #include "input/keyboard.h"
-#include "platform/runtime_error.h"
 
 namespace actors {
 namespace {
@@ -35,7 +35,7 @@ TEST(RangeChecks, IndexesOutsideTheirTablesEndTheProgramWithError201) {
     try {
       c.access();
       ADD_FAILURE() << "no error";
-    } catch (const platform::Termination& t) {
+    } catch (const core::Termination& t) {
       EXPECT_TRUE(t.fatal);
       EXPECT_EQ(t.exitCode, 201);
     }

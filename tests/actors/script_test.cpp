@@ -255,7 +255,7 @@ TEST(Script, ANumberAbove255IsTheFatalRangeError) {
       a.think(w.world);
       ADD_FAILURE() << "no fatal error";
     } catch (const FatalError& e) {
-      EXPECT_EQ(e.error, platform::RuntimeError::rangeCheck);
+      EXPECT_EQ(e.error, core::RuntimeError::rangeCheck);
       EXPECT_FALSE(e.site.isNull());
     }
   }

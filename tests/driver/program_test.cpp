@@ -91,7 +91,7 @@ TEST_F(ProgramTest, SavesThePreviousExitProcedureAndRunsItAfterwards) {
   host = std::make_unique<hosts::HeadlessHost>();
   machine = std::make_unique<platform::Machine>(
       *host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out});
-  const platform::FarPtr earlier =
+  const core::FarPtr earlier =
       machine->defineCode("earlier", [&] { order.push_back("earlier:" + out.str()); });
   machine->runtime().exitSlot = earlier;
   program = std::make_unique<Program>(*machine, ProgramOptions{.lastFrame = 1});
@@ -238,7 +238,7 @@ TEST_F(ProgramTest, ExhaustedHeapIsError203) {
 TEST_F(ProgramTest, FatalErrorAfterInstallationRestoresTheMachineFirst) {
   writeLevel();
   const int code = run({.framePresented = [&](uint32_t frame) {
-    if (frame == 3) machine->runtime().fatal(platform::RuntimeError::rangeCheck, {0x1100, 0x0200});
+    if (frame == 3) machine->runtime().fatal(core::RuntimeError::rangeCheck, {0x1100, 0x0200});
   }});
   EXPECT_EQ(code, 201);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\nRuntime error 201 at 1100:0200.\r\n");

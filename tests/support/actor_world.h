@@ -17,8 +17,8 @@ namespace testing_support {
 
 // What the world's fatal-error call throws.
 struct FatalError {
-  platform::RuntimeError error;
-  platform::FarPtr site;
+  core::RuntimeError error;
+  core::FarPtr site;
 };
 
 // Cases play in the room whose top-left cell is (13, 11), away from the map's edges.
@@ -42,7 +42,7 @@ class ActorWorld {
               return r;
             },
         .fatal =
-            [](platform::RuntimeError error, platform::FarPtr site) {
+            [](core::RuntimeError error, core::FarPtr site) {
               throw FatalError{error, site};
             },
         .boomerang = &boomerang,

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "platform/far_ptr.h"
+#include "core/far_ptr.h"
 
-namespace platform {
+namespace core {
 
 // Error numbers of the fatal-error report, which are also the exit codes.
 // A failed file operation reports the DOS error code itself (2 for a file not found, and so
@@ -31,4 +31,4 @@ struct Termination {
   throw Termination{static_cast<uint16_t>(error), true, site};
 }
 
-}  // namespace platform
+}  // namespace core

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace core {
 
 inline uint16_t peek16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -14,4 +14,4 @@ inline void poke16(uint8_t* p, uint16_t value) {
   p[1] = static_cast<uint8_t>(value >> 8);
 }
 
-}  // namespace platform
+}  // namespace core

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace core {
 
 struct FarPtr {
   uint16_t segment = 0;
@@ -13,4 +13,4 @@ struct FarPtr {
   friend constexpr bool operator==(FarPtr, FarPtr) = default;
 };
 
-}  // namespace platform
+}  // namespace core

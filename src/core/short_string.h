@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace core {
 
 class ShortString {
  public:
@@ -49,4 +49,4 @@ class ShortString {
   std::array<uint8_t, capacity> chars_{};
 };
 
-}  // namespace platform
+}  // namespace core
