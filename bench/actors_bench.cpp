@@ -51,7 +51,7 @@ struct Engine {
   platform::Machine machine{host, {.currentDirectory = dir.path()}};
   graphics::Video video{machine};
   graphics::SpriteLibrary sprites{machine};
-  graphics::Text text{machine};
+  graphics::Text text{machine.vga().memory()};
   actors::ActorTable table;
   actors::World world;
   actors::DrawOrder drawOrder;

@@ -16,7 +16,7 @@ Program::Program(platform::Machine& machine, ProgramOptions options)
     : video(machine),
       level(machine),
       sprites(machine),
-      text(machine),
+      text(machine.vga().memory()),
       music(machine),
       timer(machine, [this] { music.musicTick(); }),
       keyboard(machine),

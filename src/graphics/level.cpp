@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/bytes.h"
-#include "graphics/video.h"
+#include "graphics/frame.h"
 #include "platform/machine.h"
 
 namespace graphics {

@@ -6,7 +6,7 @@
 
 #include "core/bytes.h"
 #include "core/short_string.h"
-#include "graphics/video.h"
+#include "graphics/frame.h"
 #include "platform/machine.h"
 
 namespace graphics {

@@ -1,16 +1,12 @@
 // The text renderer: glyphs drawn straight from their row bytes.
 #include "graphics/text.h"
 
-#include "platform/machine.h"
-
 #include <bit>
 
 #include "graphics/builtin_font.h"
-#include "graphics/video.h"
+#include "graphics/frame.h"
 
 namespace graphics {
-
-Text::Text(platform::Machine& machine) : textSurface(machine.vga().memory()) {}
 
 uint16_t Text::drawText(uint16_t x, uint16_t y, const core::ShortString& s) {
   if (s.empty()) return 0;

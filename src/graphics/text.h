@@ -5,16 +5,12 @@
 
 #include "core/short_string.h"
 
-namespace platform {
-class Machine;
-}  // namespace platform
-
 namespace graphics {
 
 class Text {
  public:
-  // Starts on video memory, as the BIOS leaves the text settings.
-  explicit Text(platform::Machine& machine);
+  // Starts on `videoMemory` (64000 bytes at least), as the BIOS leaves the text settings.
+  explicit Text(uint8_t* videoMemory) : textSurface(videoMemory) {}
 
   uint8_t textInk = 0;    // every value is drawn, 255 included
   uint8_t textPaper = 0;  // 255 leaves paper pixels unchanged

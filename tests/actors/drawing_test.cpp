@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "graphics/builtin_font.h"
+#include "graphics/frame.h"
 #include "graphics/sprite_library.h"
 #include "graphics/text.h"
-#include "graphics/video.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 #include "support/test_level.h"
 
 namespace actors {
@@ -129,7 +130,7 @@ class DrawingTest : public ::testing::Test {
   hosts::HeadlessHost host;
   platform::Machine machine{host, {.currentDirectory = dir.path()}};
   graphics::SpriteLibrary sprites{machine};
-  graphics::Text text{machine};
+  graphics::Text text{machine.vga().memory()};
   // Exactly one frame long, so that AddressSanitizer sees a write past its end.
   std::vector<uint8_t> frame = std::vector<uint8_t>(64000, background);
   ActorTable actors;

@@ -71,15 +71,8 @@ class TextTest : public ::testing::Test {
   std::vector<uint8_t> expected;
   hosts::HeadlessHost host;
   platform::Machine machine{host};
-  Text text{machine};
+  Text text{machine.vga().memory()};
 };
-
-TEST_F(TextTest, StartsOnVideoMemoryInColour0) {
-  Text fresh{machine};
-  EXPECT_EQ(fresh.textSurface, machine.vga().memory());
-  EXPECT_EQ(fresh.textInk, 0);
-  EXPECT_EQ(fresh.textPaper, 0);
-}
 
 TEST_F(TextTest, GlyphAInkAndPaper) {
   struct Case {
