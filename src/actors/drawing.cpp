@@ -30,16 +30,17 @@ LabelPlace labelPlace(int16_t x, int16_t y, uint16_t width) {
   return {static_cast<int16_t>(lx), static_cast<int16_t>(ly)};
 }
 
-void drawActors(ActorTable& actors, const World& world) {
-  DrawOrder& drawOrder = *world.drawOrder;
-  const int16_t n = *world.drawCount;
+void drawActors(ActorTable& actors, World& world) {
+  DrawOrder& drawOrder = world.drawOrder;
+  const int16_t n = world.frame.drawCount;
   for (int16_t p = 1; p <= n; ++p) drawOrder[p] = static_cast<uint8_t>(p);
   sortDepth(actors, drawOrder, 1, n);
   for (int16_t k = 1; k <= n; ++k) {
     Actor& actor = actors[drawOrder[k]];
     // Every actor taking part gets its key, in the room on screen or not.
     actor.depthKey = depthKeyOf(actor);
-    if (actor.roomCol != *world.currentRoomCol || actor.roomRow != *world.currentRoomRow) continue;
+    if (actor.roomCol != world.frame.currentRoomCol || actor.roomRow != world.frame.currentRoomRow)
+      continue;
     world.sprites->drawSprite(spriteNumber(actor), static_cast<uint16_t>(actor.x),
                               static_cast<uint16_t>(actor.y));
     if (actor.speech.empty()) continue;

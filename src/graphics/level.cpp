@@ -4,21 +4,11 @@
 #include <cstring>
 
 #include "core/bytes.h"
+#include "core/fatal_sites.h"
 #include "graphics/frame.h"
 #include "platform/machine.h"
 
 namespace graphics {
-namespace {
-
-constexpr uint16_t codeSegment = 0x1200;
-constexpr core::FarPtr openSite{codeSegment, 0x0031};
-constexpr core::FarPtr paletteReadSite{codeSegment, 0x0052};
-constexpr core::FarPtr tileReadSite{codeSegment, 0x0073};
-constexpr core::FarPtr mapReadSite{codeSegment, 0x0094};
-constexpr core::FarPtr closeSite{codeSegment, 0x00A5};
-constexpr core::FarPtr roomRangeSite{codeSegment, 0x00C3};
-
-}  // namespace
 
 uint16_t Level::cellOffset(int cell) const {
   return core::peek16(cellOffsets() + 2 * cell);
@@ -46,24 +36,24 @@ void Level::load(const char* fileName, uint8_t* palette) {
   platform::Runtime& runtime = machine_.runtime();
   // Opened for reading only: the file is never written, and a read-only copy must load.
   const auto opened = dos.open(fileName, platform::DosAccess::read);
-  if (!opened.ok()) runtime.fatal(static_cast<uint16_t>(opened.error), openSite);
+  if (!opened.ok()) runtime.fatal(static_cast<uint16_t>(opened.error), core::fatalSite::levelOpen);
   const uint16_t handle = opened.value;
   auto readExactly = [&](uint8_t* into, uint16_t count, core::FarPtr site) {
     const auto got = dos.read(handle, into, count);
     if (!got.ok()) runtime.fatal(static_cast<uint16_t>(got.error), site);
     if (got.value != count) runtime.fatal(core::RuntimeError::readError, site);
   };
-  readExactly(palette, 768, paletteReadSite);
-  readExactly(tileSet(), tileSetBytes, tileReadSite);
-  readExactly(levelMap, mapBytes, mapReadSite);
+  readExactly(palette, 768, core::fatalSite::levelPaletteRead);
+  readExactly(tileSet(), tileSetBytes, core::fatalSite::levelTileRead);
+  readExactly(levelMap, mapBytes, core::fatalSite::levelMapRead);
   if (const auto closed = dos.close(handle); closed != platform::DosError::none) {
-    runtime.fatal(static_cast<uint16_t>(closed), closeSite);
+    runtime.fatal(static_cast<uint16_t>(closed), core::fatalSite::levelClose);
   }
 }
 
 void Level::drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer) {
   if (col > mapColumns - roomColumns || row > mapRows - roomRows) {
-    machine_.runtime().fatal(core::RuntimeError::rangeCheck, roomRangeSite);
+    machine_.runtime().fatal(core::RuntimeError::rangeCheck, core::fatalSite::roomRange);
   }
   // The source pass first, then the copy pass, which does no multiplication.
   const uint8_t* cell = levelMap + mapColumns * row + col;

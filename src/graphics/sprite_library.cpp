@@ -5,18 +5,12 @@
 #include <cstring>
 
 #include "core/bytes.h"
+#include "core/fatal_sites.h"
 #include "core/short_string.h"
 #include "graphics/frame.h"
 #include "platform/machine.h"
 
 namespace graphics {
-namespace {
-
-constexpr uint16_t codeSegment = 0x1400;
-constexpr core::FarPtr sizeRangeSite{codeSegment, 0x0047};
-constexpr core::FarPtr allocateSite{codeSegment, 0x005C};
-
-}  // namespace
 
 SpriteLibrary::SpriteLibrary(platform::Machine& machine)
     : machine_(machine), spriteSurface_(machine.vga().memory()) {}
@@ -39,9 +33,10 @@ bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
     dos.close(handle);
     return false;
   }
-  if (size.value > 0xFFFF) runtime.fatal(core::RuntimeError::rangeCheck, sizeRangeSite);
+  if (size.value > 0xFFFF)
+    runtime.fatal(core::RuntimeError::rangeCheck, core::fatalSite::spriteFileSize);
   spriteLibrarySize_ = static_cast<uint16_t>(size.value);
-  spriteLibrary_ = runtime.allocate(spriteLibrarySize_, allocateSite);
+  spriteLibrary_ = runtime.allocate(spriteLibrarySize_, core::fatalSite::spriteAllocation);
   const auto got = dos.read(handle, spriteLibrary_, spriteLibrarySize_);
   const bool result = got.ok() && got.value == spriteLibrarySize_;
   dos.close(handle);  // A failure to close changes nothing.

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/far_ptr.h"
+#include "core/fatal_sites.h"
 #include "core/runtime_error.h"
 
 namespace platform {
@@ -34,10 +34,9 @@ class KeyTable {
   void clear() { entries_.fill(0); }
 
  private:
-  static constexpr core::FarPtr indexSite{0x1100, 0x0034};
   static std::size_t index(uint8_t scanCode) {
     if (scanCode < 1 || scanCode > 128) {
-      core::raiseRuntimeError(core::RuntimeError::rangeCheck, indexSite);
+      core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::keyTableIndex);
     }
     return scanCode - 1u;
   }

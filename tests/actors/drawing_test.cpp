@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/start_table.h"
 #include "graphics/builtin_font.h"
 #include "graphics/frame.h"
 #include "graphics/sprite_library.h"
@@ -77,12 +78,9 @@ class DrawingTest : public ::testing::Test {
     text.textPaper = 255;
     // Every actor starts outside the room on screen, with no speech.
     for (uint8_t i = 1; i <= 4; ++i) actors.construct<Actor>(i, 1, 0, 0, 0, 0);
-    world.drawCount = &drawCount;
-    world.currentRoomCol = &currentRoomCol;
-    world.currentRoomRow = &currentRoomRow;
+    world.frame.currentRoomCol = 13;
     world.sprites = &sprites;
     world.text = &text;
-    world.drawOrder = &drawOrder;
   }
 
   Actor& place(uint8_t index, int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x,
@@ -134,11 +132,11 @@ class DrawingTest : public ::testing::Test {
   // Exactly one frame long, so that AddressSanitizer sees a write past its end.
   std::vector<uint8_t> frame = std::vector<uint8_t>(64000, background);
   ActorTable actors;
-  DrawOrder drawOrder;
-  uint8_t drawCount = 3;
-  int16_t currentRoomCol = 13;
-  int16_t currentRoomRow = 0;
   World world;  // drawing needs no map, controls, random draws or fatal error
+  DrawOrder& drawOrder = world.drawOrder;
+  uint8_t& drawCount = world.frame.drawCount;
+  int16_t& currentRoomCol = world.frame.currentRoomCol;
+  int16_t& currentRoomRow = world.frame.currentRoomRow;
 };
 
 TEST_F(DrawingTest, PartitionAndSortExchangeKeysByPositionAndNeverEqualOnes) {
@@ -225,10 +223,7 @@ TEST_F(DrawingTest, SortDepthOrdersEveryArrangementOfThreeAndFourKeys) {
 TEST_F(DrawingTest, FirstFrameSortsByTheConstructorKeys) {
   // The start-up actors: the hero and the scripted character in room (13, 0), the twin in
   // room (0, 0), the boomerang waiting.
-  place(1, 1, 13, 0, 32, 16, "The Hero", 2);
-  place(2, 13, 13, 0, 80, 32, "Gandalf", 9);
-  place(3, 1, 0, 0, 16, 16, "Twin", 5);
-  place(4, 25, 0, 0, 0, 0);
+  createStartActors(actors);
   ASSERT_EQ(keys(4), (std::vector<int32_t>{45, 93, 16, 0}));
   draw();
   EXPECT_EQ(order(), (std::vector<uint8_t>{3, 1, 2}));

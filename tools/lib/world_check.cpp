@@ -2,7 +2,10 @@
 #include "lib/world_check.h"
 
 #include <map>
+#include <span>
 
+#include "actors/actor.h"
+#include "actors/start_table.h"
 #include "graphics/level.h"
 
 namespace assets {
@@ -88,12 +91,14 @@ std::vector<std::string> checkWorld(const std::vector<uint32_t>& tiles, int widt
                        " but cell (" + std::to_string(c) + ", " + std::to_string(r) + ") is " +
                        (isWall(at(c, r)) ? "wall" : "floor"));
 
-  // The probed cells of a start box: pixel columns 0 and 15, pixel rows 8 and 15.
-  for (const ActorStart& a : actorStarts) {
+  // The cells a start box collides with. The boomerang's start (index 4) is no place: it is
+  // neither drawn nor moved before a throw puts it on the hero.
+  for (const actors::ActorStart& a : std::span(actors::actorStarts).first(3)) {
+    const actors::ProbeCells cells = actors::probeCells(a.x, a.y);
     bool blocked = false;
-    for (int py : {a.y + 8, a.y + 15})
-      for (int px : {a.x, a.x + 15})
-        if (isWall(at(a.roomCol + px / 16, a.roomRow + py / 16))) blocked = true;
+    for (int row : {cells.rowTop, cells.rowBottom})
+      for (int col : {cells.colLeft, cells.colRight})
+        if (isWall(at(a.roomCol + col, a.roomRow + row))) blocked = true;
     if (blocked)
       report.add("actors starting on a wall",
                  std::string(a.who) + " starts at (" + std::to_string(a.x) + ", " +
@@ -102,8 +107,10 @@ std::vector<std::string> checkWorld(const std::vector<uint32_t>& tiles, int widt
 
   // On foot an actor goes from a floor cell to each of its four neighbours that is floor; a
   // room edge is crossed the same way, so a flood over the whole map finds what is reachable.
-  const int startCol = heroStart.roomCol + heroStart.x / 16;
-  const int startRow = heroStart.roomRow + (heroStart.y + 8) / 16;
+  const actors::ActorStart& hero = actors::actorStarts[0];
+  const actors::ProbeCells heroCells = actors::probeCells(hero.x, hero.y);
+  const int startCol = hero.roomCol + heroCells.colLeft;
+  const int startRow = hero.roomRow + heroCells.rowTop;
   std::vector<bool> reached(tiles.size(), false);
   if (!isWall(at(startCol, startRow))) {
     std::vector<int> todo{startRow * mapColumns + startCol};
@@ -130,9 +137,9 @@ std::vector<std::string> checkWorld(const std::vector<uint32_t>& tiles, int widt
         for (int c = rc; c < rc + roomColumns && !any; ++c)
           any = reached[static_cast<std::size_t>(r) * mapColumns + c];
       if (!any)
-        report.add(
-            "rooms that cannot be reached",
-            room(rc, rr) + ": cannot be reached on foot from the hero's start in room (13, 0)");
+        report.add("rooms that cannot be reached",
+                   room(rc, rr) + ": cannot be reached on foot from the hero's start in " +
+                       room(hero.roomCol, hero.roomRow));
     }
   return report.finish();
 }

@@ -1,5 +1,5 @@
 // The hero's think: direction input, the throw, the boomerang's flight, bounce and catch.
-#include "actors/player.h"
+#include "actors/player_actor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +16,16 @@ using testing_support::ActorWorld;
 using testing_support::testRoomCol;
 using testing_support::testRoomRow;
 
-// A calibrated stick at rest; a test pushes it by moving joyX or joyY out of the middle.
-void centreStick(input::Joystick& stick) {
-  stick.joyMinX = stick.joyMinY = 10;
-  stick.joyMaxX = stick.joyMaxY = 20;
-  stick.joyX = stick.joyY = 15;
-}
-
 // One frame as the driver runs it: the room on screen is the hero's as the frame begins.
 void frame(ActorWorld& w, PlayerActor& hero) {
-  w.currentRoomCol = hero.roomCol;
-  w.currentRoomRow = hero.roomRow;
+  w.frame().currentRoomCol = hero.roomCol;
+  w.frame().currentRoomRow = hero.roomRow;
   hero.think(w.world);
 }
 
 void hold(ActorWorld& w, std::initializer_list<uint8_t> keys) {
-  w.keyTable.clear();
-  for (const uint8_t k : keys) w.keyTable[k] = input::KeyTable::down;
+  w.controls().keyTable.clear();
+  for (const uint8_t k : keys) w.controls().keyTable[k] = input::KeyTable::down;
 }
 
 TEST(BoomerangDecisions, VelocityAndCatch) {
@@ -88,11 +81,11 @@ TEST(Hero, DirectionInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ActorWorld w;
-    centreStick(w.joystick);
-    if (c.stick == stickDown || c.stick == stickDownRight) w.joystick.joyY = 30;
-    if (c.stick == stickUp) w.joystick.joyY = 0;
-    if (c.stick == stickLeft) w.joystick.joyX = 0;
-    if (c.stick == stickRight || c.stick == stickDownRight) w.joystick.joyX = 30;
+    Controls& in = w.controls();
+    in.joystickDown = c.stick == stickDown || c.stick == stickDownRight;
+    in.joystickUp = c.stick == stickUp;
+    in.joystickLeft = c.stick == stickLeft;
+    in.joystickRight = c.stick == stickRight || c.stick == stickDownRight;
     hold(w, c.keys);
     PlayerActor hero(1, testRoomCol, testRoomRow, 96, 80);
     hero.facing = direction::right;
@@ -104,7 +97,7 @@ TEST(Hero, DirectionInput) {
     EXPECT_EQ(hero.animStep, c.animStep == 1 ? 3 : 0);  // advanced from 2, or stopped
     EXPECT_EQ(hero.stepsX, 0);                          // one step per frame, all used
     EXPECT_EQ(hero.stepsY, 0);
-    EXPECT_EQ(w.drawCount, 3);
+    EXPECT_EQ(w.frame().drawCount, 3);
   }
 }
 
@@ -131,7 +124,7 @@ TEST(Hero, ThrowFliesTwoMovesInItsFirstFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ActorWorld w;
-    if (c.button1) w.joystick.gamePortByte = 0xEF;  // button 1 down
+    w.controls().joystickButton1 = c.button1;
     hold(w, c.keys);
     w.boomerang = Actor(3, 0, 0, 4, 4);
     w.boomerang.facing = direction::left;
@@ -140,7 +133,7 @@ TEST(Hero, ThrowFliesTwoMovesInItsFirstFrame) {
     PlayerActor hero(1, testRoomCol, testRoomRow, 96, 80);
     hero.facing = c.facing;
     frame(w, hero);
-    EXPECT_EQ(w.drawCount, 4);
+    EXPECT_EQ(w.frame().drawCount, 4);
     EXPECT_EQ(w.boomerang.roomCol, testRoomCol);
     EXPECT_EQ(w.boomerang.roomRow, testRoomRow);
     EXPECT_EQ(w.boomerang.x, 96 + c.boomerangDx);
@@ -157,14 +150,14 @@ TEST(Hero, ThrowFliesTwoMovesInItsFirstFrame) {
 TEST(Hero, NoThrowWhileOneFlies) {
   ActorWorld w;
   hold(w, {input::scan::ctrl});
-  w.drawCount = 4;
+  w.frame().drawCount = 4;
   w.boomerang = Actor(25, testRoomCol, testRoomRow, 40, 16);
   w.boomerang.stepsX = 8;
   PlayerActor hero(1, testRoomCol, testRoomRow, 96, 80);
   frame(w, hero);
   EXPECT_EQ(w.boomerang.x, 48);  // one flight move, no new throw
   EXPECT_EQ(w.boomerang.y, 16);
-  EXPECT_EQ(w.drawCount, 4);
+  EXPECT_EQ(w.frame().drawCount, 4);
 }
 
 TEST(Hero, BoomerangBlockedAtOnceIsCaughtInTheSameFrame) {
@@ -174,7 +167,7 @@ TEST(Hero, BoomerangBlockedAtOnceIsCaughtInTheSameFrame) {
   PlayerActor hero(1, testRoomCol, testRoomRow, 96, 80);
   hero.facing = direction::right;
   frame(w, hero);
-  EXPECT_EQ(w.drawCount, 3);
+  EXPECT_EQ(w.frame().drawCount, 3);
   EXPECT_EQ(w.boomerang.x, 96);
   EXPECT_EQ(w.boomerang.y, 80);
   EXPECT_EQ(w.boomerang.animStep, 0);  // it never moved
@@ -194,8 +187,8 @@ Flight throwAndWatch(ActorWorld& w, PlayerActor& hero, int limit) {
     frame(w, hero);
     hold(w, {});
     f.x.push_back(w.boomerang.x);
-    f.drawCount.push_back(w.drawCount);
-    if (w.drawCount == 3) break;
+    f.drawCount.push_back(w.frame().drawCount);
+    if (w.frame().drawCount == 3) break;
   }
   return f;
 }
@@ -266,7 +259,7 @@ TEST(Hero, BoomerangThatLeavesTheRoomVanishes) {
       frame(w, hero);
       hold(w, {});
       f.x.push_back(w.boomerang.x);
-      f.drawCount.push_back(w.drawCount);
+      f.drawCount.push_back(w.frame().drawCount);
       roomCols.push_back(w.boomerang.roomCol);
     }
     EXPECT_EQ(f.x, c.x);
@@ -282,13 +275,13 @@ TEST(Hero, BoomerangVanishesOnceTheHeroHasChangedRoom) {
   hold(w, {input::scan::ctrl, input::scan::right});  // throw left, then step right
   frame(w, hero);
   EXPECT_EQ(hero.roomCol, 26);
-  EXPECT_EQ(w.drawCount, 4);
+  EXPECT_EQ(w.frame().drawCount, 4);
   EXPECT_EQ(w.boomerang.x, 176);
   hold(w, {});
   frame(w, hero);  // the room on screen is now the hero's new one
   EXPECT_EQ(w.boomerang.x, 168);
   EXPECT_EQ(w.boomerang.roomCol, testRoomCol);
-  EXPECT_EQ(w.drawCount, 3);
+  EXPECT_EQ(w.frame().drawCount, 3);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The wall follower: the right-hand rule, one move a frame.
-#include "actors/wall_follower.h"
-
-#include "actors/actor.h"
+#include "actors/wall_follower_actor.h"
 
 namespace actors {
 namespace {

@@ -1,5 +1,5 @@
 // The wall follower: the order of attempts, and its walks on small hand-made maps.
-#include "actors/wall_follower.h"
+#include "actors/wall_follower_actor.h"
 
 #include <gtest/gtest.h>
 
