@@ -8,6 +8,7 @@
 #include "core/fatal_sites.h"
 #include "core/short_string.h"
 #include "graphics/frame.h"
+#include "graphics/sprite_records.h"
 #include "platform/machine.h"
 
 namespace graphics {
@@ -47,26 +48,11 @@ void SpriteLibrary::drawSprite(uint16_t n, uint16_t x, uint16_t y) {
   const uint32_t size = spriteLibrarySize_;
   const uint8_t* const library = spriteLibrary_;
   if (library == nullptr || 2u * n + 2 > size) return;  // no entry n in the block
-  // Offsets into the library are wider than 16 bits so that a bounds check cannot wrap.
-  uint32_t p = core::peek16(library + 2u * n);
-  uint16_t d = static_cast<uint16_t>(spriteOrigin_ + y * spriteStride + x);
-  if (p + 2 > size) return;
-  d = static_cast<uint16_t>(d + core::peek16(library + p));
-  p += 2;
-  for (;;) {
-    if (p + 1 > size) return;
-    const uint16_t length = library[p++];
-    const uint16_t present = static_cast<uint16_t>(std::min<uint32_t>(length, size - p));
-    copyRun(d, library + p, present);
-    if (present < length) return;
-    p += length;
-    d = static_cast<uint16_t>(d + length);
-    if (p + 2 > size) return;
-    const uint16_t next = core::peek16(library + p);
-    p += 2;
-    if (next == 0) return;
-    d = static_cast<uint16_t>(d + next);
-  }
+  const auto position = static_cast<uint16_t>(spriteOrigin_ + y * spriteStride + x);
+  walkSpriteRecords(library, size, core::peek16(library + 2u * n), [&](const SpriteRun& run) {
+    copyRun(static_cast<uint16_t>(position + run.offset), run.colours, run.present);
+    return true;
+  });
 }
 
 void SpriteLibrary::copyRun(uint16_t d, const uint8_t* from, uint16_t count) {
