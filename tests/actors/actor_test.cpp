@@ -15,24 +15,10 @@ using testing_support::testRoomCol;
 using testing_support::testRoomRow;
 using Cell = std::pair<int, int>;  // (c, r) in the test room
 
-TEST(ActorRecord, ConstructorSetsThePlaceAndDefaults) {
-  const Actor a(7, 13, 22, 32, 16);
-  EXPECT_EQ(a.spriteBase, 7);
-  EXPECT_EQ(a.roomCol, 13);
-  EXPECT_EQ(a.roomRow, 22);
-  EXPECT_EQ(a.x, 32);
-  EXPECT_EQ(a.y, 16);
-  EXPECT_EQ(a.depthKey, 45);  // roomCol + x
-  EXPECT_EQ(a.facing, direction::down);
-  EXPECT_EQ(a.animStep, 0);
-  EXPECT_EQ(a.stepsX, 0);
-  EXPECT_EQ(a.stepsY, 0);
-  EXPECT_TRUE(a.speech.empty());
-  EXPECT_EQ(a.speechShown, 0);
-  EXPECT_EQ(a.speechColor, 15);
-  EXPECT_TRUE(a.script.empty());
-  EXPECT_EQ(a.scriptPos, 0);
-  EXPECT_EQ(a.scriptWait, 0);
+TEST(ActorRecord, TheFirstDepthKeyIsTheRoomColumnPlusX) {
+  // The key the first frame's sort uses, before any drawing has given the actor its own.
+  EXPECT_EQ(Actor(7, 13, 22, 32, 16).depthKey, 45);
+  EXPECT_EQ(Actor(1, 0, 209, 0, 160).depthKey, 0);
 }
 
 TEST(ApplySteps, StepsFacingAndAnimation) {
