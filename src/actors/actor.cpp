@@ -39,7 +39,7 @@ Actor::Actor(int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x, in
 
 void Actor::applySteps(const World& world) {
   // Decided before any move: the walk cycles also while a blocked actor pushes at a wall.
-  animStep = (stepsX == 0 && stepsY == 0) ? 0 : static_cast<int16_t>((animStep + 1) % 4);
+  animStep = (stepsX == 0 && stepsY == 0) ? int16_t{0} : static_cast<int16_t>((animStep + 1) % 4);
   if (stepsY > 0) {
     stepsY = tryMove(world, 0, stepPixels) ? static_cast<int16_t>(stepsY - 1) : int16_t{0};
     facing = direction::down;

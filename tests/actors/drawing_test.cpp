@@ -100,7 +100,7 @@ class DrawingTest : public ::testing::Test {
   }
   std::vector<int32_t> keys(int n) {
     std::vector<int32_t> k;
-    for (uint8_t i = 1; i <= n; ++i) k.push_back(actors[i].depthKey);
+    for (int i = 1; i <= n; ++i) k.push_back(actors[static_cast<uint8_t>(i)].depthKey);
     return k;
   }
   // The changed pixels lie inside the 16 x 16 sprite box at room position (x, y).
@@ -194,7 +194,7 @@ TEST_F(DrawingTest, PartitionAndSortExchangeKeysByPositionAndNeverEqualOnes) {
 TEST_F(DrawingTest, SortDepthOrdersEveryArrangementOfThreeAndFourKeys) {
   // Keys beyond the 16-bit range on both sides, and repeats.
   constexpr int32_t values[4] = {-40000, 0, 31136, 36784};
-  for (int n = 3; n <= 4; ++n) {
+  for (int16_t n = 3; n <= 4; ++n) {
     const int arrangements = n == 3 ? 64 : 256;
     for (int code = 0; code < arrangements; ++code) {
       std::vector<int32_t> original;

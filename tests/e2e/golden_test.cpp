@@ -179,11 +179,13 @@ TEST_P(Golden, EveryFileMatches) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, Golden, ::testing::ValuesIn(goldenRuns()),
-                         [](const ::testing::TestParamInfo<GoldenRun>& info) {
-                           std::string name = info.param.name;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+// A test's name is its recording's, with '_' for '-'.
+std::string testName(const ::testing::TestParamInfo<GoldenRun>& run) {
+  std::string name = run.param.name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, Golden, ::testing::ValuesIn(goldenRuns()), testName);
 
 }  // namespace

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Format and static checks for ./check: clang-format over every tracked source, then
+# clang-tidy (.clang-tidy) over the sources of a configured build, in parallel. Either tool
+# missing is reported and skipped. Usage: scripts/lint.sh BUILD_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?usage: scripts/lint.sh BUILD_DIR}
+jobs=$(nproc)
+status=0
+
+mapfile -t sources < <(git ls-files '*.h' '*.cpp')
+
+if command -v clang-format >/dev/null; then
+  echo "== clang-format"
+  if ! printf '%s\0' "${sources[@]}" | xargs -0 -P "$jobs" -n 16 clang-format --dry-run --Werror; then
+    echo "clang-format: the files above differ from .clang-format; run clang-format -i on them"
+    status=1
+  fi
+else
+  echo "== clang-format not installed: format check skipped"
+fi
+
+# The desktop host, the app and the machine are left out until their reshaping lands with the
+# audio work; they are not clean yet.
+tidy_skip='^src/(hosts|app)/|^src/platform/machine\.cpp$'
+if command -v clang-tidy >/dev/null; then
+  echo "== clang-tidy"
+  [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json"; exit 1; }
+  mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -Ev "$tidy_skip" |
+    grep -E '^(src|tools|tests|bench)/')
+  log=$(mktemp)
+  if ! printf '%s\0' "${units[@]}" |
+      xargs -0 -P "$jobs" -n 4 clang-tidy -p "$build" --quiet >"$log" 2>&1; then
+    grep -E '(warning|error):' "$log" | sort -u
+    echo "clang-tidy: the findings above break .clang-tidy"
+    status=1
+  fi
+  rm -f "$log"
+else
+  echo "== clang-tidy not installed: static checks skipped"
+fi
+exit $status
