@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU cost of the game in a real window beside DOSBox running a DOS program with the same
 # frame loop (250 frames at 25 per second: 10 seconds each), one after the other in one run,
-# both drawing into the same Xvfb display with a dummy audio device.
+# both drawing into the same Xvfb display with SDL's dummy audio device (which still asks
+# for every sample in real time): silent, and with music.
 #
 #   bench/desktop_cpu.sh [build dir, default build/release]
 #
@@ -41,16 +42,28 @@ timeGame() {
   cat "$tmp/time"
 }
 
+# One run each, in one session: the game silent, with its music on Nuked (the default) and on
+# the fastest emulator, and a 1-frame run for start-up and exit; then DOSBox silent and with
+# a note sounding on its OPL2.
+read -r nu ns ne < <(timeGame --frames 250 --opl none)
 read -r gu gs ge < <(timeGame --frames 250)
-read -r su ss se < <(timeGame --frames 1)
+read -r wu ws we < <(timeGame --frames 250 --opl woody)
+read -r su ss se < <(timeGame --frames 1 --opl none)
 dosbox=$("$loop/run.sh")
 read -r du ds dw < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s.*/\1 \2 \3/' <<<"$dosbox")
+dosboxMusic=$("$loop/run.sh" music)
+read -r mu ms mw < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s.*/\1 \2 \3/' <<<"$dosboxMusic")
 
-awk -v gu="$gu" -v gs="$gs" -v ge="$ge" -v su="$su" -v ss="$ss" -v se="$se" \
-    -v du="$du" -v ds="$ds" -v dw="$dw" 'BEGIN {
-  g = gu + gs; s = su + ss; d = du + ds
-  printf "tarnbel, 250 frames in a window: user %.2fs sys %.2fs = %.2fs CPU over %.2fs wall: %.1f%% of one core\n", gu, gs, g, ge, 100 * g / ge
-  printf "  of which start-up and exit (a 1-frame run): %.2fs; the running game: %.1f%% of one core\n", s, 100 * (g - s) / (ge - se)
-  printf "dosbox, the same loop:           user %.2fs sys %.2fs = %.2fs CPU over %.2fs wall: %.1f%% of one core\n", du, ds, d, dw, 100 * d / dw
-  printf "dosbox / tarnbel CPU: %.0fx (whole runs)\n", d / g
+awk -v nu="$nu" -v ns="$ns" -v ne="$ne" -v gu="$gu" -v gs="$gs" -v ge="$ge" \
+    -v wu="$wu" -v ws="$ws" -v we="$we" -v su="$su" -v ss="$ss" -v se="$se" \
+    -v du="$du" -v ds="$ds" -v dw="$dw" -v mu="$mu" -v ms="$ms" -v mw="$mw" 'BEGIN {
+  n = nu + ns; g = gu + gs; w = wu + ws; s = su + ss; d = du + ds; m = mu + ms
+  printf "tarnbel silent (--opl none), 250 frames: %.2fs CPU over %.2fs wall: %.1f%% of one core\n", n, ne, 100 * n / ne
+  printf "tarnbel with music (nuked):          %.2fs CPU over %.2fs wall: %.1f%% of one core\n", g, ge, 100 * g / ge
+  printf "tarnbel with music (woody):          %.2fs CPU over %.2fs wall: %.1f%% of one core\n", w, we, 100 * w / we
+  printf "  start-up and exit (a 1-frame run): %.2fs\n", s
+  printf "  the music costs (nuked): %.1f%% of one core; (woody): %.1f%%\n", 100 * (g / ge - n / ne), 100 * (w / we - n / ne)
+  printf "dosbox, the same loop, silent:       %.2fs CPU over %.2fs wall: %.1f%% of one core\n", d, dw, 100 * d / dw
+  printf "dosbox, the loop with a note:        %.2fs CPU over %.2fs wall: %.1f%% of one core\n", m, mw, 100 * m / mw
+  printf "dosbox / tarnbel CPU, silent: %.1fx; with music: %.1fx (nuked), %.1fx (woody)\n", d / n, m / g, m / w
 }'

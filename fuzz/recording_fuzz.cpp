@@ -4,18 +4,18 @@
 #include <sstream>
 #include <string>
 
-#include "platform/input_recording.h"
+#include "hosts/common/recording.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   try {
-    const platform::Recording r = platform::parseRecording(in, "fuzz");
+    const hosts::Recording r = hosts::parseRecording(in, "fuzz");
     uint32_t last = 0;
     for (const platform::InputEvent& e : r.events) {
       if (e.tick < last) __builtin_trap();  // events come in tick order
       last = e.tick;
     }
-  } catch (const platform::RecordingError&) {
+  } catch (const hosts::RecordingError&) {
   }
   return 0;
 }

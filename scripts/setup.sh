@@ -1,7 +1,8 @@
 # Installs the Debian packages the build needs, where they are missing. Sourced by ./play and ./check.
-# libsdl2-dev for the desktop host; xvfb, xdotool and imagemagick for its end-to-end test.
+# libsdl2-dev for the desktop host, libadplug-dev (the OPL emulators) and libsoxr-dev (the
+# resampler) for its sound; xvfb, xdotool and imagemagick for its end-to-end test.
 tarnbel_packages=(cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libpugixml-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libsdl2-dev xvfb xdotool imagemagick)
+  libbenchmark-dev libsdl2-dev libadplug-dev libsoxr-dev xvfb xdotool imagemagick)
 
 tarnbel_install_packages() {
   local missing=()

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "hosts/common/opl_renderer.h"
+
 namespace app {
 namespace {
 
@@ -22,6 +24,22 @@ int parseScale(const std::string& text) {
     throw UsageError("--scale needs a whole number from 1 to 16, not \"" + text + "\"");
   }
   return value;
+}
+
+int parseVolume(const std::string& text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 100) {
+    throw UsageError("--volume needs a percentage from 0 to 100, not \"" + text + "\"");
+  }
+  return value;
+}
+
+std::string emulatorNames() {
+  std::string names;
+  for (const hosts::OplEmulator& e : hosts::oplEmulators())
+    names += std::string(names.empty() ? "" : ", ") + e.name;
+  return names;
 }
 
 }  // namespace
@@ -51,6 +69,26 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.replayPath = value();
     } else if (arg == "--record") {
       cl.recordPath = value();
+    } else if (arg == "--wav") {
+      cl.wavPath = value();
+    } else if (arg == "--opl-log") {
+      cl.oplLogPath = value();
+    } else if (arg == "--vgm") {
+      cl.vgmPath = value();
+    } else if (arg == "--opl") {
+      cl.oplEmulator = value();
+      bool known = false;
+      for (const hosts::OplEmulator& e : hosts::oplEmulators()) known |= cl.oplEmulator == e.name;
+      if (!known) {
+        throw UsageError("--opl needs one of " + emulatorNames() + ", not \"" + cl.oplEmulator +
+                         "\"");
+      }
+    } else if (arg == "--mute") {
+      cl.mute = true;
+      windowOption = arg;
+    } else if (arg == "--volume") {
+      cl.volumePercent = parseVolume(value());
+      windowOption = arg;
     } else if (arg == "--scale") {
       cl.scale = parseScale(value());
       windowOption = arg;
@@ -74,6 +112,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string helpText() {
+  std::string emulators;
+  for (const hosts::OplEmulator& e : hosts::oplEmulators())
+    emulators += "                          " + std::string(e.name) + ": " + e.description + "\n";
   return std::string(usageLine) +
          "\n\n"
          "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT in the current "
@@ -87,10 +128,19 @@ std::string helpText() {
          "  --screenshot N:FILE   write frame N as an indexed PNG (repeatable)\n"
          "  --replay FILE         take keyboard and joystick input from a recording\n"
          "  --record FILE         write the input of this run as a recording\n"
+         "  --wav FILE            write the music of the run as a WAV file (16-bit mono PCM at\n"
+         "                        the chip's 49716 Hz; its start is the game's start)\n"
+         "  --opl-log FILE        write every synthesiser register write as a line\n"
+         "                        \"TICK RR VV\" (decimal tick, hexadecimal register and value)\n"
+         "  --vgm FILE            write the music as a VGM file for a YM3812\n"
+         "  --opl NAME            the OPL emulator for the sound and the WAV:\n" +
+         emulators +
          "  --scale N             open the window at N times 320 x 240 (default: the largest\n"
          "                        that fits the desktop); it always shows whole multiples\n"
          "  --fullscreen          start in full screen\n"
          "  --no-aspect           square pixels: 320 x 200 in place of the 4:3 picture\n"
+         "  --mute                no sound in the window (the sound files are still written)\n"
+         "  --volume PERCENT      the window's sound volume, 0 to 100 (default 100)\n"
          "  --help                show this text\n"
          "  --version             show the version\n";
 }

@@ -25,6 +25,13 @@ struct CommandLine {
   int scale = 0;  // 0: the largest whole multiple that fits the desktop
   bool fullscreen = false;
   bool aspect = true;
+  bool mute = false;
+  int volumePercent = 100;
+  // Sound: the emulator, for the window and the WAV alike, and the files of the music.
+  std::string oplEmulator = "nuked";
+  std::string wavPath;
+  std::string oplLogPath;
+  std::string vgmPath;
   bool help = false;
   bool version = false;
 };
@@ -34,12 +41,14 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws UsageError for an unknown option, a bad value, or a window option with --headless.
+// Throws UsageError for an unknown option, a bad value (an --opl name the library does not
+// have among them), or a window option with --headless.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* usageLine =
     "usage: tarnbel [--data DIR] [--headless] [--frames N] [--screenshot N:FILE]... "
-    "[--replay FILE] [--record FILE] [--scale N] [--fullscreen] [--no-aspect] [--help] [--version]";
+    "[--replay FILE] [--record FILE] [--wav FILE] [--opl-log FILE] [--vgm FILE] [--opl NAME] "
+    "[--scale N] [--fullscreen] [--no-aspect] [--mute] [--volume PERCENT] [--help] [--version]";
 
 std::string helpText();
 

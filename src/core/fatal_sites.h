@@ -17,6 +17,7 @@ inline constexpr uint16_t keyboard = 0x1100;
 inline constexpr uint16_t level = 0x1200;
 inline constexpr uint16_t actors = 0x1300;
 inline constexpr uint16_t sprites = 0x1400;
+inline constexpr uint16_t music = 0x1500;
 }  // namespace codeSegment
 
 namespace fatalSite {
@@ -41,6 +42,11 @@ inline constexpr FarPtr drawOrderPosition{codeSegment::actors, 0x0251};
 // The sprite library: a file size out of range, its allocation.
 inline constexpr FarPtr spriteFileSize{codeSegment::sprites, 0x0047};
 inline constexpr FarPtr spriteAllocation{codeSegment::sprites, 0x005C};
+// The music's checked lookups: a channel, an instrument, a note letter, a song position.
+inline constexpr FarPtr musicChannel{codeSegment::music, 0x0019};
+inline constexpr FarPtr musicInstrument{codeSegment::music, 0x004B};
+inline constexpr FarPtr musicNote{codeSegment::music, 0x0177};
+inline constexpr FarPtr musicStream{codeSegment::music, 0x01A2};
 }  // namespace fatalSite
 
 }  // namespace core

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/input_recording.h"
+#include "platform/input_event.h"
 #include "platform/opl.h"
 
 namespace platform {

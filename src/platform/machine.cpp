@@ -26,8 +26,7 @@ constexpr int hungAfterTicks = 100000;
 Machine::Machine(Host& host, MachineConfig config)
     : host_(host),
       dos_(*this, config.currentDirectory, config.standardOutput),
-      runtime_(*this, config.heapLimitBytes),
-      inputLog_(config.inputLog) {
+      runtime_(*this, config.heapLimitBytes) {
   vectors_.fill(biosIret);
   code_[key(biosIret)] = {"iret", [] {}};
   code_[key(biosTimerHandler)] = {"biosTimer", [this] { biosTimer(); }};
@@ -35,16 +34,21 @@ Machine::Machine(Host& host, MachineConfig config)
   vectors_[8] = biosTimerHandler;
   vectors_[9] = biosKeyboardHandler;
   gamePort_.attach(host_.joystickAttached());
-  if (inputLog_) {
-    *inputLog_ << recordingHeader << '\n';
-    if (gamePort_.attached()) *inputLog_ << joystickPresentLine << '\n';
-    inputLog_->flush();
-  }
   takeInput(0);
   takeInput(1);
 }
 
 uint8_t Machine::inb(uint16_t port) {
+  const uint8_t value = readPort(port);
+  if (trace_ && traceReads_) {
+    char text[24];
+    std::snprintf(text, sizeof text, "in %02X %02X", port, value);
+    trace(text);
+  }
+  return value;
+}
+
+uint8_t Machine::readPort(uint16_t port) {
   switch (port) {
     case Pic::commandPort:
       return pic_.inService();
@@ -58,6 +62,10 @@ uint8_t Machine::inb(uint16_t port) {
       return vga_.readDacData();
     case GamePort::port:
       return gamePort_.read();
+    case Opl::addressPort:
+      return opl_.readStatus();
+    case Opl::dataPort:
+      return opl_.readData();
     default:
       return 0xFF;
   }
@@ -98,12 +106,12 @@ void Machine::outb(uint16_t port, uint8_t value) {
     case GamePort::port:
       gamePort_.write();
       break;
-    case oplAddressPort:
-      oplAddress_ = value;
+    case Opl::addressPort:
+      opl_.writeAddress(value);
       break;
     // Stamped with the time of the tick the write falls in: time moves only at halts.
-    case oplDataPort:
-      host_.oplWrite({nowClocks_, oplAddress_, value});
+    case Opl::dataPort:
+      host_.oplWrite(opl_.writeData(value, nowClocks_, ticks_));
       break;
     default:
       break;
@@ -208,11 +216,9 @@ void Machine::takeInput(uint32_t tick) {
     event.tick = tick;
     deliverInput(event);
   }
-  if (inputLog_ && !inputScratch_.empty()) inputLog_->flush();
 }
 
 void Machine::deliverInput(const InputEvent& event) {
-  if (inputLog_) *inputLog_ << formatEvent(event) << '\n';
   switch (event.kind) {
     case InputEvent::Kind::key:
       keyboard_.enqueue(event.byte);

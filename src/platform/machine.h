@@ -16,6 +16,7 @@
 #include "platform/game_port.h"
 #include "platform/host.h"
 #include "platform/keyboard_controller.h"
+#include "platform/opl.h"
 #include "platform/pic.h"
 #include "platform/pit.h"
 #include "platform/runtime.h"
@@ -27,7 +28,6 @@ struct MachineConfig {
   std::filesystem::path currentDirectory = ".";
   std::ostream* standardOutput = nullptr;  // where DOS writes; null discards
   uint32_t heapLimitBytes = Runtime::defaultHeapLimitBytes;
-  std::ostream* inputLog = nullptr;  // every input event is written here as a recording line
 };
 
 // A failure of the machine itself rather than of the program on it.
@@ -43,15 +43,13 @@ class Machine {
   static constexpr FarPtr biosKeyboardHandler{0xF000, 0xE987};
   static constexpr FarPtr biosIret{0xF000, 0xFF53};
   static constexpr uint16_t programCodeSegment = 0x1000;
-  static constexpr uint16_t oplAddressPort = 0x388;
-  static constexpr uint16_t oplDataPort = 0x389;
 
   explicit Machine(Host& host, MachineConfig config = {});
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
   // Port I/O. Reads of a port nothing answers give 0xFF. A write to the OPL2 data port goes
-  // to the host as a write to the register last selected on the address port.
+  // to the host, stamped with the time and number of the tick it falls in.
   uint8_t inb(uint16_t port);
   void outb(uint16_t port, uint8_t value);
 
@@ -85,8 +83,12 @@ class Machine {
   uint32_t ticks() const { return ticks_; }
 
   // Every device write, vector change and BIOS call, as text ("out 43 34", "setvec 08
-  // 1000:0010 timerService", "int10 0013"), in order, while a trace is set.
-  void setTrace(std::vector<std::string>* trace) { trace_ = trace; }
+  // 1000:0010 timerService", "int10 0013"), in order, while a trace is set; with `reads`, every
+  // port read too ("in 388 06"), which shows the delays of a device's access sequence.
+  void setTrace(std::vector<std::string>* trace, bool reads = false) {
+    trace_ = trace;
+    traceReads_ = reads;
+  }
   // Hands an input event to its device at once (hosts do this only at tick boundaries).
   void deliverInput(const InputEvent& event);
 
@@ -99,11 +101,13 @@ class Machine {
   KeyboardController& keyboard() { return keyboard_; }
   GamePort& gamePort() { return gamePort_; }
   Vga& vga() { return vga_; }
+  Opl& opl() { return opl_; }
   Dos& dos() { return dos_; }
   Runtime& runtime() { return runtime_; }
   const Vga& vga() const { return vga_; }
 
  private:
+  uint8_t readPort(uint16_t port);
   bool deliverOne();
   bool deliverPending();
   void takeInput(uint32_t tick);
@@ -118,6 +122,7 @@ class Machine {
   KeyboardController keyboard_;
   GamePort gamePort_;
   Vga vga_;
+  Opl opl_;
   Dos dos_;
   Runtime runtime_;
   std::array<FarPtr, 256> vectors_{};
@@ -129,11 +134,10 @@ class Machine {
   uint32_t biosTickCount_ = 0;
   uint32_t biosKeyboardBytes_ = 0;
   std::vector<std::string>* trace_ = nullptr;
-  std::ostream* inputLog_ = nullptr;
   std::vector<InputEvent> inputScratch_;
   uint32_t inputTakenFor_ = 0;
   bool keyboardOnline_ = false;  // key bytes load into port 0x60 from the first halt on
-  uint8_t oplAddress_ = 0;
+  bool traceReads_ = false;
 };
 
 }  // namespace platform

@@ -1,41 +1,44 @@
-// The synthesiser's register writes as the audio side receives them, and what turns them into
-// sound.
+// The OPL2 synthesiser as the program reaches it: address port 0x388, data port 0x389.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 namespace platform {
 
-// One write to an OPL2 register, stamped with the machine time (PIT input clocks) of the tick
-// in which the program made it, so that sound keeps the program's timing whatever the host's.
+// One write to an OPL2 register, stamped with the machine time (PIT input clocks) and the
+// number of the tick in which the program made it, so that sound keeps the program's timing
+// whatever the host's. Writes before the first tick carry tick 0.
 struct OplWrite {
   uint64_t clocks = 0;
   uint8_t reg = 0;
   uint8_t value = 0;
+  uint32_t tick = 0;
 
   friend bool operator==(const OplWrite&, const OplWrite&) = default;
 };
 
-// Turns register writes into samples. The audio side owns it and calls it from one thread
-// only: writes in stamp order, each at the sample it falls on, and render in between.
-class OplRenderer {
+// The chip's register interface. Only the address latch lives here: what the registers do is
+// the host's synthesiser's business, which receives every data write with its register.
+class Opl {
  public:
-  virtual ~OplRenderer() = default;
-  virtual uint32_t sampleRateHz() const = 0;
-  virtual void write(uint8_t reg, uint8_t value) = 0;
-  // Appends the next `count` mono samples to `samples`.
-  virtual void render(int16_t* samples, std::size_t count) = 0;
-};
+  static constexpr uint16_t addressPort = 0x388;
+  static constexpr uint16_t dataPort = 0x389;
+  // The status register with no timer running and no interrupt: an OPL2 reads the two low
+  // bits it does not use as 1s in bits 1 and 2.
+  static constexpr uint8_t idleStatus = 0x06;
 
-// Until there is a synthesiser: the writes are taken and the sound is silence.
-class SilentOplRenderer : public OplRenderer {
- public:
-  uint32_t sampleRateHz() const override { return 49716; }
-  void write(uint8_t /*reg*/, uint8_t /*value*/) override {}
-  void render(int16_t* samples, std::size_t count) override {
-    for (std::size_t i = 0; i < count; ++i) samples[i] = 0;
+  void writeAddress(uint8_t reg) { address_ = reg; }
+  uint8_t readStatus() const { return idleStatus; }
+  // The data port is write-only; the bus floats.
+  uint8_t readData() const { return 0xFF; }
+  // A data write goes to the register last selected; the selection stays.
+  OplWrite writeData(uint8_t value, uint64_t clocks, uint32_t tick) const {
+    return {clocks, address_, value, tick};
   }
+  uint8_t address() const { return address_; }
+
+ private:
+  uint8_t address_ = 0;
 };
 
 }  // namespace platform

@@ -19,7 +19,7 @@ Place placeOf(const actors::Actor& a) {
 
 // Plays the demo data the build packed for `frames` frames, noting where actor `index` stands
 // as each frame is presented (after the thinks of the frames before).
-std::vector<Place> play(uint32_t frames, uint8_t index, platform::Recording input = {}) {
+std::vector<Place> play(uint32_t frames, uint8_t index, hosts::Recording input = {}) {
   hosts::HeadlessHost host(std::move(input));
   platform::Machine machine(host, {.currentDirectory = TARNBEL_DATA_DIR});
   std::vector<Place> seen;
@@ -80,7 +80,7 @@ TEST(DemoWorld, ActorsStartOnFloorAndTheTwinFollowsTheWall) {
 // Holding Down from the start takes the hero down the meadow strip and out of the start room
 // through its bottom opening.
 TEST(DemoWorld, HeroWalksOutOfTheStartRoom) {
-  platform::Recording input;
+  hosts::Recording input;
   input.events = {{0, platform::InputEvent::Kind::key, 0x50}};
   const std::vector<Place> hero = play(60, 1, input);
   EXPECT_EQ(hero.back().roomCol, 13);

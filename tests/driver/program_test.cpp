@@ -24,7 +24,7 @@ class ProgramTest : public ::testing::Test {
   void writeLevel() { level.write(dir.path() / "EDITOR.DAT"); }
 
   // Runs the program to its end on a fresh machine; the trace covers the whole run.
-  int run(ProgramOptions options = {}, platform::Recording input = {},
+  int run(ProgramOptions options = {}, hosts::Recording input = {},
           uint32_t heapLimit = platform::Runtime::defaultHeapLimitBytes) {
     host = std::make_unique<hosts::HeadlessHost>(std::move(input));
     machine = std::make_unique<platform::Machine>(
@@ -36,12 +36,20 @@ class ProgramTest : public ::testing::Test {
     return program->run();
   }
 
-  // The trace without the interrupt acknowledgements and the DAC data bytes.
+  // The trace without the interrupt acknowledgements and the DAC data bytes, with each
+  // synthesiser register write (address, then data) as one "opl RR VV".
   std::vector<std::string> deviceOrder() const {
     std::vector<std::string> kept;
-    std::copy_if(trace.begin(), trace.end(), std::back_inserter(kept), [](const std::string& s) {
-      return s != "out 20 20" && s.rfind("out 3C9 ", 0) != 0;
-    });
+    for (const std::string& s : trace) {
+      if (s == "out 20 20" || s.rfind("out 3C9 ", 0) == 0) continue;
+      if (s.rfind("out 388 ", 0) == 0) {
+        kept.push_back(std::string("opl ").append(s, 8));
+      } else if (s.rfind("out 389 ", 0) == 0) {
+        kept.back().append(" ").append(s, 8);
+      } else {
+        kept.push_back(s);
+      }
+    }
     return kept;
   }
 
@@ -58,6 +66,10 @@ TEST_F(ProgramTest, StartUpAndExitDeviceTrafficInOrder) {
   writeLevel();
   ASSERT_EQ(run({.lastFrame = 2}), 0);
   const std::vector<std::string> expected = {
+      // engineInit: the synthesiser's modes
+      "opl 08 00",
+      "opl 01 20",
+      "opl BD DF",
       // installHandlers
       "setvec 08 1000:0010 timerService",
       "out 43 34",
@@ -68,7 +80,25 @@ TEST_F(ProgramTest, StartUpAndExitDeviceTrafficInOrder) {
       "int10 0013",
       "out 3C8 00",
       "out 3C8 00",
-      // exitHandler
+      // the first tick, in the first frame's wait: the song's first event
+      "opl B0 00",
+      "opl 20 24",
+      "opl 60 8F",
+      "opl 80 0F",
+      "opl E0 01",
+      "opl 23 21",
+      "opl 63 F7",
+      "opl 83 09",
+      "opl E3 01",
+      "opl C0 07",
+      "opl 40 00",
+      "opl 43 00",
+      "opl A0 6B",
+      "opl B0 2D",
+      // exitHandler: the music silenced first, then the timer and the vectors
+      "opl 40 3F",
+      "opl 43 3F",
+      "opl B0 00",
       "out 43 34",
       "out 40 00",
       "out 40 00",
@@ -133,7 +163,7 @@ TEST_F(ProgramTest, FramesBeginEveryFourTicks) {
 
 TEST_F(ProgramTest, EscapeEndsTheLoopAfterTheFrameInWhichItIsSeen) {
   writeLevel();
-  platform::Recording input;
+  hosts::Recording input;
   input.events = {{10, InputEvent::Kind::key, 0x01}};
   uint32_t frames = 0;
   ASSERT_EQ(run({.lastFrame = 50, .framePresented = [&](uint32_t f) { frames = f; }}, input), 0);
@@ -143,7 +173,7 @@ TEST_F(ProgramTest, EscapeEndsTheLoopAfterTheFrameInWhichItIsSeen) {
 
 TEST_F(ProgramTest, JoystickButton2EndsTheLoopAndTheStickIsMeasuredEveryFrame) {
   writeLevel();
-  platform::Recording input;
+  hosts::Recording input;
   input.joystickPresent = true;
   input.events = {{.tick = 10, .kind = InputEvent::Kind::buttons, .button2 = true}};
   uint32_t frames = 0;
@@ -165,7 +195,7 @@ TEST_F(ProgramTest, InputOfTick0ReachesTheProgramWithOrWithoutAJoystick) {
   writeLevel();
   for (bool stick : {false, true}) {
     SCOPED_TRACE(stick);
-    platform::Recording input;
+    hosts::Recording input;
     input.joystickPresent = stick;
     input.events = {{0, InputEvent::Kind::key, 0x01}};
     uint32_t frames = 0;
@@ -176,7 +206,7 @@ TEST_F(ProgramTest, InputOfTick0ReachesTheProgramWithOrWithoutAJoystick) {
 
 TEST_F(ProgramTest, EscapePressedAndReleasedWithinAFrameIsNotSeen) {
   writeLevel();
-  platform::Recording input;
+  hosts::Recording input;
   input.events = {{5, InputEvent::Kind::key, 0x01}, {6, InputEvent::Kind::key, 0x81}};
   uint32_t frames = 0;
   ASSERT_EQ(run({.lastFrame = 5, .framePresented = [&](uint32_t f) { frames = f; }}, input), 0);
@@ -189,7 +219,8 @@ TEST_F(ProgramTest, MissingLevelFileIsError2BeforeAnythingIsInstalled) {
   EXPECT_EQ(machine->vga().modeSets(), 0u);
   EXPECT_EQ(machine->vector(8), platform::Machine::biosTimerHandler);
   EXPECT_EQ(machine->vector(9), platform::Machine::biosKeyboardHandler);
-  EXPECT_TRUE(deviceOrder().empty());
+  // Only the synthesiser's mode writes of engineInit came before the level file.
+  EXPECT_EQ(deviceOrder(), (std::vector<std::string>{"opl 08 00", "opl 01 20", "opl BD DF"}));
 }
 
 TEST_F(ProgramTest, LevelFileLengths) {
@@ -254,7 +285,7 @@ TEST_F(ProgramTest, FatalErrorAfterInstallationRestoresTheMachineFirst) {
 
 TEST_F(ProgramTest, KeysReachTheKeyTableWhileRunning) {
   writeLevel();
-  platform::Recording input;
+  hosts::Recording input;
   input.events = {{1, InputEvent::Kind::key, 0xE0}, {1, InputEvent::Kind::key, 0x4D}};
   bool sawRight = false;
   ASSERT_EQ(
@@ -325,7 +356,7 @@ TEST_F(ProgramTest, HoldingRightTakesTheHeroIntoTheNextRoomAndTheScreenFollows) 
   level.setRoomCell(13, 0, 6, 8, 5);
   level.setRoomCell(26, 0, 6, 8, 6);
   writeLevel();
-  platform::Recording input;
+  hosts::Recording input;
   input.events = {{0, InputEvent::Kind::key, input::scan::right}};
   std::vector<int16_t> shown;
   ASSERT_EQ(run({.lastFrame = 62,
@@ -371,7 +402,7 @@ TEST_F(ProgramTest, ActorsStayInsideTheirRoomsAndTheMapThroughALongSession) {
   using input::scan::left;
   using input::scan::right;
   using input::scan::up;
-  platform::Recording input;
+  hosts::Recording input;
   auto key = [&](uint32_t tick, uint8_t code, bool press) {
     input.events.push_back(
         {tick, InputEvent::Kind::key, static_cast<uint8_t>(press ? code : code | 0x80)});

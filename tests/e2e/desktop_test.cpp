@@ -13,6 +13,7 @@
 
 #include "e2e/process.h"
 #include "image/png.h"
+#include "support/sound.h"
 #include "support/test_level.h"
 
 namespace {
@@ -117,12 +118,11 @@ class DesktopGame : public ::testing::Test {
   }
   Result x(const std::string& command) const { return runCommand(inDisplay(command)); }
 
-  void startGame(const std::string& args) {
-    game = e2e::startCommand(
-        "cd " + dir.path().string() + " && exec " +
-        inDisplay("SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS " " +
-                  std::string(TARNBEL_EXE) + " " + args) +
-        " >out.txt 2>err.txt");
+  void startGame(const std::string& args, const std::string& audio = "SDL_AUDIODRIVER=dummy") {
+    game = e2e::startCommand("cd " + dir.path().string() + " && exec " +
+                             inDisplay(audio + " LSAN_OPTIONS=suppressions=" LSAN_SUPPRESSIONS " " +
+                                       std::string(TARNBEL_EXE) + " " + args) +
+                             " >out.txt 2>err.txt");
     // Bounded so that a game that dies before its window fails the test instead of hanging it.
     const Result found = x("timeout 30 xdotool search --sync --name '^Tarnbel$'");
     ASSERT_EQ(found.exitCode, 0) << "no window; the game said: "
@@ -254,6 +254,74 @@ TEST_F(DesktopGame, SigtermEndsTheGameAsEscapeDoes) {
   EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
   EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
   EXPECT_EQ(recordedKeys(readText(dir.path() / "rec.txt")), (std::vector<std::string>{"0x01"}));
+}
+
+// Where the music sounds and where it is silent: the first sample of each stretch of at
+// least 10 ms that is loud (or quiet) after one of the other kind.
+std::vector<std::size_t> soundEdges(const std::vector<int16_t>& s, double rateHz) {
+  const std::size_t window = static_cast<std::size_t>(rateHz / 100);
+  std::vector<std::size_t> edges;
+  bool loud = false;
+  for (std::size_t at = 0; at + window <= s.size(); at += window / 4) {
+    int lo = s[at], hi = s[at];
+    for (std::size_t i = at; i < at + window; ++i) {
+      lo = std::min<int>(lo, s[i]);
+      hi = std::max<int>(hi, s[i]);
+    }
+    const bool nowLoud = hi - lo > 400;
+    if (nowLoud != loud) edges.push_back(at);
+    loud = nowLoud;
+  }
+  return edges;
+}
+
+TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
+  // 110 frames: the first note from tick 1, the rest from tick 356, the next note at 401.
+  const std::string raw = (dir.path() / "device.raw").string();
+  ASSERT_NO_FATAL_FAILURE(
+      startGame("--scale 1 --frames 110 --record rec.txt --wav desk.wav --opl-log desk.log",
+                "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " TARNBEL_AUDIO_STATS=1"));
+  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+  const std::string stats = readText(dir.path() / "err.txt");
+  // The device: 48 kHz mono 16-bit as asked, the disk driver taking whatever it is given.
+  ASSERT_NE(stats.find("48000 Hz, 1024-sample buffer"), std::string::npos) << stats;
+  EXPECT_NE(stats.find(" 0 writes late for their sample"), std::string::npos) << stats;
+
+  // The files of the window are those of its headless replay, to the byte.
+  const Result replay =
+      runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE +
+                 " --headless --frames 110 --replay rec.txt --wav replay.wav --opl-log replay.log");
+  ASSERT_EQ(replay.exitCode, 0) << replay.output;
+  EXPECT_TRUE(readText(dir.path() / "desk.wav") == readText(dir.path() / "replay.wav"));
+  EXPECT_EQ(readText(dir.path() / "desk.log"), readText(dir.path() / "replay.log"));
+
+  const std::vector<int16_t> heard = testing_support::readRawSamples(raw);
+  const std::vector<int16_t> wav =
+      testing_support::readWav((dir.path() / "desk.wav").string()).samples;
+  const std::vector<std::size_t> fromDevice = soundEdges(heard, 48000);
+  const std::vector<std::size_t> fromFile = soundEdges(wav, 49716);
+  ASSERT_GE(fromDevice.size(), 3u);
+  ASSERT_GE(fromFile.size(), 3u);
+  // The device starts some time before the game's first tick; after the first note the
+  // edges fall at the same times, to within one device buffer.
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(i);
+    const double device = (fromDevice[i] - fromDevice[0]) / 48000.0;
+    const double file = (fromFile[i] - fromFile[0]) / 49716.0;
+    EXPECT_NEAR(device, file, 1024 / 48000.0);
+    EXPECT_NEAR(file, i == 1 ? 3.55 : 4.0, 0.02);
+  }
+  // And at the same pitch: the first note's carrier, and the note after the rest.
+  for (int i : {0, 2}) {
+    SCOPED_TRACE(i);
+    const std::span<const int16_t> d(heard.data() + fromDevice[i] + 2400, 9600);
+    const std::span<const int16_t> f(wav.data() + fromFile[i] + 2486, 9943);
+    const double expected = 0x16B * 49716.0 / (1 << 17);  // 'a' in block 3
+    const double pd = testing_support::peakFrequencyHz(d, 48000, expected * 0.9, expected * 1.1);
+    const double pf = testing_support::peakFrequencyHz(f, 49716, expected * 0.9, expected * 1.1);
+    EXPECT_NEAR(testing_support::cents(pd, expected), 0, 10);
+    EXPECT_NEAR(testing_support::cents(pf, expected), 0, 10);
+  }
 }
 
 }  // namespace

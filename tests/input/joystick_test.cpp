@@ -22,8 +22,8 @@ class JoystickTest : public ::testing::Test {
  protected:
   explicit JoystickTest(bool attached = true) : host(recording(attached)) {}
 
-  static platform::Recording recording(bool attached) {
-    platform::Recording r;
+  static hosts::Recording recording(bool attached) {
+    hosts::Recording r;
     r.joystickPresent = attached;
     return r;
   }

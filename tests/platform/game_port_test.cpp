@@ -23,7 +23,7 @@ TEST(GamePort, AxisBitsStaySetForTheirReadCountAfterAWrite) {
     uint16_t x, y;
   };
   const Case cases[] = {{0, 0}, {1, 2000}, {1000, 1000}, {1999, 7}, {GamePort::noSignal, 3}};
-  Recording withStick;
+  hosts::Recording withStick;
   withStick.joystickPresent = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "hosts/common/recording_host.h"
 #include "hosts/headless/headless_host.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ class MachineTest : public ::testing::Test {
 };
 
 TEST_F(MachineTest, UnmodelledPortsReadFF) {
-  for (uint16_t port : {0x201, 0x388, 0x3DA, 0x1234}) EXPECT_EQ(machine.inb(port), 0xFF) << port;
+  for (uint16_t port : {0x201, 0x3DA, 0x1234}) EXPECT_EQ(machine.inb(port), 0xFF) << port;
 }
 
 TEST_F(MachineTest, BiosTimerCountsTicksAtTheStandardRate) {
@@ -79,7 +80,7 @@ TEST_F(MachineTest, TraceRecordsPortWritesVectorsAndBiosCalls) {
 // Key input reaches the controller at tick boundaries, and each byte is delivered through
 // IRQ 1 to whatever handler vector 9 holds.
 TEST(MachineInput, KeyEventsArriveBetweenTheirTickAndThePreviousOne) {
-  Recording rec;
+  hosts::Recording rec;
   rec.events = {{0, InputEvent::Kind::key, 0x1E},
                 {3, InputEvent::Kind::key, 0x9E},
                 {3, InputEvent::Kind::key, 0x30}};
@@ -104,13 +105,14 @@ TEST(MachineInput, KeyEventsArriveBetweenTheirTickAndThePreviousOne) {
 }
 
 TEST(MachineInput, StickEventsReachTheGamePortAndArePartOfTheLog) {
-  Recording rec;
+  hosts::Recording rec;
   rec.joystickPresent = true;
   rec.events = {{.tick = 0, .kind = InputEvent::Kind::stick, .x = 4, .y = 9},
                 {.tick = 2, .kind = InputEvent::Kind::buttons, .button1 = true}};
-  hosts::HeadlessHost host(rec);
+  hosts::HeadlessHost replay(rec);
   std::ostringstream log;
-  Machine machine(host, {.inputLog = &log});
+  hosts::RecordingHost host(replay, log);
+  Machine machine(host);
   EXPECT_EQ(machine.gamePort().stickX(), 4);
   EXPECT_EQ(machine.gamePort().stickY(), 9);
   EXPECT_EQ(machine.inb(0x201), 0xFC);
@@ -130,13 +132,16 @@ class OplListener : public hosts::HeadlessHost {
 TEST(MachineSound, OplWritesAreStampedWithTheTickTheyFallIn) {
   OplListener host;
   Machine machine(host);
+  EXPECT_EQ(machine.inb(0x388), 0x06);  // status: no timer, no interrupt
+  EXPECT_EQ(machine.inb(0x389), 0xFF);  // the data port is write-only
   machine.outb(0x388, 0x20);
   machine.outb(0x389, 0x01);
   machine.outb(0x389, 0x02);  // the address stays selected
   machine.halt();
   machine.outb(0x388, 0xB0);
   machine.outb(0x389, 0x31);
-  const std::vector<OplWrite> expected = {{0, 0x20, 0x01}, {0, 0x20, 0x02}, {65536, 0xB0, 0x31}};
+  const std::vector<OplWrite> expected = {
+      {0, 0x20, 0x01, 0}, {0, 0x20, 0x02, 0}, {65536, 0xB0, 0x31, 1}};
   EXPECT_EQ(host.writes, expected);
 }
 

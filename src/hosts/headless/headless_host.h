@@ -1,10 +1,12 @@
 // The headless host: virtual time that advances only while the program waits, input from a
-// recording. Runs as fast as the CPU allows and is deterministic to the bit.
+// recording, and the music into files. Runs as fast as the CPU allows and is deterministic to
+// the bit.
 #pragma once
 
-#include "hosts/headless/quit_signals.h"
+#include "hosts/common/quit_signals.h"
+#include "hosts/common/recording.h"
+#include "hosts/common/sound_files.h"
 #include "platform/host.h"
-#include "platform/input_recording.h"
 
 namespace hosts {
 
@@ -12,9 +14,13 @@ class HeadlessHost : public platform::Host {
  public:
   HeadlessHost() = default;
   // `quit`, when given, must outlive the host: once it is raised the host presses Escape at
-  // the next tick.
-  explicit HeadlessHost(platform::Recording replay, const QuitSignals* quit = nullptr)
-      : joystickAttached_(replay.joystickPresent), replay_(std::move(replay)), quit_(quit) {}
+  // the next tick. `sound`, when given, must outlive the host and receives every write.
+  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr,
+                        SoundRecorder* sound = nullptr)
+      : joystickAttached_(replay.joystickPresent),
+        replay_(std::move(replay)),
+        quit_(quit),
+        sound_(sound) {}
 
   // Virtual time jumps straight to the tick.
   void waitForTick(const platform::Machine& /*machine*/, uint64_t /*dueClocks*/) override {}
@@ -27,13 +33,15 @@ class HeadlessHost : public platform::Host {
   }
   // The recording's "joystick present" line attaches a stick.
   bool joystickAttached() const override { return joystickAttached_; }
-  // No sound is made here yet; the writes are dropped.
-  void oplWrite(const platform::OplWrite& /*write*/) override {}
+  void oplWrite(const platform::OplWrite& write) override {
+    if (sound_) sound_->write(write);
+  }
 
  private:
   bool joystickAttached_ = false;
-  platform::InputTimeline replay_;
+  InputTimeline replay_;
   const QuitSignals* quit_ = nullptr;
+  SoundRecorder* sound_ = nullptr;
   bool quitSent_ = false;
 };
 

@@ -36,11 +36,6 @@ uint64_t durationToClocks(std::chrono::nanoseconds d) {
          (ns % 1'000'000'000ull) * platform::Pit::inputClockHz / 1'000'000'000ull;
 }
 
-extern "C" void fillAudio(void* stream, Uint8* bytes, int length) {
-  static_cast<AudioStream*>(stream)->fill(reinterpret_cast<int16_t*>(bytes),
-                                          static_cast<std::size_t>(length) / 2);
-}
-
 }  // namespace
 
 SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
@@ -89,40 +84,30 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
     // watch for devices: that watching would cost a poll on every tick.
     if (!joystickAttached_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
-  synth_ = options_.renderer ? std::move(options_.renderer)
-                             : std::make_unique<platform::SilentOplRenderer>();
-  openAudio();
+  if (options_.renderer) {
+    audio_ = std::make_unique<SdlAudio>(std::move(options_.renderer), options_.volumePercent);
+    if (!audio_->open()) audio_.reset();
+  }
 }
 
 SdlHost::~SdlHost() {
-  if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
+  if (audio_) {
+    // Late writes mean the audio side ran ahead of the game: the latency was too small for
+    // this machine's audio device. TARNBEL_AUDIO_STATS=1 reports the figures in any case.
+    const OplStream& s = audio_->stream();
+    const char* stats = std::getenv("TARNBEL_AUDIO_STATS");
+    if (s.lateWrites() > 0 || (stats && *stats == '1')) {
+      std::cerr << "tarnbel: sound: " << audio_->deviceRateHz() << " Hz, "
+                << audio_->deviceBufferSamples() << "-sample buffer, " << s.samplesRendered()
+                << " samples rendered, " << s.lateWrites() << " writes late for their sample, "
+                << s.mergedWrites() << " merged while the queue was full\n";
+    }
+  }
+  audio_.reset();
   closeController();
   SDL_FreeSurface(staging_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
-}
-
-void SdlHost::openAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::cerr << "tarnbel: no sound: " << SDL_GetError() << "\n";
-    return;
-  }
-  audio_ = std::make_unique<AudioStream>(*synth_);
-  SDL_AudioSpec want{};
-  want.freq = static_cast<int>(synth_->sampleRateHz());
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 2048;  // about 41 ms: few wake-ups, inside the stream's latency
-  want.callback = fillAudio;
-  want.userdata = audio_.get();
-  SDL_AudioSpec have{};
-  // No changes allowed: SDL converts to whatever the device plays.
-  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!audioDevice_) {
-    std::cerr << "tarnbel: no sound: " << SDL_GetError() << "\n";
-    audio_.reset();
-  }
-  // Paused until the first wait, where machine time starts.
 }
 
 void SdlHost::openController(int deviceIndex) {
@@ -270,16 +255,15 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
   if (!started_) {
     started_ = true;
     origin_ = Clock::now() - clocksToDuration(machine.nowClocks());
-    if (audioDevice_) SDL_PauseAudioDevice(audioDevice_, 0);
+    if (audio_) audio_->start();
   }
   present(machine);
+  if (audio_) audio_->pump();
   const Clock::time_point due = dueTime(dueClocks);
   const Clock::time_point now = Clock::now();
   if (now > due + maxLateness) {
     origin_ += now - due;
-    // The sound card went on playing meanwhile: later writes are placed that much further on,
-    // so the music keeps its fixed latency behind the machine instead of running late.
-    skippedClocks_ += durationToClocks(now - due);
+    if (audio_) audio_->skip(durationToClocks(now - due));
     return;
   }
   // A plain sleep: the host's events are taken once a tick in collectInput, which is as soon
@@ -354,10 +338,8 @@ void SdlHost::present(const platform::Machine& machine) {
 }
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {
-  if (!audio_) return;
-  platform::OplWrite placed = write;
-  placed.clocks += skippedClocks_;
-  audio_->push(placed);
+  if (options_.sound) options_.sound->write(write);
+  if (audio_) audio_->push(write);
 }
 
 }  // namespace hosts

@@ -10,11 +10,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "hosts/headless/quit_signals.h"
-#include "hosts/sdl/audio_stream.h"
+#include "hosts/common/opl_renderer.h"
+#include "hosts/common/quit_signals.h"
+#include "hosts/common/recording.h"
+#include "hosts/common/sound_files.h"
+#include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/viewport.h"
 #include "platform/host.h"
-#include "platform/input_recording.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -34,9 +36,12 @@ struct SdlHostOptions {
   bool fullscreen = false;
   bool aspect = true;  // 320 x 200 shown as 4:3
   // Input from a recording in place of the keyboard and stick; closing still ends the game.
-  std::optional<platform::Recording> replay;
-  // What turns the synthesiser writes into sound; silence when null.
-  std::unique_ptr<platform::OplRenderer> renderer;
+  std::optional<Recording> replay;
+  // What turns the synthesiser writes into sound; no audio device is opened when null.
+  std::unique_ptr<OplRenderer> renderer;
+  int volumePercent = 100;
+  // Receives every synthesiser write when given; must outlive the host.
+  SoundRecorder* sound = nullptr;
 };
 
 class SdlHost : public platform::Host {
@@ -59,7 +64,6 @@ class SdlHost : public platform::Host {
  private:
   using Clock = std::chrono::steady_clock;
 
-  void openAudio();
   void openController(int deviceIndex);
   void closeController();
   void handleEvent(const SDL_Event& event);
@@ -73,14 +77,11 @@ class SdlHost : public platform::Host {
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 32 bits
   FrameScaler scaler_;
-  uint32_t audioDevice_ = 0;
-  std::unique_ptr<platform::OplRenderer> synth_;
-  std::unique_ptr<AudioStream> audio_;
+  std::unique_ptr<SdlAudio> audio_;  // null without sound
 
   // Time: machine time 0 is the moment of the first wait.
   bool started_ = false;
   Clock::time_point origin_;
-  uint64_t skippedClocks_ = 0;  // real time the clock dropped after stalls, in PIT clocks
 
   // Video: what the window shows, to present only what changed.
   std::array<uint8_t, 64000> shownPixels_{};
@@ -91,7 +92,7 @@ class SdlHost : public platform::Host {
   const SDL_Surface* shownSurface_ = nullptr;  // the surface drawn into last
 
   // Input.
-  std::optional<platform::InputTimeline> replay_;
+  std::optional<InputTimeline> replay_;
   std::vector<uint8_t> pendingBytes_;
   std::array<bool, 512> held_{};  // by SDL scancode
   QuitSignals quitSignals_;

@@ -1,12 +1,12 @@
 // Reading and writing input recordings.
-#include "platform/input_recording.h"
+#include "hosts/common/recording.h"
 
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-namespace platform {
+namespace hosts {
 namespace {
 
 std::vector<std::string> words(const std::string& line) {
@@ -130,4 +130,4 @@ void InputTimeline::take(uint32_t tick, std::vector<InputEvent>& events) {
   }
 }
 
-}  // namespace platform
+}  // namespace hosts

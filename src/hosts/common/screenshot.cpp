@@ -1,5 +1,5 @@
 // Screenshots of the mode-13h frame.
-#include "hosts/headless/screenshot.h"
+#include "hosts/common/screenshot.h"
 
 #include "image/png.h"
 

@@ -1,11 +1,11 @@
 // The input recording format.
-#include "platform/input_recording.h"
+#include "hosts/common/recording.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-namespace platform {
+namespace hosts {
 namespace {
 
 Recording parse(const std::string& text) {
@@ -103,4 +103,4 @@ TEST(InputTimeline, HandsOutEventsUpToEachTick) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace hosts

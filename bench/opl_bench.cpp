@@ -1,0 +1,158 @@
+// Seconds of music rendered per CPU second, for every emulator: the bare AdPlug calls on a
+// held note beside our renderer on the same note, and the whole path of the built-in song
+// (the sequencer's stamped writes through the stream that places them).
+#include <adplug/opl.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/common/adplug_chips.h"
+#include "hosts/common/opl_renderer.h"
+#include "hosts/common/opl_stream.h"
+#include "hosts/common/opl_timing.h"
+#include "hosts/headless/headless_host.h"
+#include "music/music.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr int block = 512;
+constexpr int rate = static_cast<int>(hosts::oplChipRateHz);
+
+// Instrument 'I' keyed on in block 3 with both operators loud: a held note.
+template <class Write>
+void holdNote(Write write) {
+  const int regs[][2] = {{0x01, 0x20}, {0x20, 0x24}, {0x23, 0x21}, {0x40, 0x00}, {0x43, 0x00},
+                         {0x60, 0x8F}, {0x63, 0xF7}, {0x80, 0x0F}, {0x83, 0x09}, {0xE0, 0x01},
+                         {0xE3, 0x01}, {0xC0, 0x07}, {0xA0, 0x6B}, {0xB0, 0x2D}};
+  for (const auto& r : regs) write(r[0], r[1]);
+}
+
+void musicRate(benchmark::State& state, int64_t samples) {
+  state.counters["x_realtime"] =
+      benchmark::Counter(static_cast<double>(samples) / rate, benchmark::Counter::kIsRate);
+}
+
+void bareEmulator(benchmark::State& state, const std::string& name) {
+  bool stereo = false;
+  std::unique_ptr<Copl> chip = hosts::makeAdplugChip(name, stereo);
+  holdNote([&](int r, int v) { chip->write(r, v); });
+  std::vector<short> buffer(2 * block);
+  int64_t samples = 0;
+  for (auto _ : state) {
+    chip->update(buffer.data(), block);
+    benchmark::DoNotOptimize(buffer.data());
+    samples += block;
+  }
+  musicRate(state, samples);
+}
+
+void renderer(benchmark::State& state, const std::string& name) {
+  std::unique_ptr<hosts::OplRenderer> r = hosts::makeOplRenderer(name);
+  holdNote([&](int reg, int v) { r->write(static_cast<uint8_t>(reg), static_cast<uint8_t>(v)); });
+  std::vector<int16_t> buffer(block);
+  int64_t samples = 0;
+  for (auto _ : state) {
+    r->render(buffer.data(), block);
+    benchmark::DoNotOptimize(buffer.data());
+    samples += block;
+  }
+  musicRate(state, samples);
+}
+
+// The writes of the first 16 seconds of the built-in song, as the machine stamps them.
+class SongWrites : public hosts::HeadlessHost {
+ public:
+  SongWrites() {
+    platform::Machine machine(*this);
+    music::Music music(machine);
+    music.musicChannelCount = 1;
+    music.channelStream[0] = music::builtinSong;
+    music.initMusic();
+    for (uint32_t tick = 1; tick <= 1600; ++tick) {
+      now = tick * 11931ull;
+      music.musicTick();
+    }
+  }
+  void oplWrite(const platform::OplWrite& w) override {
+    writes.push_back({now, w.reg, w.value, 0});
+  }
+  uint64_t now = 0;
+  std::vector<platform::OplWrite> writes;
+};
+
+void song(benchmark::State& state, const std::string& name) {
+  static const SongWrites recorded;
+  const uint64_t total = hosts::sampleAt(1600 * 11931ull, rate);
+  std::vector<int16_t> buffer(1024);
+  int64_t samples = 0;
+  for (auto _ : state) {
+    // A fresh chip for each pass; setting one up is not rendering.
+    state.PauseTiming();
+    std::unique_ptr<hosts::OplRenderer> r = hosts::makeOplRenderer(name);
+    hosts::OplStream stream(*r, 0);
+    state.ResumeTiming();
+    std::size_t next = 0;
+    for (uint64_t done = 0; done < total; done += buffer.size()) {
+      // The main flow keeps a tick or so ahead of the audio thread.
+      while (next < recorded.writes.size() &&
+             hosts::sampleAt(recorded.writes[next].clocks, rate) < done + 2 * buffer.size())
+        stream.push(recorded.writes[next++]);
+      stream.fill(buffer.data(), buffer.size());
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    samples += static_cast<int64_t>(total);
+  }
+  musicRate(state, samples);
+}
+
+// The same song on the bare chip: each stretch between writes rendered in one call.
+void songBare(benchmark::State& state, const std::string& name) {
+  static const SongWrites recorded;
+  const uint64_t total = hosts::sampleAt(1600 * 11931ull, rate);
+  std::vector<short> buffer(2 * 65536);
+  int64_t samples = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bool stereo = false;
+    std::unique_ptr<Copl> chip = hosts::makeAdplugChip(name, stereo);
+    state.ResumeTiming();
+    uint64_t done = 0;
+    for (const platform::OplWrite& w : recorded.writes) {
+      const uint64_t at = hosts::sampleAt(w.clocks, rate);
+      while (done < at) {
+        const int n = static_cast<int>(std::min<uint64_t>(at - done, 65536));
+        chip->update(buffer.data(), n);
+        done += n;
+      }
+      chip->write(w.reg, w.value);
+    }
+    while (done < total) {
+      const int n = static_cast<int>(std::min<uint64_t>(total - done, 65536));
+      chip->update(buffer.data(), n);
+      done += n;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    samples += static_cast<int64_t>(total);
+  }
+  musicRate(state, samples);
+}
+
+const bool registered = [] {
+  for (const char* name : {"nuked", "mame", "satoh", "woody", "ken"}) {
+    benchmark::RegisterBenchmark((std::string("BareEmulator/") + name).c_str(), bareEmulator, name);
+    benchmark::RegisterBenchmark((std::string("Renderer/") + name).c_str(), renderer, name);
+    benchmark::RegisterBenchmark((std::string("SongBare/") + name).c_str(), songBare, name)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("Song/") + name).c_str(), song, name)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();

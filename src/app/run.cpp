@@ -1,0 +1,140 @@
+// Joining a host, the machine and the program for one run.
+#include "app/run.h"
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "driver/program.h"
+#include "hosts/common/opl_renderer.h"
+#include "hosts/common/output_file.h"
+#include "hosts/common/quit_signals.h"
+#include "hosts/common/recording.h"
+#include "hosts/common/recording_host.h"
+#include "hosts/common/screenshot.h"
+#include "hosts/common/sound_files.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/sdl/sdl_host.h"
+#include "image/png.h"
+#include "platform/machine.h"
+
+namespace app {
+namespace {
+
+// The host for the run: the headless one, or a window.
+std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
+                                         std::optional<hosts::Recording> replay,
+                                         hosts::SoundRecorder* sound,
+                                         std::optional<hosts::QuitSignals>& quitSignals) {
+  if (cl.headless) {
+    quitSignals.emplace();  // the desktop host takes the signals itself
+    return std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : hosts::Recording{},
+                                                 &*quitSignals, sound);
+  }
+  hosts::SdlHostOptions options{.scale = cl.scale,
+                                .fullscreen = cl.fullscreen,
+                                .aspect = cl.aspect,
+                                .replay = std::move(replay),
+                                .renderer = nullptr,
+                                .volumePercent = cl.volumePercent,
+                                .sound = sound};
+  if (!cl.mute && cl.oplEmulator != "none")
+    options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
+  return std::make_unique<hosts::SdlHost>(std::move(options));
+}
+
+}  // namespace
+
+int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  std::optional<hosts::Recording> replay;
+  if (!cl.replayPath.empty()) {
+    try {
+      replay = hosts::loadRecording(cl.replayPath);
+    } catch (const hosts::RecordingError& e) {
+      err << "tarnbel: " << e.what() << "\n";
+      return 2;
+    }
+  }
+  std::ofstream record;
+  if (!cl.recordPath.empty()) {
+    record.open(cl.recordPath, std::ios::binary | std::ios::trunc);
+    if (!record) {
+      err << "tarnbel: " << cl.recordPath << ": cannot create the recording\n";
+      return 2;
+    }
+  }
+  std::optional<hosts::SoundRecorder> sound;
+  const hosts::SoundFilePaths soundPaths{cl.wavPath, cl.oplLogPath, cl.vgmPath};
+  if (soundPaths.any()) {
+    try {
+      sound.emplace(soundPaths, cl.oplEmulator);
+    } catch (const hosts::OutputError& e) {
+      err << "tarnbel: " << e.what() << "\n";
+      return 1;
+    }
+  }
+
+  // The host outlives the machine and the program: the window closes and the sound stops
+  // only after the exit handler and any error report have run.
+  std::optional<hosts::QuitSignals> quitSignals;
+  std::unique_ptr<platform::Host> host;
+  try {
+    host = makeHost(cl, std::move(replay), sound ? &*sound : nullptr, quitSignals);
+  } catch (const hosts::SdlError& e) {
+    err << "tarnbel: " << e.what() << " (--headless runs without one)\n";
+    return 1;
+  }
+  std::optional<hosts::RecordingHost> recorder;
+  if (record.is_open()) recorder.emplace(*host, record);
+  platform::Machine machine(recorder ? static_cast<platform::Host&>(*recorder) : *host,
+                            {.currentDirectory = cl.dataDirectory, .standardOutput = &out});
+
+  bool outputFailed = false;
+  driver::ProgramOptions options;
+  options.lastFrame = cl.lastFrame;
+  options.framePresented = [&](uint32_t frame) {
+    for (const Screenshot& shot : cl.screenshots) {
+      if (shot.frame != frame) continue;
+      try {
+        hosts::writeScreenshot(machine.vga(), shot.path);
+      } catch (const image::PngError& e) {
+        err << "tarnbel: " << e.what() << "\n";
+        outputFailed = true;
+      }
+    }
+  };
+  int code = 0;
+  try {
+    driver::Program program(machine, options);
+    code = program.run();
+  } catch (const platform::MachineError& e) {
+    // Outside the range of the program's own exit codes, which are DOS and runtime errors.
+    err << "tarnbel: " << e.what() << "\n";
+    code = 70;
+  } catch (const std::exception& e) {
+    // Anything else that escapes is a fault of ours; the host still closes in order.
+    err << "tarnbel: internal error: " << e.what() << "\n";
+    code = 70;
+  }
+  if (sound) {
+    try {
+      sound->finish(machine.nowClocks());
+    } catch (const hosts::OutputError& e) {
+      err << "tarnbel: " << e.what() << "\n";
+      outputFailed = true;
+    }
+  }
+  if (record.is_open()) {
+    record.close();
+    if (!record) {
+      err << "tarnbel: " << cl.recordPath << ": the recording could not be written\n";
+      outputFailed = true;
+    }
+  }
+  out.flush();
+  if (code == 0 && outputFailed) code = 1;
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+// SDL audio device, soxr and the OPL stream.
+#include "hosts/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "hosts/common/opl_timing.h"
+
+namespace hosts {
+namespace {
+
+// About 21 ms at 48 kHz: few wake-ups, well inside the stream's latency.
+constexpr int bufferSamples = 1024;
+
+extern "C" void fillAudio(void* audio, Uint8* bytes, int length) {
+  static_cast<SdlAudio*>(audio)->fill(reinterpret_cast<int16_t*>(bytes),
+                                      static_cast<std::size_t>(length) / sizeof(int16_t));
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio(std::unique_ptr<OplRenderer> renderer, int volumePercent)
+    : renderer_(std::move(renderer)),
+      stream_(std::make_unique<OplStream>(*renderer_)),
+      volumePercent_(std::clamp(volumePercent, 0, 100)) {}
+
+SdlAudio::~SdlAudio() {
+  if (device_) SDL_CloseAudioDevice(device_);
+}
+
+bool SdlAudio::open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::cerr << "tarnbel: no sound: " << SDL_GetError() << "\n";
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = bufferSamples;
+  want.callback = fillAudio;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // The device's own rate is taken, so that soxr does the one resampling; SDL only spreads
+  // the mono samples over the device's channels.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!device_) {
+    std::cerr << "tarnbel: no sound: " << SDL_GetError() << "\n";
+    return false;
+  }
+  deviceRateHz_ = have.freq;
+  deviceBufferSamples_ = have.samples;
+  try {
+    resampler_ = std::make_unique<Resampler>(*stream_, renderer_->sampleRateHz(),
+                                             static_cast<uint32_t>(deviceRateHz_));
+  } catch (const std::runtime_error& e) {
+    std::cerr << "tarnbel: no sound: " << e.what() << "\n";
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    return false;
+  }
+  return true;
+}
+
+void SdlAudio::start() {
+  if (device_) SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudio::fill(int16_t* out, std::size_t count) {
+  resampler_->fill(out, count);
+  if (volumePercent_ == 100) return;
+  for (std::size_t i = 0; i < count; ++i)
+    out[i] = static_cast<int16_t>(out[i] * volumePercent_ / 100);
+}
+
+}  // namespace hosts

@@ -1,0 +1,52 @@
+// The desktop's sound: the synthesiser rendered at its own rate on SDL's audio thread, a
+// fixed latency behind machine time, resampled to the device's rate by soxr.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "hosts/common/opl_renderer.h"
+#include "hosts/common/opl_stream.h"
+#include "hosts/sdl/resampler.h"
+
+namespace hosts {
+
+class SdlAudio {
+ public:
+  // Opens the default audio device, paused; without one (or without SDL's audio) the game
+  // plays on silently and open() returns false after saying why on standard error.
+  // `volumePercent` scales the output, 0 to 100.
+  SdlAudio(std::unique_ptr<OplRenderer> renderer, int volumePercent);
+  ~SdlAudio();
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool open();
+  // Starts playing: stream time 0 is machine time 0, now.
+  void start();
+
+  // Main flow.
+  void push(const platform::OplWrite& write) { stream_->push(write); }
+  void pump() { stream_->pump(); }
+  void skip(uint64_t clocks) { stream_->skip(clocks); }
+
+  bool playing() const { return device_ != 0; }
+  int deviceRateHz() const { return deviceRateHz_; }
+  int deviceBufferSamples() const { return deviceBufferSamples_; }
+  const OplStream& stream() const { return *stream_; }
+
+  // Audio thread: the callback's work, public for SDL's C callback.
+  void fill(int16_t* out, std::size_t count);
+
+ private:
+  std::unique_ptr<OplRenderer> renderer_;
+  std::unique_ptr<OplStream> stream_;
+  int volumePercent_;
+  uint32_t device_ = 0;
+  int deviceRateHz_ = 0;
+  int deviceBufferSamples_ = 0;
+  std::unique_ptr<Resampler> resampler_;
+};
+
+}  // namespace hosts

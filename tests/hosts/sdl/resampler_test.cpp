@@ -1,0 +1,54 @@
+// A write's effect after resampling to a device's rate: at its sample, with no delay added.
+#include "hosts/sdl/resampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "hosts/common/opl_timing.h"
+
+namespace hosts {
+namespace {
+
+// Silence until a write, then a constant level: a step whose middle marks the write's sample.
+class StepRenderer : public OplRenderer {
+ public:
+  uint32_t sampleRateHz() const override { return oplChipRateHz; }
+  void write(uint8_t /*reg*/, uint8_t value) override {
+    level_ = static_cast<int16_t>(value * 100);
+  }
+  void render(int16_t* samples, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) samples[i] = level_;
+  }
+
+ private:
+  int16_t level_ = 0;
+};
+
+TEST(Resampler, AWriteTakesEffectAtItsSampleAtTheDeviceRate) {
+  for (uint32_t rate : {44100u, 48000u, 96000u}) {
+    SCOPED_TRACE(rate);
+    StepRenderer step;
+    OplStream stream(step, OplStream::defaultLatencyClocks);
+    Resampler resampler(stream, oplChipRateHz, rate);
+    const uint64_t tick = 37;  // a tick's writes, 0.37 s in
+    stream.push({tick * 11931, 0x40, 100});
+    std::vector<int16_t> out(rate);  // a second
+    for (std::size_t done = 0; done < out.size(); done += 1000)
+      resampler.fill(out.data() + done, std::min<std::size_t>(1000, out.size() - done));
+    std::size_t crossing = 0;
+    while (crossing < out.size() && out[crossing] < 5000) ++crossing;
+    const double expected = static_cast<double>(sampleAt(
+                                tick * 11931 + OplStream::defaultLatencyClocks, oplChipRateHz)) *
+                            rate / oplChipRateHz;
+    EXPECT_NEAR(static_cast<double>(crossing), expected, 1.5);
+    // Flat after the step: the level comes through unchanged.
+    EXPECT_NEAR(out[crossing + rate / 100], 10000, 20);
+    // With a device buffer of about 21 ms it stays inside the stream's 50 ms latency.
+    EXPECT_LT(resampler.lookAheadSamples(), rate * 0.020);
+  }
+}
+
+}  // namespace
+}  // namespace hosts
