@@ -77,7 +77,7 @@ bool Music::readEvent(uint8_t ch) {
     oplWrite(static_cast<uint8_t>(0xB0 + ch), static_cast<uint8_t>(channelKeyBlock[ch] | (f >> 8)));
   }
   const uint8_t d = next();
-  channelWait[ch] = d < extendedDuration ? d : static_cast<int16_t>(255 + next());
+  channelWait[ch] = static_cast<int16_t>(d < extendedDuration ? d : 255 + next());
   channelPosition[ch] = p;
   return false;
 }
