@@ -29,9 +29,11 @@ if command -v clang-tidy >/dev/null; then
   mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -Ev "$tidy_skip" |
     grep -E '^(src|tools|tests|bench)/')
   log=$(mktemp)
+  # A .clang-tidy that does not parse leaves clang-tidy on its defaults: a failure too.
   if ! printf '%s\0' "${units[@]}" |
-      xargs -0 -P "$jobs" -n 4 clang-tidy -p "$build" --quiet >"$log" 2>&1; then
-    grep -E '(warning|error):' "$log" | sort -u
+      xargs -0 -P "$jobs" -n 4 clang-tidy -p "$build" --quiet >"$log" 2>&1 ||
+      grep -q 'Error parsing' "$log"; then
+    grep -E '(warning|error):|Error parsing' "$log" | sort -u
     echo "clang-tidy: the findings above break .clang-tidy"
     status=1
   fi
