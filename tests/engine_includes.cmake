@@ -1,8 +1,8 @@
 # The engine's include boundaries, checked on what the preprocessor really reads:
 # - no engine folder (driver, actors, graphics, music, input) reaches an SDL header, spelled
 #   <SDL.h> or <SDL2/SDL.h>, directly or through another header;
-# - no file of actors/ reaches platform/machine.h: the actors see plain values, never the
-#   machine.
+# - no file of actors/ reaches platform/machine.h, or any other header of platform/ or of the
+#   input services: the actors see plain values (the key table among them), never a device.
 # Run as cmake -DCXX=compiler -DSRC=src-dir -P engine_includes.cmake; fails naming each file and
 # the header it should not reach.
 cmake_minimum_required(VERSION 3.25)
@@ -38,8 +38,12 @@ foreach(folder IN LISTS engine_folders)
     if(deps MATCHES "[/ ]SDL2?/[^ ]*\\.h")
       list(APPEND faults "${name}: reaches ${CMAKE_MATCH_0} through its includes")
     endif()
-    if(folder STREQUAL "actors" AND deps MATCHES "platform/machine\\.h")
-      list(APPEND faults "${name}: reaches platform/machine.h (declare the Machine, or pass values)")
+    if(folder STREQUAL "actors")
+      if(deps MATCHES "platform/machine\\.h")
+        list(APPEND faults "${name}: reaches platform/machine.h (declare the Machine, or pass values)")
+      elseif(deps MATCHES "src/(platform/[^ ]*\\.h|input/(joystick|keyboard|timer)\\.h)")
+        list(APPEND faults "${name}: reaches ${CMAKE_MATCH_1}, a device (pass the actors values)")
+      endif()
     endif()
   endforeach()
 endforeach()

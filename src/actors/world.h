@@ -10,7 +10,7 @@
 #include "actors/draw_order.h"
 #include "core/far_ptr.h"
 #include "core/runtime_error.h"
-#include "input/keyboard.h"
+#include "input/key_table.h"
 
 namespace graphics {
 class SpriteLibrary;

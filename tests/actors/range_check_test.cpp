@@ -8,7 +8,7 @@
 #include "actors/drawing.h"
 #include "core/fatal_sites.h"
 #include "core/runtime_error.h"
-#include "input/keyboard.h"
+#include "input/key_table.h"
 
 namespace actors {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "actors/actor.h"
 #include "actors/world.h"
-#include "input/keyboard.h"
+#include "input/key_table.h"
 
 namespace testing_support {
 
