@@ -115,6 +115,28 @@ TEST(TryMove, OnlyTheLowerHalfOfTheBoxCollides) {
   }
 }
 
+TEST(Probe, TheLowerHalfsCornerCellsWhereverTheBoxStands) {
+  // The one probe the movement, the world check and the tests share.
+  struct Case {
+    int x, y;
+    ProbeCells cells;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 0, 0, 0}},  // on the grid: one column, the upper half is not probed
+      {0, 8, {0, 0, 1, 1}},  // the middle row in the next cell row
+      {4, 4, {0, 1, 0, 1}},  // off the grid both ways
+      {40, 36, {2, 3, 2, 3}}, {192, 160, {12, 12, 10, 10}},  // the room's last box
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
+    const ProbeCells got = probeCells(c.x, c.y);
+    EXPECT_EQ(got.colLeft, c.cells.colLeft);
+    EXPECT_EQ(got.colRight, c.cells.colRight);
+    EXPECT_EQ(got.rowTop, c.cells.rowTop);
+    EXPECT_EQ(got.rowBottom, c.cells.rowBottom);
+  }
+}
+
 TEST(TryMove, ProbesTheFourCornersOfTheLowerHalf) {
   // From (40, 32) down by 4 to (40, 36): the box's columns 0 and 15 lie in cells 2 and 3, its
   // pixel rows 8 and 15 in cells 2 and 3.
