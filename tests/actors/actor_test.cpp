@@ -122,10 +122,11 @@ TEST(Probe, TheLowerHalfsCornerCellsWhereverTheBoxStands) {
     ProbeCells cells;
   };
   const Case cases[] = {
-      {0, 0, {0, 0, 0, 0}},  // on the grid: one column, the upper half is not probed
-      {0, 8, {0, 0, 1, 1}},  // the middle row in the next cell row
-      {4, 4, {0, 1, 0, 1}},  // off the grid both ways
-      {40, 36, {2, 3, 2, 3}}, {192, 160, {12, 12, 10, 10}},  // the room's last box
+      {0, 0, {0, 0, 0, 0}},          // on the grid: one column, the upper half is not probed
+      {0, 8, {0, 0, 1, 1}},          // the middle row in the next cell row
+      {4, 4, {0, 1, 0, 1}},          // off the grid both ways
+      {40, 36, {2, 3, 2, 3}},        // four cells
+      {192, 160, {12, 12, 10, 10}},  // the room's last box
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
