@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "hosts/common/opl_renderer.h"
+#include "hosts/common/video_recorder.h"
 
 namespace app {
 namespace {
@@ -47,6 +48,7 @@ std::string emulatorNames() {
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
   std::string windowOption;
+  std::string pictureOption;  // --scale or --no-aspect, which a video takes too
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> const std::string& {
@@ -55,6 +57,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     };
     if (arg == "--data") {
       cl.dataDirectory = value();
+      cl.dataDirectoryGiven = true;
     } else if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--frames") {
@@ -69,6 +72,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.replayPath = value();
     } else if (arg == "--record") {
       cl.recordPath = value();
+    } else if (arg == "--video") {
+      cl.videoPath = value();
+      if (!hosts::VideoRecorder::knownExtension(cl.videoPath))
+        throw UsageError("--video needs a file ending in .mkv, .mp4, .webm or .gif, not \"" +
+                         cl.videoPath + "\"");
     } else if (arg == "--wav") {
       cl.wavPath = value();
     } else if (arg == "--opl-log") {
@@ -91,13 +99,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       windowOption = arg;
     } else if (arg == "--scale") {
       cl.scale = parseScale(value());
-      windowOption = arg;
+      pictureOption = arg;
     } else if (arg == "--fullscreen") {
       cl.fullscreen = true;
       windowOption = arg;
     } else if (arg == "--no-aspect") {
       cl.aspect = false;
-      windowOption = arg;
+      pictureOption = arg;
     } else if (arg == "--help" || arg == "-h") {
       cl.help = true;
     } else if (arg == "--version") {
@@ -106,6 +114,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       throw UsageError("unknown option \"" + arg + "\"");
     }
   }
+  if (cl.headless && windowOption.empty() && cl.videoPath.empty()) windowOption = pictureOption;
   if (cl.headless && !windowOption.empty())
     throw UsageError(windowOption + " is for the window; there is none with --headless");
   return cl;
@@ -128,6 +137,10 @@ std::string helpText() {
          "  --screenshot N:FILE   write frame N as an indexed PNG (repeatable)\n"
          "  --replay FILE         take keyboard and joystick input from a recording\n"
          "  --record FILE         write the input of this run as a recording\n"
+         "  --video FILE          record the run's frames and music: .mkv (lossless FFV1 and\n"
+         "                        FLAC), .mp4 (H.264 and AAC), .webm (VP9 and Opus) or .gif\n"
+         "                        (the frame's own colours, no sound); --scale (default 3) and\n"
+         "                        --no-aspect apply to it, headless too\n"
          "  --wav FILE            write the music of the run as a WAV file (16-bit mono PCM at\n"
          "                        the chip's 49716 Hz; its start is the game's start)\n"
          "  --opl-log FILE        write every synthesiser register write as a line\n"
@@ -142,7 +155,15 @@ std::string helpText() {
          "  --mute                no sound in the window (the sound files are still written)\n"
          "  --volume PERCENT      the window's sound volume, 0 to 100 (default 100)\n"
          "  --help                show this text\n"
-         "  --version             show the version\n";
+         "  --version             show the version\n"
+         "\n"
+         "Exit codes: 0 when the player quits or --frames is reached; 1 when no window could be\n"
+         "opened, an output could not be written or a --screenshot frame was never reached; 2 for\n"
+         "a bad command line or recording, or no EDITOR.DAT; 3 when the data folder does not\n"
+         "exist; 4 or 5 when EDITOR.DAT cannot be opened; 100 when it is too short; 201 for a\n"
+         "value out of its range; 203 when memory is exhausted; 70 when the machine stops.\n"
+         "Errors of the game itself are reported as \"Runtime error N at SSSS:OOOO.\" on standard\n"
+         "output, followed by a line on standard error that says what it means.\n";
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@ struct Screenshot {
 
 struct CommandLine {
   std::string dataDirectory = ".";
+  bool dataDirectoryGiven = false;
   bool headless = false;
   uint32_t lastFrame = 0;  // 0: no limit
   std::vector<Screenshot> screenshots;
@@ -32,6 +33,8 @@ struct CommandLine {
   std::string wavPath;
   std::string oplLogPath;
   std::string vgmPath;
+  // A clip of the run; --scale (3 by default here) and --no-aspect apply to it too.
+  std::string videoPath;
   bool help = false;
   bool version = false;
 };
@@ -47,7 +50,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* usageLine =
     "usage: tarnbel [--data DIR] [--headless] [--frames N] [--screenshot N:FILE]... "
-    "[--replay FILE] [--record FILE] [--wav FILE] [--opl-log FILE] [--vgm FILE] [--opl NAME] "
+    "[--replay FILE] [--record FILE] [--video FILE] [--wav FILE] [--opl-log FILE] [--vgm FILE] "
+    "[--opl NAME] "
     "[--scale N] [--fullscreen] [--no-aspect] [--mute] [--volume PERCENT] [--help] [--version]";
 
 std::string helpText();

@@ -1,11 +1,15 @@
 // Joining a host, the machine and the program for one run.
 #include "app/run.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 
+#include "app/explain.h"
 #include "driver/program.h"
 #include "hosts/common/opl_renderer.h"
 #include "hosts/common/output_file.h"
@@ -14,6 +18,7 @@
 #include "hosts/common/recording_host.h"
 #include "hosts/common/screenshot.h"
 #include "hosts/common/sound_files.h"
+#include "hosts/common/video_recorder.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "image/png.h"
@@ -24,13 +29,12 @@ namespace {
 
 // The host for the run: the headless one, or a window.
 std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
-                                         std::optional<hosts::Recording> replay,
-                                         hosts::SoundRecorder* sound,
+                                         std::optional<hosts::Recording> replay, hosts::OplTap tap,
                                          std::optional<hosts::QuitSignals>& quitSignals) {
   if (cl.headless) {
     quitSignals.emplace();  // the desktop host takes the signals itself
     return std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : hosts::Recording{},
-                                                 &*quitSignals, sound);
+                                                 &*quitSignals, std::move(tap));
   }
   hosts::SdlHostOptions options{.scale = cl.scale,
                                 .fullscreen = cl.fullscreen,
@@ -38,10 +42,24 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                 .replay = std::move(replay),
                                 .renderer = nullptr,
                                 .volumePercent = cl.volumePercent,
-                                .sound = sound};
+                                .tap = std::move(tap)};
   if (!cl.mute && cl.oplEmulator != "none")
     options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
   return std::make_unique<hosts::SdlHost>(std::move(options));
+}
+
+// The size of the level file the program would have read, found as DOS finds names, without
+// regard to case.
+std::optional<uint64_t> levelFileSize(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name != driver::levelFileName || !entry.is_regular_file(ec)) continue;
+    const uint64_t size = entry.file_size(ec);
+    if (!ec) return size;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -75,12 +93,31 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
   }
 
+  std::optional<hosts::VideoRecorder> video;
+  if (!cl.videoPath.empty()) {
+    try {
+      video.emplace(cl.videoPath, hosts::VideoOptions{.scale = cl.scale > 0 ? cl.scale : 3,
+                                                      .aspect = cl.aspect,
+                                                      .oplEmulator = cl.oplEmulator});
+    } catch (const hosts::VideoError& e) {
+      err << "tarnbel: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  hosts::OplTap tap;
+  if (sound || video) {
+    tap = [&sound, &video](const platform::OplWrite& w) {
+      if (sound) sound->write(w);
+      if (video) video->write(w);
+    };
+  }
+
   // The host outlives the machine and the program: the window closes and the sound stops
   // only after the exit handler and any error report have run.
   std::optional<hosts::QuitSignals> quitSignals;
   std::unique_ptr<platform::Host> host;
   try {
-    host = makeHost(cl, std::move(replay), sound ? &*sound : nullptr, quitSignals);
+    host = makeHost(cl, std::move(replay), std::move(tap), quitSignals);
   } catch (const hosts::SdlError& e) {
     err << "tarnbel: " << e.what() << " (--headless runs without one)\n";
     return 1;
@@ -91,9 +128,25 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                             {.currentDirectory = cl.dataDirectory, .standardOutput = &out});
 
   bool outputFailed = false;
+  uint32_t framesPresented = 0;
   driver::ProgramOptions options;
   options.lastFrame = cl.lastFrame;
+  const bool showProgress = video && cl.headless;
   options.framePresented = [&](uint32_t frame) {
+    framesPresented = frame;
+    if (video && !outputFailed) {
+      try {
+        video->frame(machine.vga(), machine.nowClocks());
+      } catch (const hosts::VideoError& e) {
+        err << "tarnbel: " << e.what() << "\n";
+        outputFailed = true;
+        video.reset();
+      }
+      // Headless recordings run as fast as the encoder: say how far they have got.
+      if (showProgress && frame % 250 == 0) {
+        err << "tarnbel: " << cl.videoPath << ": " << frame / 25 << " s recorded\n";
+      }
+    }
     for (const Screenshot& shot : cl.screenshots) {
       if (shot.frame != frame) continue;
       try {
@@ -108,6 +161,18 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   try {
     driver::Program program(machine, options);
     code = program.run();
+    // The program's own report is on standard output; what it means for this run follows.
+    const platform::Termination& end = machine.runtime().lastTermination();
+    const ExitContext context{.code = code,
+                              .fatal = end.fatal,
+                              .errorAddress = end.errorAddress,
+                              .dataDirectory = cl.dataDirectory,
+                              .dataDirectoryGiven = cl.dataDirectoryGiven,
+                              .levelFileBytes = levelFileSize(cl.dataDirectory)};
+    if (const std::optional<std::string> why = explainExit(context)) {
+      out.flush();
+      err << *why << "\n";
+    }
   } catch (const platform::MachineError& e) {
     // Outside the range of the program's own exit codes, which are DOS and runtime errors.
     err << "tarnbel: " << e.what() << "\n";
@@ -116,6 +181,20 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     // Anything else that escapes is a fault of ours; the host still closes in order.
     err << "tarnbel: internal error: " << e.what() << "\n";
     code = 70;
+  }
+  for (const Screenshot& shot : cl.screenshots) {
+    if (shot.frame <= framesPresented) continue;
+    err << "tarnbel: --screenshot " << shot.frame << ":" << shot.path
+        << " was not written: the run ended after frame " << framesPresented << "\n";
+    outputFailed = true;
+  }
+  if (video) {
+    try {
+      video->finish(machine.nowClocks());
+    } catch (const hosts::VideoError& e) {
+      err << "tarnbel: " << e.what() << "\n";
+      outputFailed = true;
+    }
   }
   if (sound) {
     try {

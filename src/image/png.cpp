@@ -1,7 +1,8 @@
-// Indexed PNG reading and writing with libpng.
+// PNG reading and writing with libpng.
 #include "image/png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -25,6 +26,123 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 void pngWarning(png_structp, png_const_charp) {}
 
+// Opens a PNG for reading, refusing what is not a regular file before fopen could block on it.
+File openForReading(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw PngError(path + ": cannot open the file");
+  if (S_ISDIR(st.st_mode)) throw PngError(path + ": is a directory, not a PNG file");
+  if (!S_ISREG(st.st_mode)) throw PngError(path + ": is not a regular file; give a PNG file");
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw PngError(path + ": cannot open the file");
+  png_byte signature[8];
+  if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
+    throw PngError(path + ": not a PNG file");
+  return file;
+}
+
+// The size limits, checked on the header before any memory is taken for the pixels. Returns
+// the refusal, or an empty string.
+std::string sizeRefusal(const std::string& path, uint32_t width, uint32_t height,
+                        std::optional<uint64_t> maxPixels) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width > maxPngSide || height > maxPngSide)
+    return path + ": the image is " + size + " pixels; at most " + std::to_string(maxPngSide) +
+           " across and down can be read";
+  if (maxPixels && uint64_t{width} * height > *maxPixels)
+    return path + ": the image is " + size + " pixels, more than the " +
+           std::to_string(*maxPixels) + " accepted here";
+  return "";
+}
+
+// One read of a whole PNG. Indexed images come back as indices (with the palette and each
+// index's alpha); any other colour type is expanded to 8-bit RGBA when `anyColourType`, and
+// refused otherwise. Everything with a destructor lives outside the setjmp scope's reach:
+// declared before setjmp, so a longjmp from libpng skips no destructor.
+struct Decoded {
+  IndexedImage indexed;
+  std::vector<uint8_t> alphaByIndex;  // indexed: 256 entries, 255 where tRNS says nothing
+  std::vector<uint8_t> rgba;          // other colour types: 4 bytes a pixel
+  bool isIndexed = false;
+};
+
+void decode(const std::string& path, std::optional<uint64_t> maxPixels, bool anyColourType,
+            Decoded& out) {
+  File file = openForReading(path);
+  std::string message;
+  std::string refusal;
+  std::vector<png_bytep> rows;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    throw PngError(path + ": out of memory");
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw PngError(path + ": damaged or truncated PNG data" +
+                   (message.empty() ? "" : " (" + message + ")"));
+  }
+  png_init_io(png, file.get());
+  png_set_sig_bytes(png, 8);
+  // The size limits are checked below rather than by libpng, whose message names no size.
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  png_read_info(png, info);
+  refusal =
+      sizeRefusal(path, png_get_image_width(png, info), png_get_image_height(png, info), maxPixels);
+  if (!refusal.empty()) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw PngTooLarge(refusal);
+  }
+  const int colourType = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  out.isIndexed = colourType == PNG_COLOR_TYPE_PALETTE;
+  if (!out.isIndexed && !anyColourType) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw PngError(path + ": not an indexed-colour PNG (save it with a palette)");
+  }
+  if (out.isIndexed) {
+    if (depth < 8) png_set_packing(png);
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &colours, &count);
+    out.indexed.palette.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+      out.indexed.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+    out.alphaByIndex.assign(256, 255);
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) && alpha) {
+      for (int i = 0; i < alphaCount && i < 256; ++i) {
+        out.alphaByIndex[static_cast<std::size_t>(i)] = alpha[i];
+        if (alpha[i] == 0 && out.indexed.transparentIndex < 0) out.indexed.transparentIndex = i;
+      }
+    }
+  } else {
+    png_set_expand(png);  // grey below 8 bits to 8, a tRNS colour to alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const uint32_t width = png_get_image_width(png, info);
+  const uint32_t height = png_get_image_height(png, info);
+  const std::size_t bytesPerPixel = out.isIndexed ? 1 : 4;
+  std::vector<uint8_t>& pixels = out.isIndexed ? out.indexed.pixels : out.rgba;
+  pixels.assign(std::size_t{width} * height * bytesPerPixel, 0);
+  rows.resize(height);
+  for (uint32_t y = 0; y < height; ++y) rows[y] = &pixels[std::size_t{y} * width * bytesPerPixel];
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  out.indexed.width = width;
+  out.indexed.height = height;
+  if (out.isIndexed)
+    for (uint8_t p : out.indexed.pixels)
+      if (p >= out.indexed.palette.size())
+        throw PngError(path + ": a pixel uses a colour outside the palette");
+}
+
 }  // namespace
 
 std::vector<Rgb> widenPalette(const uint8_t* dac, int entries) {
@@ -41,31 +159,35 @@ void writePng(const std::string& path, const IndexedImage& image) {
   if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
       image.width == 0 || image.height == 0)
     throw PngError(path + ": image size does not match its pixels");
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw PngError(path + ": cannot create the file");
-  std::string message;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    throw PngError(path + ": out of memory");
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw PngError(path + ": " + message);
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Built before setjmp, so that libpng's error jump skips no destructor.
   std::vector<png_color> colours;
   for (const Rgb& c : image.palette) colours.push_back({c.r, c.g, c.b});
-  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
   std::vector<png_byte> alpha;
   if (image.transparentIndex >= 0 && image.transparentIndex < static_cast<int>(colours.size())) {
     alpha.assign(static_cast<std::size_t>(image.transparentIndex) + 1, 255);
     alpha.back() = 0;
-    png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
   }
+  std::string message;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw PngError(path + ": cannot create the file");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(file);
+    throw PngError(path + ": out of memory");
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    throw PngError(path + ": write failed (" + message + ")");
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  if (!alpha.empty())
+    png_set_tRNS(png, info, alpha.data(), static_cast<int>(alpha.size()), nullptr);
   png_write_info(png, info);
   for (uint32_t y = 0; y < image.height; ++y) {
     png_write_row(png,
@@ -73,87 +195,37 @@ void writePng(const std::string& path, const IndexedImage& image) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) throw PngError(path + ": write failed");
+  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+  if (std::fclose(file) != 0 || !flushed) throw PngError(path + ": write failed");
 }
 
 IndexedImage readPng(const std::string& path, std::optional<uint64_t> maxPixels) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw PngError(path + ": cannot open the file");
-  png_byte signature[8];
-  if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
-    throw PngError(path + ": not a PNG file");
-  std::string message;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    throw PngError(path + ": out of memory");
-  }
-  IndexedImage image;
-  std::vector<png_bytep> rows;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    throw PngError(path + ": " + (message.empty() ? "damaged PNG data" : message));
-  }
-  png_init_io(png, file.get());
-  png_set_sig_bytes(png, 8);
-  // The size limits are checked below rather than by libpng, whose message names no size.
-  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-  png_read_info(png, info);
-  {
-    const uint32_t width = png_get_image_width(png, info);
-    const uint32_t height = png_get_image_height(png, info);
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    std::string refusal;
-    if (width > maxPngSide || height > maxPngSide)
-      refusal = path + ": the image is " + size + " pixels; at most " + std::to_string(maxPngSide) +
-                " across and down can be read";
-    else if (maxPixels && uint64_t{width} * height > *maxPixels)
-      refusal = path + ": the image is " + size + " pixels, more than the " +
-                std::to_string(*maxPixels) + " accepted here";
-    if (!refusal.empty()) {
-      png_destroy_read_struct(&png, &info, nullptr);
-      throw PngTooLarge(refusal);
+  Decoded decoded;
+  decode(path, maxPixels, false, decoded);
+  return std::move(decoded.indexed);
+}
+
+ColourImage readPngColours(const std::string& path, std::optional<uint64_t> maxPixels) {
+  Decoded decoded;
+  decode(path, maxPixels, true, decoded);
+  ColourImage out;
+  out.width = decoded.indexed.width;
+  out.height = decoded.indexed.height;
+  out.pixels.resize(std::size_t{out.width} * out.height);
+  if (decoded.isIndexed) {
+    const IndexedImage& in = decoded.indexed;
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+      const uint8_t p = in.pixels[i];
+      const Rgb c = in.palette[p];
+      out.pixels[i] = {c.r, c.g, c.b, decoded.alphaByIndex[p]};
     }
+    out.indexed = std::move(decoded.indexed);
+  } else {
+    for (std::size_t i = 0; i < out.pixels.size(); ++i)
+      out.pixels[i] = {decoded.rgba[4 * i], decoded.rgba[4 * i + 1], decoded.rgba[4 * i + 2],
+                       decoded.rgba[4 * i + 3]};
   }
-  const int colourType = png_get_color_type(png, info);
-  const int depth = png_get_bit_depth(png, info);
-  if (colourType != PNG_COLOR_TYPE_PALETTE) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    throw PngError(path + ": not an indexed-colour PNG (save it with a palette)");
-  }
-  if (depth < 8) png_set_packing(png);
-  png_colorp colours = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &colours, &count);
-  for (int i = 0; i < count; ++i)
-    image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-  png_bytep alpha = nullptr;
-  int alphaCount = 0;
-  if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) && alpha) {
-    for (int i = 0; i < alphaCount; ++i) {
-      if (alpha[i] == 0) {
-        image.transparentIndex = i;
-        break;
-      }
-    }
-  }
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  image.width = png_get_image_width(png, info);
-  image.height = png_get_image_height(png, info);
-  image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
-  rows.resize(image.height);
-  for (uint32_t y = 0; y < image.height; ++y)
-    rows[y] = &image.pixels[static_cast<std::size_t>(y) * image.width];
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  for (uint8_t p : image.pixels) {
-    if (p >= image.palette.size())
-      throw PngError(path + ": a pixel uses a colour outside the palette");
-  }
-  return image;
+  return out;
 }
 
 }  // namespace image

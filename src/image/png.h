@@ -1,4 +1,4 @@
-// Indexed 8-bit PNG images: screenshots, tile and sprite sheets.
+// PNG images: indexed 8-bit screenshots, tile and sprite sheets, and sheets of any colour type.
 #pragma once
 
 #include <array>
@@ -25,6 +25,25 @@ struct IndexedImage {
   uint8_t at(uint32_t x, uint32_t y) const { return pixels[y * width + x]; }
 };
 
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(Rgba, Rgba) = default;
+};
+
+// A picture as the colours it shows: what a sheet saved in any colour type means.
+struct ColourImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<Rgba> pixels;  // width * height, row by row, 8 bits a channel, alpha 255 opaque
+  // For an indexed PNG, the indices and palette as stored (with the alpha of each pixel in
+  // `pixels`), so a caller can keep an index that already stands where it is wanted.
+  std::optional<IndexedImage> indexed;
+
+  const Rgba& at(uint32_t x, uint32_t y) const {
+    return pixels[static_cast<std::size_t>(y) * width + x];
+  }
+};
+
 class PngError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -48,6 +67,13 @@ void writePng(const std::string& path, const IndexedImage& image);
 // the header is checked before any memory is taken for the pixels, so a small file claiming a
 // huge image costs nothing.
 IndexedImage readPng(const std::string& path, std::optional<uint64_t> maxPixels = std::nullopt);
+
+// Reads a PNG of any colour type and depth (indexed, grey, RGB, with or without alpha or a
+// transparent colour; 16-bit channels are cut to their top 8 bits) as RGBA, with the same size
+// limits and errors as readPng. A file that is not a regular file (a directory, a FIFO) is
+// refused before it is opened, here and in readPng.
+ColourImage readPngColours(const std::string& path,
+                           std::optional<uint64_t> maxPixels = std::nullopt);
 
 // The 6-bit VGA palette (768 bytes) as 8-bit colours, widened as the hosts show it.
 std::vector<Rgb> widenPalette(const uint8_t* dac6bit, int entries = 256);

@@ -30,6 +30,7 @@ int Runtime::run(const std::function<void()>& body) {
                   end.errorAddress.segment, end.errorAddress.offset);
     machine_.dos().writeStandardOutput(report);
   }
+  last_ = end;
   return end.exitCode;
 }
 

@@ -46,6 +46,9 @@ class Runtime {
   // Ends the program normally with `exitCode`.
   [[noreturn]] void halt(uint16_t exitCode = 0);
 
+  // How the last run ended: its exit code, and for a fatal error the code address reported.
+  const Termination& lastTermination() const { return last_; }
+
   // A uniform draw in 0 .. bound - 1 (0 when bound is 0). The generator is never seeded, so
   // every run draws the same sequence.
   uint16_t random(uint16_t bound);
@@ -61,6 +64,7 @@ class Runtime {
   uint32_t heapUsed_ = 0;
   std::vector<Block> blocks_;
   uint32_t randSeed_ = 0;
+  Termination last_;
 };
 
 }  // namespace platform

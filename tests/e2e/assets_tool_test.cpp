@@ -1,7 +1,11 @@
 // End to end: the real tarnbel-assets on the demo's sources and the data the build made, and
 // the game showing that data.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e/process.h"
@@ -41,6 +45,64 @@ TEST(AssetToolExecutable, CorruptFilesFailWithoutCrashing) {
     const Result r = runCommand(tool + " " + args);
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find(d), std::string::npos) << "names the file: " << r.output;
+  }
+}
+
+TEST(AssetToolExecutable, FifosAndDevicesAreRefusedNotWaitedOn) {
+  // A FIFO with no writer would block an open for ever; `timeout` turns a hang into exit 124.
+  testing_support::TempDir dir;
+  const std::string d = dir.path().string();
+  ASSERT_EQ(::mkfifo((d + "/fifo").c_str(), 0600), 0);
+  const std::string map =
+      R"(<map width="1" height="1"><tileset firstgid="1" source="fifo"/></map>)";
+  testing_support::writeFile(dir.path() / "w.tmx", {map.begin(), map.end()});
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"check " + d + "/fifo", d + "/fifo: is not a regular file (a FIFO); give a file"},
+      {"check /dev/zero", "/dev/zero: is not a regular file (a character device)"},
+      {"pack-level " + d + "/w.tmx -o " + d + "/E.DAT", "is not a regular file (a FIFO)"},
+      {"pack-sprites " + d + "/fifo -o " + d + "/S.DAT", "fifo: is not a regular file"},
+      {"pack-sprites " + assets + "/sprites.png -o /dev/full",
+       "/dev/full: is not a regular file; give the name of a file to write"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = runCommand("timeout 10 " + tool + " " + c.args);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+TEST(AssetToolExecutable, AWriteThatFailsLeavesTheOldFileAndNoTemporary) {
+  // A file-size limit makes the write fail part way: the tool says so and exits 1, and the
+  // file it was replacing is as it was.
+  testing_support::TempDir dir;
+  const std::string d = dir.path().string();
+  const std::string old = "the old file";
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"pack-level " + assets + "/world.tmx -o " + d + "/out",
+       d + "/out: write failed (File too large)"},
+      {"render-world " + data + "/EDITOR.DAT -o " + d + "/out", d + "/out: write failed ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    testing_support::writeFile(dir.path() / "out", {old.begin(), old.end()});
+    const Result r = runCommand("ulimit -f 40 && " + tool + " " + c.args);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    std::ifstream in(dir.path() / "out", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+      ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary is left";
   }
 }
 

@@ -1,7 +1,9 @@
 // End to end: the real tarnbel executable in a real window, under Xvfb, driven with xdotool.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -303,12 +305,18 @@ TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
   ASSERT_GE(fromDevice.size(), 3u);
   ASSERT_GE(fromFile.size(), 3u);
   // The device starts some time before the game's first tick; after the first note the
-  // edges fall at the same times, to within one device buffer.
+  // edges fall at the same times, to within one device buffer and what the stream moved to
+  // keep its latency: SDL's disk driver plays a few percent slower than the clock.
+  double movedMs = 0;
+  const std::size_t moved = stats.find(" merged while the queue was full, ");
+  ASSERT_NE(moved, std::string::npos) << stats;
+  std::sscanf(stats.c_str() + moved, " merged while the queue was full, %lf", &movedMs);
+  EXPECT_LT(std::abs(movedMs), 200) << stats;  // at most 5% of the run
   for (int i : {1, 2}) {
     SCOPED_TRACE(i);
     const double device = (fromDevice[i] - fromDevice[0]) / 48000.0;
     const double file = (fromFile[i] - fromFile[0]) / 49716.0;
-    EXPECT_NEAR(device, file, 1024 / 48000.0);
+    EXPECT_NEAR(device, file, 1024 / 48000.0 + std::abs(movedMs) / 1000);
     EXPECT_NEAR(file, i == 1 ? 3.55 : 4.0, 0.02);
   }
   // And at the same pitch: the first note's carrier, and the note after the rest.

@@ -128,11 +128,64 @@ TEST_F(HeadlessGame, StartRoomShowsTheHeroAndTheScriptedCharacterWithTheirLabels
   EXPECT_NE(f1.at(17, 11), 2);  // not revealed yet
 }
 
-TEST_F(HeadlessGame, MissingLevelFileReportsError2) {
-  std::filesystem::remove(dir.path() / "EDITOR.DAT");
-  const Result r = tarnbel("--headless --frames 3");
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.output, "Runtime error 2 at 1200:0031.\r\n");
+// The program's report stays exactly what it is on standard output; a line on standard error
+// says what it means for this run.
+TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
+  struct Case {
+    const char* what;
+    std::string setUp;  // shell commands in the level's folder
+    std::string options;
+    int code;
+    std::string report;
+    std::string explanation;
+  };
+  const Case cases[] = {
+      {"missing", "rm EDITOR.DAT", "", 2, "Runtime error 2 at 1200:0031.\r\n",
+       "tarnbel: there is no EDITOR.DAT in the current folder (--data DIR reads the data files "
+       "from DIR)\n"},
+      {"no such folder", "", "--data nowhere", 3, "Runtime error 3 at 1200:0031.\r\n",
+       "tarnbel: the folder nowhere does not exist, so EDITOR.DAT could not be read from it\n"},
+      {"short", "head -c 5000 EDITOR.DAT > short && mv short EDITOR.DAT", "", 100,
+       "Runtime error 100 at 1200:0073.\r\n",
+       "tarnbel: EDITOR.DAT in the current folder is 5000 bytes, shorter than the 94576 bytes of "
+       "a level (palette, tiles and map)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0);
+    if (!c.setUp.empty()) {
+      ASSERT_EQ(runCommand("cd " + dir.path().string() + " && " + c.setUp).exitCode, 0);
+    }
+    const Result r = runCommand("cd " + dir.path().string() + " && { " + TARNBEL_EXE +
+                                " --headless --frames 3 " + c.options + " 2>err.txt; }");
+    EXPECT_EQ(r.exitCode, c.code);
+    EXPECT_EQ(r.output, c.report);
+    std::ifstream err(dir.path() / "err.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(err)), {}), c.explanation);
+  }
+}
+
+TEST_F(HeadlessGame, AScreenshotOfAFrameNeverReachedIsAnError) {
+  const Result r = tarnbel("--headless --frames 3 --screenshot 2:a.png --screenshot 9:b.png");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("--screenshot 9:b.png was not written: the run ended after frame 3"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "a.png"));
+}
+
+// ./play builds the release preset and runs its game where the user stands.
+TEST_F(HeadlessGame, PlayTakesPathsFromWhereItIsRun) {
+  if (!PLAY_BUILDS_THIS) GTEST_SKIP() << "./play builds build/release, not this build";
+  ASSERT_EQ(
+      runCommand("cd " + dir.path().string() + " && mkdir world shots && mv *.DAT world/").exitCode,
+      0);
+  const Result r = runCommand("cd " + dir.path().string() + " && { " + PLAY_SCRIPT +
+                              " --data world --headless --frames 3 --screenshot 3:shots/x.png "
+                              "2>/dev/null; }");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output, "Thank you for using Tarnbel\r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots" / "x.png"));
 }
 
 TEST_F(HeadlessGame, DataDirectoryOption) {

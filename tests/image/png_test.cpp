@@ -1,7 +1,10 @@
-// Indexed PNG reading: the optional pixel limit, checked on the header before the pixels.
+// PNG reading: the optional pixel limit checked on the header, every colour type as RGBA, and
+// what is not a regular file.
 #include "image/png.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -83,6 +86,90 @@ TEST(PngReader, SizesAreRefusedFromTheHeaderOfASmallFile) {
       EXPECT_EQ(c.outcome, Outcome::damaged) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(PngReader, EveryColourTypeReadsAsTheColoursItShows) {
+  TempDir dir;
+  const std::string path = (dir.path() / "c.png").string();
+  // Two pixels: (10, 20, 30) opaque and (200, 100, 50) at alpha 0, in each colour type that
+  // can hold them.
+  struct Case {
+    const char* name;
+    int channels;
+    std::vector<uint8_t> bytes;
+    std::vector<image::Rgba> expected;
+  };
+  const Case cases[] = {
+      {"RGB", 3, {10, 20, 30, 200, 100, 50}, {{10, 20, 30, 255}, {200, 100, 50, 255}}},
+      {"RGBA", 4, {10, 20, 30, 255, 200, 100, 50, 0}, {{10, 20, 30, 255}, {200, 100, 50, 0}}},
+      {"grey", 1, {10, 200}, {{10, 10, 10, 255}, {200, 200, 200, 255}}},
+      {"grey and alpha", 2, {10, 255, 200, 0}, {{10, 10, 10, 255}, {200, 200, 200, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::writeFile(path, testing_support::truecolourPng(2, 1, c.channels, c.bytes));
+    const image::ColourImage read = image::readPngColours(path);
+    EXPECT_EQ(read.width, 2u);
+    EXPECT_FALSE(read.indexed.has_value());
+    EXPECT_EQ(read.pixels, c.expected);
+    // The indexed reader still refuses them.
+    EXPECT_THROW(image::readPng(path), image::PngError);
+  }
+  // An indexed file gives its colours with each index's alpha, and its indices as stored.
+  image::IndexedImage indexed;
+  indexed.width = 2;
+  indexed.height = 1;
+  indexed.palette = {{1, 2, 3}, {4, 5, 6}};
+  indexed.transparentIndex = 1;
+  indexed.pixels = {1, 0};
+  image::writePng(path, indexed);
+  const image::ColourImage read = image::readPngColours(path);
+  EXPECT_EQ(read.pixels, (std::vector<image::Rgba>{{4, 5, 6, 0}, {1, 2, 3, 255}}));
+  ASSERT_TRUE(read.indexed.has_value());
+  EXPECT_EQ(read.indexed->pixels, indexed.pixels);
+  EXPECT_EQ(read.indexed->transparentIndex, 1);
+}
+
+TEST(PngReader, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
+  TempDir dir;
+  const std::string fifo = (dir.path() / "fifo.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {fifo, "fifo.png: is not a regular file; give a PNG file"},
+      {dir.path().string(), ": is a directory, not a PNG file"},
+      {"/dev/zero", "/dev/zero: is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      image::readPngColours(c.path);
+      ADD_FAILURE() << "no error";
+    } catch (const image::PngError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PngWriter, AFailedWriteIsReportedAndLeaksNothing) {
+  // /dev/full takes the open and fails every write: libpng's error jump or the final flush
+  // reports it; the sanitizer build would show a leak of what the jump skipped.
+  image::IndexedImage big;
+  big.width = big.height = 512;
+  big.palette.assign(256, image::Rgb{});
+  big.pixels.resize(512 * 512);
+  for (std::size_t i = 0; i < big.pixels.size(); ++i)
+    big.pixels[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+  big.transparentIndex = 3;
+  try {
+    image::writePng("/dev/full", big);
+    ADD_FAILURE() << "no error";
+  } catch (const image::PngError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("/dev/full: ", 0), 0u) << e.what();
   }
 }
 

@@ -12,6 +12,7 @@
 #include "lib/tiled.h"
 #include "support/test_level.h"
 #include "support/test_png.h"
+#include "support/test_sprites.h"
 
 namespace {
 
@@ -44,10 +45,10 @@ class AssetCommands : public ::testing::Test {
 };
 
 TEST_F(AssetCommands, DemoLevelUnpacksAndPacksToTheSameBytes) {
-  ASSERT_EQ(tool({"pack-level", (demo / "tiles.tsx").string(), (demo / "world.tmx").string(), "-o",
-                  path("a.DAT")})
-                .code,
-            0);
+  const ToolRun packed = tool({"pack-level", (demo / "tiles.tsx").string(),
+                               (demo / "world.tmx").string(), "-o", path("a.DAT")});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  EXPECT_EQ(packed.err, "") << "the demo packs without a fault or a warning";
   const ToolRun unpacked = tool({"unpack-level", path("a.DAT"), "-o", path("u")});
   ASSERT_EQ(unpacked.code, 0) << unpacked.err;
   ASSERT_EQ(
@@ -78,6 +79,22 @@ TEST_F(AssetCommands, HandMadeLevelRoundTripsPaletteTilesAndMap) {
       0);
   original.pop_back();
   EXPECT_EQ(bytes("again.DAT"), original);
+}
+
+TEST_F(AssetCommands, ALevelWithFaultsRoundTripsWithForce) {
+  testing_support::TestLevel level;
+  level.cell(40, 30) = 0;          // no tile
+  level.cell(41, 30) = 200;        // past the tile set
+  level.palette[3 * 7 + 2] += 64;  // over the DAC's 63; the DAC shows it as before
+  level.write(dir.path() / "EDITOR.DAT");
+  ASSERT_EQ(tool({"unpack-level", path("EDITOR.DAT"), "-o", path("u")}).code, 0);
+  const ToolRun refused = tool({"pack-level", path("u/world.tmx"), "-o", path("again.DAT")});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("not written: 3 faults"), std::string::npos) << refused.err;
+  const ToolRun forced =
+      tool({"pack-level", path("u/world.tmx"), "-o", path("again.DAT"), "--force"});
+  ASSERT_EQ(forced.code, 0) << forced.err;
+  EXPECT_EQ(bytes("again.DAT"), level.bytes());
 }
 
 TEST_F(AssetCommands, SpriteLibrariesUnpackAndPackToTheSameBytes) {
@@ -142,7 +159,7 @@ TEST_F(AssetCommands, TheTransparentOptionWinsOverThePngsTransparentEntry) {
   // One cell: colour 0 at pixel 0, colour 5 at pixel 1, colour 7 everywhere else.
   image::IndexedImage sheet;
   sheet.width = sheet.height = 16;
-  sheet.palette.assign(256, image::Rgb{});
+  sheet.palette = image::widenPalette(graphics::builtinPalette.data());
   sheet.pixels.assign(256, 7);
   sheet.pixels[0] = 0;
   sheet.pixels[1] = 5;
@@ -204,6 +221,10 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   level.resize(1000);
   testing_support::writeFile(dir.path() / "EDITOR-short.DAT", level);
   testing_support::writeFile(dir.path() / "SPRITE-bad.DAT", {4, 0, 9, 9});
+  testing_support::writeFile(dir.path() / "EDITOR-empty.DAT", {});
+  fs::copy_file(demo / "world.tmx", dir.path() / "EDITOR-map.DAT");
+  assets::writeTextFile(dir.path() / "SPRITE-notes.DAT", "sprites to draw:\n hero\n");
+  fs::copy_file(demo / "sprites.png", dir.path() / "sheet.tmx");
   struct Case {
     std::string file;
     std::string fault;
@@ -218,6 +239,14 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
       {"EDITOR-short.DAT", "level file is 1000 bytes, needs 94576"},
       {"SPRITE-bad.DAT", "SPRITE-bad.DAT: sprite 0: data runs past the end of the library"},
       {"missing.DAT", "missing.DAT: cannot open the file"},
+      // Files that are something else are named for what they are.
+      {"EDITOR-empty.DAT", "EDITOR-empty.DAT: is an empty file, not a level file\n"},
+      {"EDITOR-map.DAT",
+       "EDITOR-map.DAT: is a Tiled map, not a level file; to make a level of it: tarnbel-assets "
+       "pack-level WORLD.tmx -o EDITOR.DAT\n"},
+      {"SPRITE-notes.DAT", "SPRITE-notes.DAT: is a text file, not a sprite library\n"},
+      {"sheet.tmx",
+       "sheet.tmx: is a PNG image, not a Tiled world map (a .tmx file saved by Tiled)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -225,6 +254,26 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(c.fault), std::string::npos) << r.err;
   }
+}
+
+TEST_F(AssetCommands, TheClosingCountIsEveryFaultShownOrNot) {
+  // 25 floor cells on the top edge: more than are listed one by one, and one of them faces a
+  // wall across a room edge.
+  testing_support::TestLevel level = testing_support::TestLevel::walledRooms();
+  for (int c = 1; c <= 25; ++c) level.cell(c, 0) = 1;
+  const std::vector<uint8_t> bytes = level.bytes();
+  const std::vector<uint8_t> cells(bytes.end() - 57200, bytes.end());
+  fs::copy_file(demo / "tiles.tsx", dir.path() / "tiles.tsx");
+  fs::copy_file(demo / "tiles.png", dir.path() / "tiles.png");
+  assets::writeTmx(dir.path() / "w.tmx", cells, 260, 220, "tiles.tsx", "");
+  const ToolRun r = tool({"check", path("w.tmx")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("w.tmx: ... and 5 more of the same kind (25 in all)\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("w.tmx: row 0 across the edge between room (13, 0) and room (26, 0)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("w.tmx: 26 faults\n"), std::string::npos) << r.out;
 }
 
 TEST_F(AssetCommands, PicturesOfTheWorldAndOfARoom) {
@@ -249,6 +298,29 @@ TEST_F(AssetCommands, PicturesOfTheWorldAndOfARoom) {
   EXPECT_EQ(room.at(rx + 5, ry + 3), 77);
   EXPECT_EQ(room.at(rx + 16 + 3, ry), 1);  // the floor beside it
   EXPECT_EQ(world.at(4159, 3519), 0);      // bottom-right pixel of the wall tile 10
+}
+
+TEST_F(AssetCommands, ASpriteAsAPictureForAnIcon) {
+  testing_support::writeTestSpriteLibrary(dir.path() / "SPRITELIB.DAT");
+  ASSERT_EQ(
+      tool({"render-sprite", path("SPRITELIB.DAT"), "2", "--scale", "3", "-o", path("i.png")}).code,
+      0);
+  const image::IndexedImage icon = image::readPng(path("i.png"));
+  ASSERT_EQ(icon.width, 48u);
+  ASSERT_EQ(icon.height, 48u);
+  const testing_support::SpritePicture hero = testing_support::testFigures()[2];
+  ASSERT_GE(icon.transparentIndex, 0);
+  for (uint32_t y = 0; y < 48; ++y) {
+    for (uint32_t x = 0; x < 48; ++x) {
+      const int16_t want = hero[(y / 3) * 16 + x / 3];
+      ASSERT_EQ(icon.at(x, y), want == testing_support::clearPixel ? icon.transparentIndex : want)
+          << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(tool({"render-sprite", path("SPRITELIB.DAT"), "28", "-o", path("j.png")}).code, 1);
+  EXPECT_EQ(
+      tool({"render-sprite", path("SPRITELIB.DAT"), "1", "--scale", "0", "-o", path("j.png")}).code,
+      2);
 }
 
 TEST_F(AssetCommands, CorruptInputsGiveErrorsNamingTheFile) {

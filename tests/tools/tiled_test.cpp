@@ -125,9 +125,9 @@ TEST_F(TiledFiles, WhatCannotBeReadIsAClearError) {
       {"rotated tile",
        tmx("<data encoding=\"csv\">10,10,10,10,10,1,2,10,10,10,143,536871055</data>"),
        "cell (3, 2) holds a flipped or rotated tile"},
-      {"empty file", "", "not well-formed XML"},
+      {"empty file", "", "m.tmx: is an empty file, not a Tiled file (XML)"},
       {"truncated file", good.substr(0, good.size() / 2), "not well-formed XML"},
-      {"not a map", "<tileset/>", "not a Tiled map"},
+      {"not a map", "<tileset/>", "not a Tiled map (no <map> element); it is a Tiled tileset"},
       {"too few cells", tmx("<data encoding=\"csv\">10,10,10</data>"),
        "the layer has 3 cells, needs 12"},
       {"too many cells", tmx("<data encoding=\"csv\">" + repeated("10", ",", 13) + "</data>"),
@@ -150,6 +150,16 @@ TEST_F(TiledFiles, WhatCannotBeReadIsAClearError) {
                       "compression=\"zlib\">eJzjYmBg4ELDjEDMhCbWD6UBDswA7Q==</data>"),
                   " width=\"4\"", " width=\"5\""),
        "the layer's data holds 48 bytes, needs 60"},
+      {"zlib data longer than the map",
+       replaceAll(tmx("<data encoding=\"base64\" "
+                      "compression=\"zlib\">eJzjYmBg4ELDjEDMhCbWD6UBDswA7Q==</data>"),
+                  " width=\"4\"", " width=\"3\""),
+       "the layer's compressed data holds more than the 36 bytes the map's cells need"},
+      {"a vast map",
+       replaceAll(replaceAll(good, " width=\"4\"", " width=\"1025\""), " height=\"3\"",
+                  " height=\"4000\""),
+       "the map is 1025 x 4000 cells; Tarnbel's is 260 x 220, and at most 1024 across and down "
+       "are read"},
       {"unknown compression", tmx("<data encoding=\"base64\" compression=\"zstd\">AAAA</data>"),
        "\"zstd\" is not supported"},
       {"two layers",
@@ -193,13 +203,15 @@ TEST_F(TiledFiles, TilesetImagesThatCannotBeUsedAreClearErrors) {
   const Case cases[] = {
       {"truncated PNG",
        std::vector<uint8_t>(sheet.begin(), sheet.begin() + static_cast<long>(sheet.size() / 2)),
-       "sheet.png: "},
-      {"damaged PNG", damaged, "sheet.png: "},
-      {"signature only", std::vector<uint8_t>(sheet.begin(), sheet.begin() + 8), "sheet.png: "},
+       "sheet.png: damaged or truncated PNG data ("},
+      {"damaged PNG", damaged, "sheet.png: damaged or truncated PNG data ("},
+      {"signature only", std::vector<uint8_t>(sheet.begin(), sheet.begin() + 8),
+       "sheet.png: damaged or truncated PNG data ("},
       {"not a PNG", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0},
        "sheet.png: not a PNG file"},
       {"too few tiles", assets::readFileBytes(dir.path() / "small.png"),
-       "holds 1 tiles of 16 x 16, needs 143"},
+       "sheet.png: the sheet is 16 x 16 pixels, 1 x 1 = 1 tile of 16 x 16; a level's sheet holds "
+       "exactly 143"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

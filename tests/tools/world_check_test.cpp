@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST(CheckWorld, AValidWorldHasNoFault) {
   // Only the lower half of a box collides: a wall in the cell above the scripted character's
   // lower half is no fault.
   m[1 * W + 18] = 50;
-  const std::vector<std::string> faults = assets::checkWorld(m, W, H);
+  const std::vector<std::string> faults = assets::checkWorld(m, W, H).texts();
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
@@ -57,10 +58,10 @@ TEST(CheckWorld, EachFaultIsReportedWithItsCoordinates) {
        "cell (259, 219) in room (247, 209) at (12, 10): on the map's edge but not a wall (tile 9)"},
       {"opening on one side of a vertical edge", [&](Map& m) { at(m, 25, 3) = 2; },
        "row 3 across the edge between room (13, 0) and room (26, 0): cell (25, 3) is floor but "
-       "cell (26, 3) is wall"},
+       "cell (26, 3) is wall; open (26, 3) or close (25, 3)"},
       {"opening on one side of a horizontal edge", [&](Map& m) { at(m, 30, 11) = 2; },
        "column 30 across the edge between room (26, 0) and room (26, 11): cell (30, 10) is wall "
-       "but cell (30, 11) is floor"},
+       "but cell (30, 11) is floor; open (30, 10) or close (30, 11)"},
       {"a room sealed off",
        [&](Map& m) {
          at(m, 130, 115) = at(m, 129, 115) = 30;  // west opening, both sides
@@ -78,25 +79,91 @@ TEST(CheckWorld, EachFaultIsReportedWithItsCoordinates) {
     SCOPED_TRACE(c.name);
     Map m = validWorld();
     c.breakIt(m);
-    const std::vector<std::string> faults = assets::checkWorld(m, W, H);
+    const assets::CheckReport report = assets::checkWorld(m, W, H);
+    EXPECT_EQ(report.faultCount(), 1);
+    const std::vector<std::string> faults = report.texts();
     ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults[0] + " / " + faults.back());
     EXPECT_EQ(faults[0], c.fault);
   }
 }
 
-TEST(CheckWorld, AWhollyWrongMapIsReportedShort) {
-  const std::vector<std::string> faults = assets::checkWorld(std::vector<uint32_t>(W * H, 0), W, H);
-  ASSERT_FALSE(faults.empty());
-  EXPECT_LT(faults.size(), 100u);
-  bool summarised = false;
-  for (const std::string& f : faults)
-    summarised |= f.find("more: tile numbers outside 1 to 143") != std::string::npos;
-  EXPECT_TRUE(summarised);
+TEST(CheckWorld, ManyFaultsOfAKindAreCountedInFullButShownShort) {
+  // A whole row of rooms' floor turned to 0: far more faults than are shown.
+  std::vector<uint32_t> m = validWorld();
+  for (int c = 1; c < W - 1; ++c) m[static_cast<std::size_t>(55) * W + c] = 0;
+  const assets::CheckReport report = assets::checkWorld(m, W, H);
+  ASSERT_FALSE(report.kinds().empty());
+  const auto& kind = report.kinds().front();
+  EXPECT_EQ(kind.kind, assets::FaultKind::tileOutOfRange);
+  EXPECT_EQ(kind.count, W - 2);
+  EXPECT_EQ(kind.shown.size(), static_cast<std::size_t>(assets::CheckReport::shownPerKind));
+  std::ostringstream printed;
+  report.print("w.tmx", printed);
+  EXPECT_NE(printed.str().find("w.tmx: ... and 238 more of the same kind (258 in all)\n"),
+            std::string::npos)
+      << printed.str();
+  EXPECT_NE(printed.str().find("w.tmx: hint: give each of these cells a tile of the 143-tile set"),
+            std::string::npos);
+}
+
+TEST(CheckWorld, AMapWithNoTileInRangeIsOneFault) {
+  const assets::CheckReport report = assets::checkWorld(std::vector<uint32_t>(W * H, 0), W, H);
+  EXPECT_EQ(report.faultCount(), 1);
+  ASSERT_EQ(report.texts().size(), 1u);
+  EXPECT_EQ(report.texts()[0],
+            "every cell's tile number is outside 1 to 143 (they run from 0 to 0)");
+}
+
+TEST(CheckMap, AWrongFirstGidIsTheOneFault) {
+  // The valid world's tile numbers as GIDs under `offset`, read with firstgid `firstGid`, as
+  // readTmx gives them: GID - firstgid + 1, and 0 below firstgid.
+  auto mapOf = [](uint32_t offset, int firstGid) {
+    assets::TiledMap m;
+    m.width = W, m.height = H, m.firstGid = firstGid;
+    for (uint32_t t : validWorld()) {
+      const uint32_t gid = t + offset;
+      m.gids.push_back(gid);
+      m.tiles.push_back(gid < static_cast<uint32_t>(firstGid) ? 0 : gid - firstGid + 1);
+    }
+    return m;
+  };
+  struct Case {
+    const char* name;
+    assets::TiledMap map;
+    std::string fault;  // "" for none
+  };
+  const Case cases[] = {
+      {"GIDs of firstgid 1 read with 2", mapOf(0, 2),
+       "the map's tileset has firstgid 2, so cells fall outside 1 to 143 (GID g is tile g - 1); "
+       "the layer's GIDs run from 1 to 20, every one a tile with firstgid 1"},
+      {"GIDs of a second tileset read with 1", mapOf(143, 1),
+       "the map's tileset has firstgid 1, so cells fall outside 1 to 143 (GID g is tile g); the "
+       "layer's GIDs run from 144 to 163, every one a tile with firstgid 144"},
+      {"a second tileset named as such", mapOf(143, 144), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const assets::CheckReport report = assets::checkMap(c.map);
+    if (c.fault.empty()) {
+      EXPECT_TRUE(report.ok()) << report.texts().front();
+      continue;
+    }
+    EXPECT_EQ(report.faultCount(), 1);
+    ASSERT_EQ(report.texts().size(), 1u);
+    EXPECT_EQ(report.texts()[0], c.fault);
+  }
+  // A few stray GIDs with the right firstgid are faults of their own cells, not the firstgid.
+  assets::TiledMap stray = mapOf(0, 1);
+  stray.gids[20 * W + 20] = stray.tiles[20 * W + 20] = 150;
+  const assets::CheckReport report = assets::checkMap(stray);
+  ASSERT_EQ(report.texts().size(), 1u);
+  EXPECT_EQ(report.texts()[0],
+            "cell (20, 20) in room (13, 11) at (7, 9): tile number 150 is outside 1 to 143");
 }
 
 TEST(CheckWorld, WrongSizeIsTheOneFault) {
   const std::vector<std::string> faults =
-      assets::checkWorld(std::vector<uint32_t>(100, 10), 10, 10);
+      assets::checkWorld(std::vector<uint32_t>(100, 10), 10, 10).texts();
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0], "the map is 10 x 10 cells, needs 260 x 220");
 }
@@ -105,9 +172,9 @@ TEST(CheckLevel, PaletteValuesOver63AreFaults) {
   assets::LevelData level;
   const std::vector<uint32_t> world = validWorld();
   for (std::size_t i = 0; i < world.size(); ++i) level.map[i] = static_cast<uint8_t>(world[i]);
-  EXPECT_TRUE(assets::checkLevel(level).empty());
+  EXPECT_TRUE(assets::checkLevel(level).ok());
   level.palette[3 * 7 + 2] = 64;
-  const std::vector<std::string> faults = assets::checkLevel(level);
+  const std::vector<std::string> faults = assets::checkLevel(level).texts();
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0], "palette entry 7: value 64 is over 63, the largest DAC value");
 }

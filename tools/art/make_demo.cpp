@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     image::IndexedImage tiles = sheet(tileColumns, tileRows);
     for (int t = 1; t <= graphics::tileCount; ++t)
       blit(tiles, t - 1, tileColumns, art::paintTile(t), 0);
-    image::writePng((dir / "tiles.png").string(), tiles);
+    assets::writePngFile(dir / "tiles.png", tiles);
     assets::writeTsx(dir / "tiles.tsx", "tiles.png", tileColumns, static_cast<int>(tiles.width),
                      static_cast<int>(tiles.height), graphics::tileCount);
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     sheetImage.transparentIndex = spriteTransparent;
     for (std::size_t i = 0; i < sprites.size(); ++i)
       blit(sheetImage, static_cast<int>(i), spriteColumns, sprites[i], spriteTransparent);
-    image::writePng((dir / "sprites.png").string(), sheetImage);
+    assets::writePngFile(dir / "sprites.png", sheetImage);
 
     assets::writeTmx(dir / "world.tmx", art::generateWorld(), graphics::mapColumns,
                      graphics::mapRows, "tiles.tsx", "");

@@ -1,16 +1,43 @@
-// Whole-file reading and writing with errors that name the file.
+// Whole-file reading and atomic writing with errors that name the file.
 #include "lib/asset_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string>
 
 namespace assets {
 
-std::vector<uint8_t> readFileBytes(const std::filesystem::path& path, std::size_t limitBytes) {
+namespace fs = std::filesystem;
+
+void requireRegularFile(const fs::path& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw AssetError(path.string() + ": is a directory");
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) {
+    if (ec && ec != std::errc::no_such_file_or_directory)
+      throw AssetError(path.string() + ": cannot open the file (" + ec.message() + ")");
+    throw AssetError(path.string() + ": cannot open the file (no such file)");
+  }
+  if (fs::is_directory(status)) throw AssetError(path.string() + ": is a directory, not a file");
+  if (!fs::is_regular_file(status))
+    throw AssetError(path.string() + ": is not a regular file (" +
+                     (fs::is_fifo(status)             ? "a FIFO"
+                      : fs::is_character_file(status) ? "a character device"
+                      : fs::is_block_file(status)     ? "a block device"
+                      : fs::is_socket(status)         ? "a socket"
+                                                      : "a special file") +
+                     "); give a file");
+}
+
+std::vector<uint8_t> readFileBytes(const fs::path& path, std::size_t limitBytes) {
+  requireRegularFile(path);
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError(path.string() + ": cannot open the file");
+  if (!in)
+    throw AssetError(path.string() + ": cannot open the file (" + std::strerror(errno) + ")");
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   if (size < 0) throw AssetError(path.string() + ": cannot read the file");
@@ -23,17 +50,114 @@ std::vector<uint8_t> readFileBytes(const std::filesystem::path& path, std::size_
   return bytes;
 }
 
-void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw AssetError(path.string() + ": cannot create the file");
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw AssetError(path.string() + ": write failed");
+void writeFileAtomically(const fs::path& named,
+                         const std::function<void(const fs::path& temp)>& write) {
+  std::error_code ec;
+  // A link is written through, so that the file it names is replaced, not the link.
+  const fs::path path = fs::is_symlink(named, ec) ? fs::weakly_canonical(named, ec) : named;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    throw AssetError(named.string() + ": is not a regular file; give the name of a file to write");
+  fs::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string pattern =
+      (folder / (std::string(".") + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0)
+    throw AssetError(named.string() + ": cannot create the file (" + std::strerror(errno) + ")");
+  // mkstemp makes the file private; give it the mode a plain create would have.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  const fs::path temp = pattern;
+  try {
+    write(temp);
+  } catch (const std::exception& e) {
+    fs::remove(temp, ec);
+    // Name the target, not the temporary, whatever the writer said.
+    std::string what = e.what();
+    const std::string prefix = temp.string() + ": ";
+    if (what.rfind(prefix, 0) == 0) what = what.substr(prefix.size());
+    throw AssetError(named.string() + ": " + what);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    fs::remove(temp, ec);
+    throw AssetError(named.string() + ": cannot replace the file (" + std::strerror(error) + ")");
+  }
 }
 
-void writeTextFile(const std::filesystem::path& path, const std::string& text) {
+void writeFileBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  writeFileAtomically(path, [&](const fs::path& temp) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+      throw AssetError(std::string("cannot create the file (") + std::strerror(errno) + ")");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int error = n < 0 ? errno : EIO;
+        ::close(fd);
+        throw AssetError(std::string("write failed (") + std::strerror(error) + ")");
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0)
+      throw AssetError(std::string("write failed (") + std::strerror(errno) + ")");
+  });
+}
+
+void writeTextFile(const fs::path& path, const std::string& text) {
   writeFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void writePngFile(const fs::path& path, const image::IndexedImage& picture) {
+  writeFileAtomically(path, [&](const fs::path& temp) {
+    try {
+      image::writePng(temp.string(), picture);
+    } catch (const image::PngError& e) {
+      throw AssetError(e.what());
+    }
+  });
+}
+
+void refuseOverwritingInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
+  std::error_code ec;
+  const fs::path outAbsolute = fs::weakly_canonical(fs::absolute(output, ec), ec);
+  for (const fs::path& input : inputs) {
+    if (input.empty()) continue;
+    std::error_code e1;
+    bool same = fs::equivalent(output, input, e1);
+    if (e1) {
+      std::error_code e2;
+      same = outAbsolute == fs::weakly_canonical(fs::absolute(input, e2), e2);
+    }
+    if (same)
+      throw AssetError(output.string() + ": is also an input (" + input.string() +
+                       "); write the output to another file");
+  }
+}
+
+std::string describeContent(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return "an empty file";
+  static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return "a PNG image";
+  const std::string head(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 512));
+  std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (start != std::string::npos && head[start] == '<') {
+    if (head.find("<map") != std::string::npos) return "a Tiled map";
+    if (head.find("<tileset") != std::string::npos) return "a Tiled tileset";
+    return "an XML file";
+  }
+  bool text = true;
+  for (uint8_t b : bytes)
+    if (b < 0x09 || (b > 0x0D && b < 0x20) || b == 0x7F) {
+      text = false;
+      break;
+    }
+  return text ? "a text file" : "binary data";
 }
 
 }  // namespace assets

@@ -12,6 +12,7 @@
 #include "image/png.h"
 #include "lib/asset_files.h"
 #include "lib/level_data.h"
+#include "lib/palette_map.h"
 #include "lib/render.h"
 #include "lib/sprite_sheet.h"
 #include "lib/tiled.h"
@@ -31,16 +32,23 @@ class UsageError : public std::runtime_error {
 struct Arguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string> options;  // "-o", "--palette", "--transparent"
+  std::vector<std::string> flags;              // "--nearest", "--force"
   bool help = false;
+
+  bool has(const std::string& flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  }
 };
 
-Arguments parse(const std::vector<std::string>& args,
-                const std::vector<std::string>& valueOptions) {
+Arguments parse(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+                const std::vector<std::string>& flagOptions) {
   Arguments a;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& s = args[i];
     if (s == "--help" || s == "-h") {
       a.help = true;
+    } else if (std::find(flagOptions.begin(), flagOptions.end(), s) != flagOptions.end()) {
+      a.flags.push_back(s);
     } else if (std::find(valueOptions.begin(), valueOptions.end(), s) != valueOptions.end()) {
       if (i + 1 == args.size()) throw UsageError(s + " needs a value");
       a.options[s] = args[++i];
@@ -59,16 +67,57 @@ std::string output(const Arguments& a) {
   return it->second;
 }
 
-void writeImage(const fs::path& path, const image::IndexedImage& picture) {
-  try {
-    image::writePng(path.string(), picture);
-  } catch (const image::PngError& e) {
-    throw AssetError(e.what());
-  }
-}
-
 std::vector<image::Rgb> builtinColours() {
   return image::widenPalette(graphics::builtinPalette.data());
+}
+
+// The palette a level's tiles are in: `chosen` (--palette), else the map's "palette" file
+// property, else the built-in one, which every frame is shown in.
+ColourTarget levelTarget(const TiledMap& map, const std::optional<fs::path>& chosen = {}) {
+  const std::optional<fs::path> file = chosen                ? chosen
+                                       : map.palette.empty() ? std::nullopt
+                                                             : std::optional<fs::path>(map.palette);
+  ColourTarget target = builtinTarget();
+  if (file) {
+    const std::vector<uint8_t> dac = readPaletteText(*file);
+    std::copy(dac.begin(), dac.end(), target.dac.begin());
+    target.name = "the level's palette (" + file->string() + ")";
+  }
+  return target;
+}
+
+// Says on `err` what --nearest moved, if anything.
+void reportMoved(const MappingSummary& moved, const std::string& sheet, const ColourTarget& target,
+                 std::ostream& err) {
+  if (moved.movedPixels == 0) return;
+  err << sheet << ": " << moved.movedPixels << (moved.movedPixels == 1 ? " pixel" : " pixels")
+      << " of " << moved.movedColours << (moved.movedColours == 1 ? " colour" : " colours")
+      << " not in " << target.name << " moved to the nearest entry\n";
+}
+
+// The sprites the game draws and whose they are: the hero and the scripted character 3 frames
+// in each of 4 directions, the boomerang 3 frames.
+struct SpriteGroup {
+  int first, last;
+  const char* who;
+};
+constexpr SpriteGroup drawnSprites[] = {
+    {1, 12, "the hero"}, {13, 24, "the scripted character"}, {25, 27, "the boomerang"}};
+
+// A warning naming the sprites the game draws that a library of `count` sprites lacks, or "".
+std::string missingSprites(std::size_t count) {
+  std::string missing;
+  for (const SpriteGroup& g : drawnSprites) {
+    if (static_cast<int>(count) > g.last) continue;
+    const int from = std::max(g.first, static_cast<int>(count));
+    if (!missing.empty()) missing += ", ";
+    missing += (from == g.last ? std::to_string(from)
+                               : std::to_string(from) + " to " + std::to_string(g.last)) +
+               " (" + g.who + ")";
+  }
+  if (missing.empty()) return "";
+  return "the library holds sprites 0 to " + std::to_string(count - 1) +
+         ", but the game draws 1 to 27; these will not show: " + missing;
 }
 
 LevelData readLevel(const fs::path& path) {
@@ -96,60 +145,105 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   const std::string outPath = output(a);
   const fs::path mapPath = a.positional.back();
   const TiledMap map = readTmx(mapPath);
-  const TileGraphics graphics =
+  const TileGraphics tileGraphics =
       a.positional.size() == 2 ? loadTileGraphics(a.positional[0]) : loadTileset(map.tileset);
+  std::vector<fs::path> inputs = {mapPath, map.tileset.source, map.tileset.image, map.palette,
+                                  tileGraphics.imageName};
+  if (a.positional.size() == 2) inputs.push_back(a.positional[0]);
+  if (a.options.count("--palette")) inputs.push_back(a.options.at("--palette"));
+  refuseOverwritingInputs(outPath, inputs);
   if (map.width != graphics::mapColumns || map.height != graphics::mapRows)
     throw AssetError(mapPath.string() + ": the map is " + std::to_string(map.width) + " x " +
                      std::to_string(map.height) + " cells, Tarnbel's is 260 x 220");
+  if (const std::string extra = extraTilesWarning(tileGraphics); !extra.empty())
+    err << tileGraphics.imageName << ": warning: " << extra << "\n";
+  ColourTarget target = levelTarget(map, a.options.count("--palette")
+                                             ? std::optional<fs::path>(a.options.at("--palette"))
+                                             : std::nullopt);
+  target.nearest = a.has("--nearest");
   LevelData level;
-  int bad = 0;
-  for (std::size_t i = 0; i < map.tiles.size(); ++i) {
-    const uint32_t t = map.tiles[i];
-    if (t < 1 || t > graphics::tileCount) {
-      if (++bad <= 10)
-        err << mapPath.string() << ": cell (" << i % graphics::mapColumns << ", "
-            << i / graphics::mapColumns << "): tile number " << t << " is outside 1 to 143\n";
-      continue;
-    }
-    level.map[i] = static_cast<uint8_t>(t);
+  MappingSummary moved;
+  level.tiles = tileEntries(tileGraphics, target, &moved);
+  reportMoved(moved, tileGraphics.imageName, target, err);
+  std::copy(target.dac.begin(), target.dac.end(), level.palette.begin());
+  if (!std::equal(target.dac.begin(), target.dac.end(), graphics::builtinPalette.begin()))
+    err << outPath << ": warning: " << target.name
+        << " is not the built-in palette, which the game sets at start-up and shows every frame "
+           "in: the tiles will not show in the sheet's colours\n";
+
+  // Every check of `check` first: a world that the game would show broken is not written.
+  CheckReport report = checkMap(map);
+  for (int i = 0; i < paletteBytes; ++i)
+    if (level.palette[static_cast<std::size_t>(i)] > 63)
+      report.add(FaultKind::paletteValue,
+                 "palette entry " + std::to_string(i / 3) + ": value " +
+                     std::to_string(level.palette[static_cast<std::size_t>(i)]) +
+                     " is over 63, the largest DAC value");
+  const bool force = a.has("--force");
+  if (!report.ok()) {
+    report.print(mapPath.string(), err);
+    if (!force)
+      throw AssetError(outPath + ": not written: " + std::to_string(report.faultCount()) +
+                       (report.faultCount() == 1 ? " fault" : " faults") +
+                       " in the world (fix them, or pack with --force to write it anyway)");
   }
-  if (bad > 0)
-    throw AssetError(mapPath.string() + ": " + std::to_string(bad) +
-                     " cells hold no tile of 1 to 143");
-  level.tiles = graphics.tiles;
-  std::optional<fs::path> palettePath;
-  if (a.options.count("--palette"))
-    palettePath = a.options.at("--palette");
-  else if (!map.palette.empty())
-    palettePath = map.palette;
-  if (palettePath) {
-    const std::vector<uint8_t> dac = readPaletteText(*palettePath);
-    std::copy(dac.begin(), dac.end(), level.palette.begin());
-  } else {
-    // The sheet's 8-bit colours back to 6-bit DAC values; missing entries stay black.
-    for (std::size_t i = 0; i < graphics.palette.size() && i < 256; ++i) {
-      level.palette[3 * i] = graphics.palette[i].r >> 2;
-      level.palette[3 * i + 1] = graphics.palette[i].g >> 2;
-      level.palette[3 * i + 2] = graphics.palette[i].b >> 2;
-    }
+  for (std::size_t i = 0; i < map.tiles.size(); ++i) {
+    if (map.tiles[i] > 255)
+      throw AssetError(mapPath.string() + ": cell (" + std::to_string(i % graphics::mapColumns) +
+                       ", " + std::to_string(i / graphics::mapColumns) + "): tile number " +
+                       std::to_string(map.tiles[i]) + " does not fit the level file's bytes");
+    level.map[i] = static_cast<uint8_t>(map.tiles[i]);
   }
   writeFileBytes(outPath, levelFileBytes(level));
-  out << outPath << ": level file written\n";
+  out << outPath << ": level file written";
+  if (!report.ok())
+    out << " with " << report.faultCount() << (report.faultCount() == 1 ? " fault" : " faults")
+        << " (--force)";
+  out << "\n";
   return 0;
 }
 
-int packSprites(const Arguments& a, std::ostream& out, std::ostream&) {
+int packSprites(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 1) throw UsageError("pack-sprites takes one SPRITES.png");
   const std::string outPath = output(a);
   std::optional<int> chosen;
   if (a.options.count("--transparent"))
     chosen = parseInt(a.options.at("--transparent"), "--transparent");
   if (chosen && (*chosen < 0 || *chosen > 255)) throw UsageError("--transparent must be 0 to 255");
-  const image::IndexedImage sheet = readSpriteSheet(a.positional[0]);
-  const int transparent = chosen                        ? *chosen
-                          : sheet.transparentIndex >= 0 ? sheet.transparentIndex
-                                                        : 0;
-  const std::vector<SpriteCell> sprites = sheetSprites(sheet, transparent, a.positional[0]);
+  if (a.options.count("--palette") && a.options.count("--level"))
+    throw UsageError("give --palette or --level, not both");
+  std::vector<fs::path> inputs = {a.positional[0]};
+  ColourTarget target = builtinTarget();
+  if (a.options.count("--palette")) {
+    const fs::path file = a.options.at("--palette");
+    const std::vector<uint8_t> dac = readPaletteText(file);
+    std::copy(dac.begin(), dac.end(), target.dac.begin());
+    target.name = "the palette (" + file.string() + ")";
+    inputs.push_back(file);
+  } else if (a.options.count("--level")) {
+    const fs::path file = a.options.at("--level");
+    target.dac = readLevel(file).palette;
+    target.name = "the palette of " + file.string();
+    inputs.push_back(file);
+  }
+  target.nearest = a.has("--nearest");
+  refuseOverwritingInputs(outPath, inputs);
+  const image::ColourImage sheet = readSpriteSheet(a.positional[0]);
+  int transparent = 0;
+  if (chosen) {
+    transparent = *chosen;
+  } else if (sheet.indexed) {
+    transparent = sheet.indexed->transparentIndex >= 0 ? sheet.indexed->transparentIndex : 0;
+  } else {
+    // Alpha 0 marks transparency where the sheet has any; a sheet without takes colour 0.
+    const bool alpha = std::any_of(sheet.pixels.begin(), sheet.pixels.end(),
+                                   [](const image::Rgba& p) { return p.a == 0; });
+    transparent = alpha ? -1 : 0;
+  }
+  MappingSummary moved;
+  const std::vector<SpriteCell> sprites =
+      sheetSprites(sheet, transparent, target, a.positional[0], &moved);
+  reportMoved(moved, a.positional[0], target, err);
   std::vector<uint8_t> bytes;
   try {
     bytes = packSpriteLibrary(sprites);
@@ -158,6 +252,8 @@ int packSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   }
   writeFileBytes(outPath, bytes);
   out << outPath << ": " << sprites.size() << " sprites, " << bytes.size() << " bytes\n";
+  const std::string missing = missingSprites(sprites.size());
+  if (!missing.empty()) err << outPath << ": warning: " << missing << "\n";
   return 0;
 }
 
@@ -165,6 +261,8 @@ int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 1) throw UsageError("unpack-level takes one EDITOR.DAT");
   const fs::path dir = output(a);
   const LevelData level = readLevel(a.positional[0]);
+  for (const char* name : {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx"})
+    refuseOverwritingInputs(dir / name, {a.positional[0]});
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw AssetError(dir.string() + ": cannot create the directory (" + ec.message() + ")");
@@ -172,14 +270,16 @@ int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   image::IndexedImage sheet;
   sheet.width = columns * 16;
   sheet.height = rows * 16;
-  sheet.palette = builtinColours();  // the colours the game shows the tiles in
+  // The level's own colours, so that packing the sheet (which finds each colour in the level's
+  // palette) gives the same tiles back.
+  sheet.palette = image::widenPalette(level.palette.data());
   sheet.pixels.resize(static_cast<std::size_t>(sheet.width) * sheet.height);
   for (int t = 0; t < graphics::tileCount; ++t)
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
         sheet.pixels[static_cast<std::size_t>((t / columns) * 16 + y) * sheet.width +
                      (t % columns) * 16 + x] = level.tile(t + 1)[y * 16 + x];
-  writeImage(dir / "tiles.png", sheet);
+  writePngFile(dir / "tiles.png", sheet);
   writeTsx(dir / "tiles.tsx", "tiles.png", columns, static_cast<int>(sheet.width),
            static_cast<int>(sheet.height), graphics::tileCount);
   writeTextFile(dir / "palette.txt", paletteText(level.palette.data()));
@@ -198,6 +298,7 @@ int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 1) throw UsageError("unpack-sprites takes one SPRITELIB.DAT");
   const fs::path dir = output(a);
   const DecodedLibrary library = decodeSpriteLibrary(readFileBytes(a.positional[0]));
+  refuseOverwritingInputs(dir / "sprites.png", {a.positional[0]});
   if (!library.faults.empty())
     throw AssetError(a.positional[0] + ": not a valid sprite library: " + library.faults.front());
   std::error_code ec;
@@ -209,7 +310,7 @@ int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   } catch (const AssetError& e) {
     throw AssetError(a.positional[0] + ": " + e.what());
   }
-  writeImage(dir / "sprites.png", sheet);
+  writePngFile(dir / "sprites.png", sheet);
   out << (dir / "sprites.png").string() << ": " << library.sprites.size() << " sprites, colour "
       << sheet.transparentIndex << " transparent\n";
   return 0;
@@ -217,58 +318,130 @@ int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
 
 enum class FileKind { map, level, sprites };
 
-FileKind kindOf(const fs::path& path) {
+// What a file should be, by its name: .tmx a world map, EDITOR* a level file, SPRITE* a sprite
+// library; another name by its size (a library holds at most 65535 bytes, a level 94576).
+FileKind kindOf(const fs::path& path, std::size_t size) {
   std::string name = path.filename().string();
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return std::toupper(c); });
-  if (path.extension() == ".tmx" || path.extension() == ".TMX") return FileKind::map;
+  const std::string extension = path.extension().string();
+  if (extension == ".tmx" || extension == ".TMX") return FileKind::map;
   if (name.rfind("EDITOR", 0) == 0) return FileKind::level;
   if (name.rfind("SPRITE", 0) == 0) return FileKind::sprites;
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  return !ec && size > spriteLibraryLimit ? FileKind::level : FileKind::sprites;
+  return size > spriteLibraryLimit ? FileKind::level : FileKind::sprites;
+}
+
+const char* kindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::map:
+      return "a Tiled world map";
+    case FileKind::level:
+      return "a level file";
+    case FileKind::sprites:
+      return "a sprite library";
+  }
+  return "a data file";
+}
+
+// When the bytes are plainly something else (a PNG, a Tiled file, text, nothing), what they
+// are and what to do; "" when they may be what `kind` expects.
+std::string notWhatItShouldBe(FileKind kind, const std::vector<uint8_t>& bytes) {
+  const std::string content = describeContent(bytes);
+  if (kind == FileKind::map) {
+    if (content == "a Tiled map") return "";
+    return "is " + content + ", not " + kindName(kind) + " (a .tmx file saved by Tiled)";
+  }
+  if (content == "binary data") return "";
+  // A sprite library always holds zero bytes (its end marks), so it is never text; a level of
+  // full size whose bytes all happen to be printable is judged by its checks instead.
+  if (content == "a text file" && kind == FileKind::level &&
+      bytes.size() >= static_cast<std::size_t>(graphics::levelFileBytes))
+    return "";
+  std::string what = "is " + content;
+  if (content == "a PNG image" && bytes.size() >= 24) {
+    auto be32 = [&](std::size_t at) {
+      return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+             static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    what += " (" + std::to_string(be32(16)) + " x " + std::to_string(be32(20)) + " pixels)";
+  }
+  what += ", not " + std::string(kindName(kind));
+  if (content == "a PNG image")
+    what += kind == FileKind::sprites
+                ? "; to make a library of a sprite sheet: tarnbel-assets pack-sprites SHEET.png "
+                  "-o SPRITELIB.DAT"
+                : "; to make a level of a tile sheet and a map: tarnbel-assets pack-level "
+                  "TILES.png WORLD.tmx -o EDITOR.DAT";
+  else if (content == "a Tiled map")
+    what += "; to make a level of it: tarnbel-assets pack-level WORLD.tmx -o EDITOR.DAT";
+  return what;
 }
 
 int check(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty()) throw UsageError("check takes one or more files");
   int failed = 0;
   for (const std::string& file : a.positional) {
-    std::vector<std::string> faults;
+    CheckReport report;
     std::string what;
     try {
-      switch (kindOf(file)) {
-        case FileKind::map: {
-          const TiledMap map = readTmx(file);
-          faults = checkWorld(map.tiles, map.width, map.height);
+      const std::vector<uint8_t> bytes = readFileBytes(file);
+      const FileKind kind = kindOf(file, bytes.size());
+      what = kindName(kind);
+      if (const std::string wrong = notWhatItShouldBe(kind, bytes); !wrong.empty()) {
+        report.add(FaultKind::notThisKindOfFile, wrong);
+      } else if (kind == FileKind::map) {
+        const TiledMap map = readTmx(file);
+        report = checkMap(map);
+        try {
+          const TileGraphics tiles = loadTileset(map.tileset);
+          if (const std::string extra = extraTilesWarning(tiles); !extra.empty())
+            report.warn(extra);
+          std::optional<ColourTarget> target;
           try {
-            loadTileset(map.tileset);
+            target = levelTarget(map);
           } catch (const AssetError& e) {
-            faults.push_back(std::string("tileset: ") + e.what());
+            report.add(FaultKind::palette, std::string("its palette: ") + e.what());
           }
-          what = "world map";
-          break;
+          try {
+            if (target) tileEntries(tiles, *target);
+          } catch (const AssetError& e) {
+            // The kind's hint is printed once below, in place of the packer's own.
+            std::string text = e.what();
+            text = text.substr(0, text.find("\n  hint: "));
+            report.add(FaultKind::tileColours, text);
+          }
+        } catch (const AssetError& e) {
+          report.add(FaultKind::tileset, std::string("its tileset: ") + e.what());
         }
-        case FileKind::level:
-          faults = checkLevel(readLevel(file));
-          what = "level file";
-          break;
-        case FileKind::sprites: {
-          const DecodedLibrary library = decodeSpriteLibrary(readFileBytes(file));
-          faults = library.faults;
-          what = "sprite library of " + std::to_string(library.sprites.size()) + " sprites";
-          break;
-        }
+        what = "world map";
+      } else if (kind == FileKind::level) {
+        report = checkLevel(parseLevelFile(bytes, file));
+        what = "level file";
+      } else {
+        const DecodedLibrary library = decodeSpriteLibrary(bytes);
+        const int listed = std::min(library.faultCount, maxSpriteFaults);
+        for (int i = 0; i < listed && i < static_cast<int>(library.faults.size()); ++i)
+          report.add(FaultKind::damagedSprites, library.faults[static_cast<std::size_t>(i)]);
+        for (int i = listed; i < library.faultCount; ++i) report.add(FaultKind::damagedSprites, "");
+        if (library.faultCount == 0)
+          if (const std::string missing = missingSprites(library.sprites.size()); !missing.empty())
+            report.warn(missing);
+        what = "sprite library of " + std::to_string(library.sprites.size()) + " sprites";
       }
     } catch (const AssetError& e) {
       err << e.what() << "\n";
       ++failed;
       continue;
     }
-    for (const std::string& f : faults) err << file << ": " << f << "\n";
-    if (faults.empty()) {
-      out << file << ": ok (" << what << ")\n";
+    report.print(file, err);
+    const std::size_t warnings = report.warnings().size();
+    if (report.ok()) {
+      out << file << ": ok (" << what << ")";
+      if (warnings > 0) out << " with " << warnings << (warnings == 1 ? " warning" : " warnings");
+      out << "\n";
     } else {
-      out << file << ": " << faults.size() << (faults.size() == 1 ? " fault\n" : " faults\n");
+      const int n = report.faultCount();
+      out << file << ": " << n << (n == 1 ? " fault\n" : " faults\n");
       ++failed;
     }
   }
@@ -277,15 +450,15 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int renderWorldCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 1) throw UsageError("render-world takes one EDITOR.DAT");
-  output(a);
-  writeImage(output(a), renderWorld(readLevel(a.positional[0])));
+  refuseOverwritingInputs(output(a), {a.positional[0]});
+  writePngFile(output(a), renderWorld(readLevel(a.positional[0])));
   out << output(a) << ": 4160 x 3520 picture of the world written\n";
   return 0;
 }
 
 int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 3) throw UsageError("render-room takes EDITOR.DAT COL ROW");
-  output(a);
+  refuseOverwritingInputs(output(a), {a.positional[0]});
   const int col = parseInt(a.positional[1], "COL"), row = parseInt(a.positional[2], "ROW");
   if (col < 0 || col > graphics::mapColumns - graphics::roomColumns ||
       col % graphics::roomColumns != 0 || row < 0 || row > graphics::mapRows - graphics::roomRows ||
@@ -293,8 +466,44 @@ int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream&) {
     throw UsageError(
         "a room is named by its top-left map cell: COL a multiple of 13 up to 247, ROW a multiple "
         "of 11 up to 209");
-  writeImage(output(a), renderRoom(readLevel(a.positional[0]), col, row));
+  writePngFile(output(a), renderRoom(readLevel(a.positional[0]), col, row));
   out << output(a) << ": room (" << col << ", " << row << ") written\n";
+  return 0;
+}
+
+// One sprite as a picture, each pixel `scale` times over, its clear pixels transparent: the
+// game's icons are the hero's standing frame drawn so.
+int renderSpriteCommand(const Arguments& a, std::ostream& out, std::ostream&) {
+  if (a.positional.size() != 2) throw UsageError("render-sprite takes SPRITELIB.DAT N");
+  refuseOverwritingInputs(output(a), {a.positional[0]});
+  const DecodedLibrary lib = decodeSpriteLibrary(readFileBytes(a.positional[0]));
+  const int n = parseInt(a.positional[1], "N");
+  if (n < 0 || n >= static_cast<int>(lib.sprites.size()))
+    throw AssetError(a.positional[0] + ": holds sprites 0 to " +
+                     std::to_string(lib.sprites.size() - 1) + ", not " + std::to_string(n));
+  const auto scaleOption = a.options.find("--scale");
+  const int scale = scaleOption == a.options.end() ? 1 : parseInt(scaleOption->second, "--scale");
+  if (scale < 1 || scale > 64) throw UsageError("--scale needs a whole number from 1 to 64");
+  image::IndexedImage picture;
+  picture.width = picture.height = static_cast<uint32_t>(spriteCellSize * scale);
+  picture.palette = builtinColours();
+  // The clear pixels take an entry of their own: the highest one the sprite does not use.
+  const SpriteCell& cell = lib.sprites[static_cast<std::size_t>(n)];
+  int clear = 255;
+  while (clear > 0 && std::find(cell.begin(), cell.end(), clear) != cell.end()) --clear;
+  picture.transparentIndex = clear;
+  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height,
+                        static_cast<uint8_t>(clear));
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      const int colour = cell[(y / scale) * spriteCellSize + x / scale];
+      if (colour != transparentPixel)
+        picture.pixels[y * picture.width + x] = static_cast<uint8_t>(colour);
+    }
+  }
+  writePngFile(output(a), picture);
+  out << output(a) << ": sprite " << n << ", " << picture.width << " x " << picture.height
+      << " pixels, written\n";
   return 0;
 }
 
@@ -303,31 +512,50 @@ struct Command {
   const char* usage;
   const char* help;
   std::vector<std::string> options;
+  std::vector<std::string> flags;
   std::function<int(const Arguments&, std::ostream&, std::ostream&)> run;
 };
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
       {"pack-level",
-       "pack-level [TILES.tsx|TILES.png] WORLD.tmx -o EDITOR.DAT [--palette FILE]",
-       "Packs a tile sheet and a 260 x 220 Tiled map into a level file. Without TILES the map's "
-       "own\n"
-       "tileset is used. The palette block comes from --palette, else from the map's \"palette\"\n"
-       "file property, else from the tile sheet's colours.",
+       "pack-level [TILES.tsx|TILES.png] WORLD.tmx -o EDITOR.DAT [--palette FILE] [--nearest] "
+       "[--force]",
+       "Packs a tile sheet and a 260 x 220 Tiled map into a level file. Without TILES the map's\n"
+       "own tileset is used; a bare TILES.png holds exactly 143 tiles of 16 x 16.\n"
+       "The palette block is --palette FILE, else the map's \"palette\" file property, else the\n"
+       "built-in palette (the game shows every frame in the built-in one, so another gets a\n"
+       "warning). Each tile pixel is found in that palette by its colour, not its index,\n"
+       "so a sheet in any palette order, RGB or RGBA, packs the same; a colour that is not in it\n"
+       "is refused with its pixel, its RGB value and the nearest entry, unless --nearest, which\n"
+       "gives it the nearest entry and says how many pixels moved.\n"
+       "Every check of `check` runs first: a broken world is listed fault by fault and nothing is\n"
+       "written (exit 1), unless --force.",
        {"-o", "--palette"},
+       {"--nearest", "--force"},
        packLevel},
       {"pack-sprites",
-       "pack-sprites SPRITES.png -o SPRITELIB.DAT [--transparent N]",
+       "pack-sprites SPRITES.png -o SPRITELIB.DAT [--transparent N] [--palette FILE | --level "
+       "EDITOR.DAT] [--nearest]",
        "Packs a sheet of 16 x 16 cells, in sprite-number order, into a run-length sprite library.\n"
-       "The transparent colour is --transparent N, else the PNG's transparent entry, else 0.\n"
-       "Trailing blank cells are not packed.",
-       {"-o", "--transparent"},
+       "Each pixel is found by its colour in the palette the sprites are drawn with: the built-in\n"
+       "one, or --palette FILE (a palette.txt), or the palette block of --level EDITOR.DAT; a\n"
+       "colour not in it is refused as for pack-level, or moved with --nearest.\n"
+       "In an indexed sheet the transparent colour is\n"
+       "--transparent N, else the PNG's transparent entry, else 0; in an RGB or RGBA sheet\n"
+       "pixels of alpha 0 are, and those of palette entry --transparent N (entry 0 when the\n"
+       "sheet has no alpha 0 and no --transparent).\n"
+       "Trailing blank cells are not packed. Warns when the game's sprites 1 to 27 are not all "
+       "there.",
+       {"-o", "--transparent", "--palette", "--level"},
+       {"--nearest"},
        packSprites},
       {"unpack-level",
        "unpack-level EDITOR.DAT -o DIR",
-       "Writes tiles.png, tiles.tsx, world.tmx and palette.txt into DIR; packing them gives the\n"
-       "same level file back.",
+       "Writes tiles.png (in the level's palette), tiles.tsx, world.tmx and palette.txt into DIR;\n"
+       "packing them gives the same level file back.",
        {"-o"},
+       {},
        unpackLevel},
       {"unpack-sprites",
        "unpack-sprites SPRITELIB.DAT -o DIR",
@@ -335,25 +563,38 @@ const std::vector<Command>& commands() {
        "sheet\n"
        "stays within 16384 pixels down), the lowest unused colour transparent.",
        {"-o"},
+       {},
        unpackSprites},
       {"check",
        "check FILE...",
-       "Validates world maps (.tmx), level files and sprite libraries and reports every fault "
-       "with\n"
-       "its room or cell. Files named EDITOR* are level files, SPRITE* sprite libraries; other\n"
-       "names go by size. Exits 1 when anything is wrong.",
+       "Validates world maps (.tmx, with their tile sheet's colours), level files and sprite\n"
+       "libraries, and reports every fault with its room or cell and a hint for each kind of\n"
+       "fault; says so when a file is something else (a PNG, a Tiled file, text, an empty file).\n"
+       "Files named EDITOR* are level files, SPRITE* sprite libraries; other names go by size.\n"
+       "Warns when a library lacks sprites the game draws (1 to 12 the hero, 13 to 24 the\n"
+       "scripted character, 25 to 27 the boomerang). Exits 1 when anything is wrong.",
+       {},
        {},
        check},
       {"render-world",
        "render-world EDITOR.DAT -o world.png",
        "Draws the whole map, 4160 x 3520 pixels, in the built-in palette.",
        {"-o"},
+       {},
        renderWorldCommand},
       {"render-room",
        "render-room EDITOR.DAT COL ROW -o room.png",
        "Draws the room whose top-left map cell is (COL, ROW), 208 x 176 pixels.",
        {"-o"},
+       {},
        renderRoomCommand},
+      {"render-sprite",
+       "render-sprite SPRITELIB.DAT N [--scale S] -o sprite.png",
+       "Draws sprite N, each pixel S times over (1 to 64, default 1), its clear pixels\n"
+       "transparent, in the built-in palette: an icon of a figure.",
+       {"-o", "--scale"},
+       {},
+       renderSpriteCommand},
   };
   return all;
 }
@@ -363,6 +604,10 @@ std::string overview() {
       "usage: tarnbel-assets COMMAND ARGS...   (tarnbel-assets COMMAND --help for "
       "more)\n\ncommands:\n";
   for (const Command& c : commands()) s += std::string("  ") + c.usage + "\n";
+  s += "\nEvery output is written to a temporary file beside it and renamed into place when "
+       "whole,\nso a failed command leaves the old file untouched; an output that names an input "
+       "is\nrefused. Exit codes: 0 done, 1 a fault or an unreadable or unwritable file, 2 a usage "
+       "error.\n";
   return s;
 }
 
@@ -380,7 +625,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   for (const Command& c : commands()) {
     if (args[0] != c.name) continue;
     try {
-      const Arguments a = parse(args, c.options);
+      const Arguments a = parse(args, c.options, c.flags);
       if (a.help) {
         out << "usage: tarnbel-assets " << c.usage << "\n\n" << c.help << "\n";
         return 0;

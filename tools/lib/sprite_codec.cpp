@@ -92,11 +92,13 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
   if (size > spriteLibraryLimit) {
     result.faults.push_back("library is " + std::to_string(size) +
                             " bytes; the game loads at most 65535");
+    result.faultCount = 1;
     return result;
   }
   if (size < 2) {
     result.faults.push_back("library is " + std::to_string(size) +
                             " bytes, too short for an offset table");
+    result.faultCount = 1;
     return result;
   }
   // The table ends where the first sprite data begins: at the lowest offset it holds.
@@ -108,6 +110,7 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
     if (offset < 2 * (n + 1)) {
       result.faults.push_back("sprite " + std::to_string(n) + ": offset " + std::to_string(offset) +
                               " points into the offset table");
+      result.faultCount = 1;
       return result;
     }
     if (offset < tableEnd) tableEnd = offset;
@@ -151,6 +154,7 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
             std::to_string(walk.offset) + ")");
     result.sprites.push_back(cell);
   }
+  result.faultCount = faultySprites;
   if (faultySprites > maxSpriteFaults)
     result.faults.push_back("... and " + std::to_string(faultySprites - maxSpriteFaults) +
                             " more sprites with faults");

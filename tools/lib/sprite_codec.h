@@ -40,6 +40,7 @@ std::vector<uint8_t> packSpriteLibrary(const std::vector<SpriteCell>& sprites);
 struct DecodedLibrary {
   std::vector<SpriteCell> sprites;  // each as the blitter draws it at (0, 0) into a clear cell
   std::vector<std::string> faults;  // "sprite N: ..." for every defect; empty when valid
+  int faultCount = 0;  // faulty sprites (1 for a fault of the whole library), listed or not
 };
 
 // Reads any byte string as a library, never reading outside it. The table is taken to end where

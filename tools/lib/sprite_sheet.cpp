@@ -8,9 +8,9 @@
 
 namespace assets {
 
-image::IndexedImage readSpriteSheet(const std::filesystem::path& path) {
+image::ColourImage readSpriteSheet(const std::filesystem::path& path) {
   try {
-    return image::readPng(path.string(), maxSheetPixels);
+    return image::readPngColours(path.string(), maxSheetPixels);
   } catch (const image::PngTooLarge& e) {
     throw AssetError(std::string(e.what()) + ": a sprite library holds at most " +
                      std::to_string(maxLibrarySprites) + " sprites of 16 x 16");
@@ -19,33 +19,46 @@ image::IndexedImage readSpriteSheet(const std::filesystem::path& path) {
   }
 }
 
-std::vector<SpriteCell> sheetSprites(const image::IndexedImage& sheet, int transparentIndex,
-                                     const std::string& name) {
+std::vector<SpriteCell> sheetSprites(const image::ColourImage& sheet, int transparentIndex,
+                                     const ColourTarget& target, const std::string& name,
+                                     MappingSummary* summary) {
   if (sheet.width == 0 || sheet.height == 0 || sheet.width % spriteCellSize != 0 ||
       sheet.height % spriteCellSize != 0)
     throw AssetError(name + ": a sprite sheet must be a whole number of 16 x 16 cells, not " +
                      std::to_string(sheet.width) + " x " + std::to_string(sheet.height));
   const uint32_t across = sheet.width / spriteCellSize, down = sheet.height / spriteCellSize;
-  auto pixel = [&](std::size_t n, int x, int y) {
-    return sheet.at(static_cast<uint32_t>(n % across) * spriteCellSize + x,
-                    static_cast<uint32_t>(n / across) * spriteCellSize + y);
+  ColourMapper mapper(target);
+  auto at = [&](std::size_t n, int x, int y) {
+    const uint32_t sx = static_cast<uint32_t>(n % across) * spriteCellSize + x;
+    const uint32_t sy = static_cast<uint32_t>(n / across) * spriteCellSize + y;
+    const image::Rgba c = sheet.at(sx, sy);
+    return SheetPixel{sx, sy, {c.r, c.g, c.b}, sheet.indexed ? sheet.indexed->at(sx, sy) : -1};
+  };
+  auto transparent = [&](const SheetPixel& p) {
+    if (sheet.indexed) return p.storedIndex == transparentIndex;
+    return sheet.at(p.x, p.y).a == 0 ||
+           (transparentIndex >= 0 && mapper.lookup(p) == transparentIndex);
+  };
+  // The entry of pixel (x, y) of cell n, or transparentPixel.
+  auto pixel = [&](std::size_t n, int x, int y) -> int {
+    const SheetPixel p = at(n, x, y);
+    return transparent(p) ? transparentPixel : mapper.map(p);
   };
   // Trailing blank cells are found on the sheet itself, so that only sprites take cell memory.
   std::size_t count = std::size_t{across} * down;
   auto blank = [&](std::size_t n) {
     for (int y = 0; y < spriteCellSize; ++y)
       for (int x = 0; x < spriteCellSize; ++x)
-        if (pixel(n, x, y) != transparentIndex) return false;
+        if (!transparent(at(n, x, y))) return false;
     return true;
   };
   while (count > 1 && blank(count - 1)) --count;
   std::vector<SpriteCell> cells(count);
   for (std::size_t n = 0; n < count; ++n)
     for (int y = 0; y < spriteCellSize; ++y)
-      for (int x = 0; x < spriteCellSize; ++x) {
-        const uint8_t p = pixel(n, x, y);
-        cells[n][y * spriteCellSize + x] = p == transparentIndex ? transparentPixel : p;
-      }
+      for (int x = 0; x < spriteCellSize; ++x) cells[n][y * spriteCellSize + x] = pixel(n, x, y);
+  const MappingSummary done = mapper.finish(name);
+  if (summary) *summary = done;
   return cells;
 }
 

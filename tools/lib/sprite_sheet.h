@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/png.h"
+#include "lib/palette_map.h"
 #include "lib/sprite_codec.h"
 
 namespace assets {
@@ -18,16 +19,21 @@ constexpr std::size_t maxLibrarySprites = spriteLibraryLimit / 7;  // 9362
 constexpr uint64_t maxSheetPixels = (maxLibrarySprites + image::maxPngSide / spriteCellSize - 1) *
                                     spriteCellSize * spriteCellSize;  // 2658560
 
-// Reads the indexed PNG at `path` for sheetSprites. Throws AssetError naming the file when it
-// cannot be read or has more than maxSheetPixels pixels (refused from its header, before the
-// pixels take any memory).
-image::IndexedImage readSpriteSheet(const std::filesystem::path& path);
+// Reads the PNG at `path` (any colour type) for sheetSprites. Throws AssetError naming the file
+// when it cannot be read or has more than maxSheetPixels pixels (refused from its header,
+// before the pixels take any memory).
+image::ColourImage readSpriteSheet(const std::filesystem::path& path);
 
-// The cells of `sheet`, left to right and top to bottom, with pixels of `transparentIndex` made
-// transparent. Trailing blank cells are not sprites (at least one cell is kept). Throws
-// AssetError naming `name` when the sheet is not a whole number of cells.
-std::vector<SpriteCell> sheetSprites(const image::IndexedImage& sheet, int transparentIndex,
-                                     const std::string& name);
+// The cells of `sheet`, left to right and top to bottom, as entries of `target`'s palette found
+// colour by colour (see ColourMapper). Transparent are, in an indexed sheet, the pixels stored
+// as `transparentIndex`; in a sheet of another colour type, pixels of alpha 0 and those whose
+// colour is entry `transparentIndex` (pass -1 for none). Transparent pixels need not be in the
+// palette. Trailing blank cells are not sprites (at least one cell is kept). Throws AssetError
+// naming `name` when the sheet is not a whole number of cells, or has colours that are not in
+// the palette (unless target.nearest); `summary`, if given, says what was moved.
+std::vector<SpriteCell> sheetSprites(const image::ColourImage& sheet, int transparentIndex,
+                                     const ColourTarget& target, const std::string& name,
+                                     MappingSummary* summary = nullptr);
 
 // How many cells across spriteSheet lays `count` sprites out: 8, or more once 8 would make the
 // sheet taller than readPng reads (over 8192 sprites), so that every sheet it writes can be

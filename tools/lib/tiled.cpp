@@ -22,12 +22,17 @@ constexpr uint32_t flipBits = 0xF0000000u;  // horizontal, vertical, diagonal, h
 }
 
 pugi::xml_document loadXml(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = readFileBytes(path);
+  const std::vector<uint8_t> bytes = readFileBytes(path, maxTiledFileBytes);
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
-  if (!parsed)
+  if (!parsed) {
+    const std::string kind = describeContent(bytes);
+    if (kind != "a Tiled map" && kind != "a Tiled tileset" && kind != "an XML file" &&
+        kind != "a text file")
+      fail(path, "is " + kind + ", not a Tiled file (XML)");
     fail(path, std::string("not well-formed XML (") + parsed.description() + " at byte " +
                    std::to_string(parsed.offset) + ")");
+  }
   return doc;
 }
 
@@ -108,8 +113,10 @@ std::vector<uint8_t> inflateLayer(const std::filesystem::path& file, const std::
   const int rc = inflate(&z, Z_FINISH);
   const std::size_t produced = out.size() - z.avail_out;
   inflateEnd(&z);
-  if (rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && produced == out.size()))
-    fail(file, "the layer's compressed data is damaged or truncated");
+  if (produced == out.size())
+    fail(file, "the layer's compressed data holds more than the " + std::to_string(expected) +
+                   " bytes the map's cells need");
+  if (rc != Z_STREAM_END) fail(file, "the layer's compressed data is damaged or truncated");
   if (produced != expected)
     fail(file, "the layer's data holds " + std::to_string(produced) + " bytes, needs " +
                    std::to_string(expected));
@@ -192,9 +199,38 @@ std::vector<uint32_t> readLayerData(const std::filesystem::path& file, const pug
 TilesetInfo readTsx(const std::filesystem::path& path) {
   const pugi::xml_document doc = loadXml(path);
   const pugi::xml_node ts = doc.child("tileset");
-  if (!ts) fail(path, "not a Tiled tileset (no <tileset> element)");
+  if (!ts)
+    fail(path, std::string("not a Tiled tileset (no <tileset> element)") +
+                   (doc.child("map") ? "; it is a Tiled map" : ""));
   return tilesetFromNode(path, ts);
 }
+
+namespace {
+
+// Why a bare sheet is not the 143 tiles of 16 x 16 a level needs, or "" when it is.
+std::string bareSheetFault(uint32_t width, uint32_t height) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  const std::string wanted =
+      "a level's sheet holds exactly 143 tiles of 16 x 16 (11 across and 13 down is 176 x 208 "
+      "pixels; on any other sheet a .tsx can say where they are)";
+  if (width % 16 == 0 && height % 16 == 0 && (width / 16) * (height / 16) == 143) return "";
+  std::string fault;
+  if (width % 16 != 0 || height % 16 != 0)
+    fault = "the sheet is " + size + ", not a whole number of 16 x 16 tiles; " + wanted;
+  else
+    fault = "the sheet is " + size + ", " + std::to_string(width / 16) + " x " +
+            std::to_string(height / 16) + " = " + std::to_string((width / 16) * (height / 16)) +
+            ((width / 16) * (height / 16) == 1 ? " tile" : " tiles") + " of 16 x 16; " + wanted;
+  for (uint32_t side = 17; side <= 256; ++side)
+    if (width % side == 0 && height % side == 0 && (width / side) * (height / side) == 143) {
+      fault += ". It holds 143 tiles of " + std::to_string(side) + " x " + std::to_string(side) +
+               ": scale it to 16 x 16 tiles";
+      break;
+    }
+  return fault;
+}
+
+}  // namespace
 
 TileGraphics loadTileset(const TilesetInfo& info) {
   const std::string name = info.image.string();
@@ -204,13 +240,19 @@ TileGraphics loadTileset(const TilesetInfo& info) {
                         std::to_string(info.tileHeight) + ", Tarnbel's are 16 x 16");
   if (info.margin < 0 || info.spacing < 0 || info.columns < 0 || info.tileCount < 0)
     fail(described, "negative tileset geometry");
-  image::IndexedImage sheet;
+  TileGraphics out;
+  out.imageName = name;
   try {
-    sheet = image::readPng(name, maxTileSheetPixels);
+    out.sheet = image::readPngColours(name, maxTileSheetPixels);
   } catch (const image::PngTooLarge& e) {
     throw AssetError(std::string(e.what()) + ": a level's 143 tiles need far less");
   } catch (const image::PngError& e) {
     throw AssetError(e.what());
+  }
+  const image::ColourImage& sheet = out.sheet;
+  if (info.source.empty()) {
+    const std::string fault = bareSheetFault(sheet.width, sheet.height);
+    if (!fault.empty()) fail(info.image, fault);
   }
   // In 64 bits: a margin or spacing near the int limit must not wrap into a small number.
   const int64_t margin = info.margin, spacing = info.spacing, step = 16 + spacing;
@@ -235,15 +277,17 @@ TileGraphics loadTileset(const TilesetInfo& info) {
                                                  " and spacing " + std::to_string(spacing)
                                            : "") +
                         ", needs " + std::to_string(graphics::tileCount));
-  TileGraphics out;
-  out.palette = sheet.palette;
-  out.tiles.resize(graphics::tileSetBytes);
+  out.tilesInSheet = available;
+  out.tiles.assign(graphics::tileSetBytes, 0);
   for (int t = 0; t < graphics::tileCount; ++t) {
-    const int64_t ox = margin + (t % columns) * step, oy = margin + (t / columns) * step;
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x)
+    const auto ox = static_cast<uint32_t>(margin + (t % columns) * step);
+    const auto oy = static_cast<uint32_t>(margin + (t / columns) * step);
+    out.origins.emplace_back(ox, oy);
+    if (!sheet.indexed) continue;
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 16; ++x)
         out.tiles[static_cast<std::size_t>(t) * 256 + y * 16 + x] =
-            sheet.at(static_cast<uint32_t>(ox + x), static_cast<uint32_t>(oy + y));
+            sheet.indexed->at(ox + x, oy + y);
   }
   return out;
 }
@@ -255,10 +299,41 @@ TileGraphics loadTileGraphics(const std::filesystem::path& tsxOrPng) {
   return loadTileset(bare);
 }
 
+std::string extraTilesWarning(const TileGraphics& graphics) {
+  if (graphics.tilesInSheet <= graphics::tileCount) return "";
+  return "the tileset holds " + std::to_string(graphics.tilesInSheet) +
+         " tiles of 16 x 16; a level takes the first 143 and drops the rest (if the sheet's "
+         "tiles are larger, draw them at 16 x 16)";
+}
+
+std::vector<uint8_t> tileEntries(const TileGraphics& graphics, const ColourTarget& target,
+                                 MappingSummary* summary) {
+  ColourMapper mapper(target);
+  std::vector<uint8_t> out(graphics::tileSetBytes);
+  const image::ColourImage& sheet = graphics.sheet;
+  for (std::size_t t = 0; t < graphics.origins.size(); ++t) {
+    const auto [ox, oy] = graphics.origins[t];
+    for (uint32_t y = 0; y < 16; ++y)
+      for (uint32_t x = 0; x < 16; ++x) {
+        const image::Rgba c = sheet.at(ox + x, oy + y);
+        SheetPixel p{ox + x,
+                     oy + y,
+                     {c.r, c.g, c.b},
+                     sheet.indexed ? sheet.indexed->at(ox + x, oy + y) : -1};
+        out[t * 256 + y * 16 + x] = mapper.map(p);
+      }
+  }
+  const MappingSummary done = mapper.finish(graphics.imageName);
+  if (summary) *summary = done;
+  return out;
+}
+
 TiledMap readTmx(const std::filesystem::path& path) {
   const pugi::xml_document doc = loadXml(path);
   const pugi::xml_node map = doc.child("map");
-  if (!map) fail(path, "not a Tiled map (no <map> element)");
+  if (!map)
+    fail(path, std::string("not a Tiled map (no <map> element)") +
+                   (doc.child("tileset") ? "; it is a Tiled tileset" : ""));
   const std::string orientation = map.attribute("orientation").value();
   if (!orientation.empty() && orientation != "orthogonal")
     fail(path, "the map is " + orientation + ", Tarnbel's maps are orthogonal");
@@ -266,9 +341,11 @@ TiledMap readTmx(const std::filesystem::path& path) {
   TiledMap out;
   out.width = intAttribute(path, map, "width", std::nullopt);
   out.height = intAttribute(path, map, "height", std::nullopt);
-  if (out.width <= 0 || out.height <= 0 || out.width > 4096 || out.height > 4096)
-    fail(path, "map size " + std::to_string(out.width) + " x " + std::to_string(out.height) +
-                   " is out of range");
+  // Refused before the layer is read: a vast map's data would cost memory for nothing.
+  if (out.width <= 0 || out.height <= 0 || out.width > maxMapSide || out.height > maxMapSide)
+    fail(path, "the map is " + std::to_string(out.width) + " x " + std::to_string(out.height) +
+                   " cells; Tarnbel's is 260 x 220, and at most " + std::to_string(maxMapSide) +
+                   " across and down are read");
   const int tw = intAttribute(path, map, "tilewidth", 16),
             th = intAttribute(path, map, "tileheight", 16);
   if (tw != 16 || th != 16)
@@ -306,7 +383,9 @@ TiledMap readTmx(const std::filesystem::path& path) {
             lh = intAttribute(path, layer, "height", out.height);
   if (lw != out.width || lh != out.height)
     fail(path, "the tile layer's size differs from the map's");
-  const std::vector<uint32_t> gids = readLayerData(path, data, out.width, out.height);
+  out.gids = readLayerData(path, data, out.width, out.height);
+  out.firstGid = firstGid;
+  const std::vector<uint32_t>& gids = out.gids;
   out.tiles.resize(gids.size());
   for (std::size_t i = 0; i < gids.size(); ++i) {
     if (gids[i] & flipBits)

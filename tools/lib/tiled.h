@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/png.h"
+#include "lib/palette_map.h"
 
 namespace assets {
 
@@ -28,24 +29,49 @@ struct TilesetInfo {
 // file claiming a vast image is refused before its pixels take memory.
 constexpr uint64_t maxTileSheetPixels = 2048 * 2048;
 
-// The 143 tiles of a level, 256 palette indices each, and the sheet's palette.
+// The widest and tallest map readTmx reads, in cells: room for four times Tarnbel's 260 x 220
+// either way, so a map of the wrong size still gets its faults told, while a vast one is
+// refused before its layer takes memory.
+constexpr int maxMapSide = 1024;
+// The largest Tiled file read. Tarnbel's map is about 230 KB as CSV and 1.2 MB in the most
+// verbose encoding (a <tile> element per cell).
+constexpr std::size_t maxTiledFileBytes = 16u << 20;
+
+// The 143 tiles of a level as the sheet holds them.
 struct TileGraphics {
+  image::ColourImage sheet;                            // the whole image, as colours
+  std::vector<std::pair<uint32_t, uint32_t>> origins;  // tile t's top-left pixel on the sheet
+  std::string imageName;                               // the image file, for messages
+  int64_t tilesInSheet = 0;  // as the tileset counts them; only the first 143 are used
+  // The stored indices, 256 a tile, for an indexed sheet (all 0 for other colour types): what
+  // a sheet in the palette's own order packs to.
   std::vector<uint8_t> tiles;
-  std::vector<image::Rgb> palette;
 };
 
 // Reads a .tsx file. Throws AssetError naming the file and the fault.
 TilesetInfo readTsx(const std::filesystem::path& path);
 
+// A warning for a tileset of more tiles than a level uses (a sheet of larger tiles described
+// as 16 x 16 looks like that), or "".
+std::string extraTilesWarning(const TileGraphics& graphics);
+
 // Cuts the first 143 tiles out of the tileset's image: tile t at column t % columns and row
 // t / columns, the first one `margin` pixels in from the top-left corner, `spacing` pixels
 // between neighbours. A tile fits only when the margin is also left on the right and at the
-// bottom. A bare PNG (no .tsx) is a sheet of 16 x 16 tiles without margin or spacing. Throws
-// AssetError on a tile size other than 16 x 16, a negative value, a margin or column count
-// that does not fit the image (naming the file that says so), fewer than 143 tiles, or an
-// image that cannot be read or has more than maxTileSheetPixels pixels.
+// bottom. A bare PNG (no .tsx) is a sheet of exactly 143 tiles of 16 x 16 without margin or
+// spacing. The image may be of any colour type. Throws AssetError on a tile size other than
+// 16 x 16, a negative value, a margin or column count that does not fit the image (naming the
+// file that says so), fewer than 143 tiles, a bare sheet of another size (naming its size and
+// what it looks like), or an image that cannot be read or has more than maxTileSheetPixels.
 TileGraphics loadTileset(const TilesetInfo& info);
 TileGraphics loadTileGraphics(const std::filesystem::path& tsxOrPng);
+
+// The 143 tiles as entries of `target`'s palette, 256 a tile, found colour by colour (see
+// ColourMapper); alpha is ignored, since a tile has no transparent colour. Throws AssetError
+// naming the image when colours are not in the palette, unless target.nearest; `summary`, if
+// given, says what was moved.
+std::vector<uint8_t> tileEntries(const TileGraphics& graphics, const ColourTarget& target,
+                                 MappingSummary* summary = nullptr);
 
 struct TiledMap {
   int width = 0;
@@ -53,6 +79,8 @@ struct TiledMap {
   // Tile numbers by cell, row by row: GID - firstgid + 1, so 0 (Tiled's empty cell) and
   // numbers past the tileset are kept for the caller to judge.
   std::vector<uint32_t> tiles;
+  std::vector<uint32_t> gids;  // the layer's GIDs as stored, for diagnosing a wrong firstgid
+  int firstGid = 1;
   TilesetInfo tileset;            // external (resolved) or embedded
   std::filesystem::path palette;  // the map's "palette" file property, if any (resolved)
 };

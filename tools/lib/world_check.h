@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "graphics/level.h"
 #include "lib/level_data.h"
+#include "lib/tiled.h"
 
 namespace assets {
 
@@ -15,13 +17,69 @@ inline bool isWall(uint32_t tile) {
   return tile >= graphics::firstWallTile;
 }
 
-// Every fault of a 260 x 220 map of tile numbers, each naming its cell and room: tile numbers
-// outside 1 to 143, map-edge cells that are not walls, room edges whose cells differ in
-// passability across the edge, rooms that cannot be reached on foot from the hero's start and
-// actors that start on a wall. Long runs of one kind of fault are cut short with a count.
-std::vector<std::string> checkWorld(const std::vector<uint32_t>& tiles, int width, int height);
+// The kinds of fault a check finds; each has a one-line hint on what to do about it.
+enum class FaultKind {
+  mapSize,
+  tileOutOfRange,
+  everyTileOutOfRange,
+  wrongFirstGid,
+  edgeNotWall,
+  unmatchedOpening,
+  actorOnWall,
+  unreachableRoom,
+  paletteValue,
+  tileColours,
+  tileset,
+  palette,
+  damagedSprites,
+  notThisKindOfFile,
+};
+
+// What to do about a kind of fault, in one line.
+const char* faultHint(FaultKind kind);
+
+// The faults of one file, by kind in order of first appearance. Each kind keeps the first few
+// faults' texts and counts them all, so a wholly wrong map stays readable and the total is
+// still the number of faults.
+class CheckReport {
+ public:
+  struct Kind {
+    FaultKind kind;
+    std::vector<std::string> shown;
+    int count = 0;
+  };
+  static constexpr int shownPerKind = 20;
+
+  void add(FaultKind kind, std::string text);
+  void warn(std::string text) { warnings_.push_back(std::move(text)); }
+
+  const std::vector<Kind>& kinds() const { return kinds_; }
+  const std::vector<std::string>& warnings() const { return warnings_; }
+  int faultCount() const;
+  bool ok() const { return kinds_.empty(); }
+  // Every shown fault's text, kind by kind (for tests and short reports).
+  std::vector<std::string> texts() const;
+
+  // Prints, each line starting "`file`: ", every shown fault, a line counting those of its
+  // kind not shown, and the kind's hint; then the warnings.
+  void print(const std::string& file, std::ostream& err) const;
+
+ private:
+  std::vector<Kind> kinds_;
+  std::vector<std::string> warnings_;
+};
+
+// Every fault of a map of tile numbers, each naming its cell and room: a size other than
+// 260 x 220, tile numbers outside 1 to 143 (one fault when it is every cell), map-edge cells
+// that are not walls, room edges whose cells differ in passability across the edge, rooms that
+// cannot be reached on foot from the hero's start and actors that start on a wall.
+CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height);
+
+// checkWorld on a Tiled map, first telling a wrong firstgid (every GID a tile of 1 to 143 with
+// another firstgid) as the one fault it is.
+CheckReport checkMap(const TiledMap& map);
 
 // The map faults above plus palette values over 63.
-std::vector<std::string> checkLevel(const LevelData& level);
+CheckReport checkLevel(const LevelData& level);
 
 }  // namespace assets

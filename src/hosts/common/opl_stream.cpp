@@ -8,7 +8,36 @@
 namespace hosts {
 
 uint64_t OplStream::sampleFor(uint64_t clocks) const {
-  return sampleAt(clocks + latencyClocks_ + skippedClocks_, renderer_.sampleRateHz());
+  const int64_t placed = static_cast<int64_t>(clocks + latencyClocks_) + offsetClocks_;
+  return sampleAt(static_cast<uint64_t>(std::max<int64_t>(placed, 0)), renderer_.sampleRateHz());
+}
+
+void OplStream::keepLatency(uint64_t nowClocks) {
+  const uint64_t rate = renderer_.sampleRateHz();
+  const uint64_t rendered = samplesRendered();
+  // The machine time of the rendering head: where the audio side has got to.
+  const uint64_t head = (rendered / rate) * platform::Pit::inputClockHz +
+                        (rendered % rate) * platform::Pit::inputClockHz / rate;
+  const int64_t lead =
+      static_cast<int64_t>(nowClocks + latencyClocks_) + offsetClocks_ - static_cast<int64_t>(head);
+  if (!started_) {
+    started_ = true;
+    windowStartClocks_ = nowClocks;
+  }
+  windowLowestLead_ = std::min(windowLowestLead_, lead);
+  if (nowClocks - windowStartClocks_ < windowClocks) return;
+  // Over a window of several device buffers the lowest lead is where the device's buffering
+  // leaves new writes; the first second's is the reference.
+  if (!haveReference_) {
+    referenceLead_ = std::min(referenceLead_, windowLowestLead_);
+    haveReference_ = nowClocks >= platform::Pit::inputClockHz;
+  } else if (const int64_t drift = windowLowestLead_ - referenceLead_;
+             drift > driftLimitClocks || drift < -driftLimitClocks) {
+    offsetClocks_ -= drift;
+    driftClocks_ -= drift;
+  }
+  windowStartClocks_ = nowClocks;
+  windowLowestLead_ = INT64_MAX;
 }
 
 bool OplStream::enqueue(const Queued& q) {
@@ -21,7 +50,10 @@ bool OplStream::enqueue(const Queued& q) {
 }
 
 void OplStream::push(const platform::OplWrite& write) {
-  const Queued q{sampleFor(write.clocks), write.reg, write.value};
+  // Never before the write ahead of it: a drift correction that places writes earlier starts
+  // with the ones to come, and the queue stays in sample order.
+  lastSample_ = std::max(lastSample_, sampleFor(write.clocks));
+  const Queued q{lastSample_, write.reg, write.value};
   if (heldCount_ > 0) pump();
   // Once anything is held, later writes queue behind it, so that no register's older value
   // can overtake a newer one.

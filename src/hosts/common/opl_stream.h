@@ -35,7 +35,16 @@ class OplStream {
   // Main flow: the machine's clock has jumped over `clocks` of real time (a stall of the
   // process); the sound card played on, so later writes are placed that much further on and
   // the latency stays what it was.
-  void skip(uint64_t clocks) { skippedClocks_ += clocks; }
+  void skip(uint64_t clocks) { offsetClocks_ += static_cast<int64_t>(clocks); }
+  // Main flow, at every tick, with the machine time `nowClocks`: keeps the latency what it was
+  // in the first second of sound when the audio device's clock runs slower or faster than the
+  // machine's. Once the lead of a new write over the rendered samples has moved by more than
+  // `driftLimitClocks` from where it was then (its lowest over a quarter of a second, which the
+  // device's buffer steps do not move), later writes are placed by that much earlier or later.
+  void keepLatency(uint64_t nowClocks);
+  static constexpr int64_t driftLimitClocks = platform::Pit::inputClockHz / 250;  // 4 ms
+  // How far writes have been moved for the device's drift, in machine clocks.
+  int64_t driftCorrectionClocks() const { return driftClocks_; }
 
   // Audio thread only: the next `count` samples. Each write is applied just before the first
   // sample at or after its stamp plus the latency; a write that arrives after its sample has
@@ -60,7 +69,16 @@ class OplStream {
 
   OplRenderer& renderer_;
   const uint64_t latencyClocks_;
-  uint64_t skippedClocks_ = 0;
+  int64_t offsetClocks_ = 0;  // skipped time and drift corrections
+  uint64_t lastSample_ = 0;   // of the last write pushed
+  int64_t driftClocks_ = 0;
+  // keepLatency's record: the lowest lead seen in the current second, and the first second's.
+  uint64_t windowStartClocks_ = 0;
+  int64_t windowLowestLead_ = INT64_MAX;
+  int64_t referenceLead_ = INT64_MAX;
+  static constexpr uint64_t windowClocks = platform::Pit::inputClockHz / 4;  // 250 ms
+  bool haveReference_ = false;
+  bool started_ = false;
   std::array<Queued, queueCapacity> queue_{};
   std::atomic<std::size_t> head_{0};  // next to take; written by the audio thread
   std::atomic<std::size_t> tail_{0};  // next free; written by the main flow

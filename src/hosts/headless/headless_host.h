@@ -3,9 +3,9 @@
 // the bit.
 #pragma once
 
+#include "hosts/common/opl_renderer.h"
 #include "hosts/common/quit_signals.h"
 #include "hosts/common/recording.h"
-#include "hosts/common/sound_files.h"
 #include "platform/host.h"
 
 namespace hosts {
@@ -14,13 +14,12 @@ class HeadlessHost : public platform::Host {
  public:
   HeadlessHost() = default;
   // `quit`, when given, must outlive the host: once it is raised the host presses Escape at
-  // the next tick. `sound`, when given, must outlive the host and receives every write.
-  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr,
-                        SoundRecorder* sound = nullptr)
+  // the next tick. `tap`, when given, receives every synthesiser write.
+  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr, OplTap tap = nullptr)
       : joystickAttached_(replay.joystickPresent),
         replay_(std::move(replay)),
         quit_(quit),
-        sound_(sound) {}
+        tap_(std::move(tap)) {}
 
   // Virtual time jumps straight to the tick.
   void waitForTick(const platform::Machine& /*machine*/, uint64_t /*dueClocks*/) override {}
@@ -34,14 +33,14 @@ class HeadlessHost : public platform::Host {
   // The recording's "joystick present" line attaches a stick.
   bool joystickAttached() const override { return joystickAttached_; }
   void oplWrite(const platform::OplWrite& write) override {
-    if (sound_) sound_->write(write);
+    if (tap_) tap_(write);
   }
 
  private:
   bool joystickAttached_ = false;
   InputTimeline replay_;
   const QuitSignals* quit_ = nullptr;
-  SoundRecorder* sound_ = nullptr;
+  OplTap tap_;
   bool quitSent_ = false;
 };
 

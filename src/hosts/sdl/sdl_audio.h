@@ -30,6 +30,7 @@ class SdlAudio {
   void push(const platform::OplWrite& write) { stream_->push(write); }
   void pump() { stream_->pump(); }
   void skip(uint64_t clocks) { stream_->skip(clocks); }
+  void keepLatency(uint64_t nowClocks) { stream_->keepLatency(nowClocks); }
 
   bool playing() const { return device_ != 0; }
   int deviceRateHz() const { return deviceRateHz_; }

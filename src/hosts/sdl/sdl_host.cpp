@@ -9,8 +9,8 @@
 #include <iostream>
 #include <thread>
 
+#include "hosts/common/viewport.h"
 #include "hosts/sdl/input_mapping.h"
-#include "hosts/sdl/viewport.h"
 #include "platform/game_port.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
@@ -57,10 +57,18 @@ SdlHost::SdlHost(SdlHostOptions options) : options_(std::move(options)) {
   }
   const bool aspect = options_.aspect;
   int scale = options_.scale;
+  SDL_Rect usable{0, 0, 1024, 768};
+  const bool knowDesktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
   if (scale <= 0) {
-    SDL_Rect usable{0, 0, 1024, 768};
-    SDL_GetDisplayUsableBounds(0, &usable);
     scale = fittingScale(usable.w * 9 / 10, usable.h * 9 / 10, aspect);
+  } else if (knowDesktop && !options_.fullscreen) {
+    const int fits = fittingScale(usable.w, usable.h, aspect);
+    if (scale > fits) {
+      std::cerr << "tarnbel: --scale " << scale << " would open a " << shownWidth() * scale << " x "
+                << shownHeight(aspect) * scale << " window on a " << usable.w << " x " << usable.h
+                << " desktop; using --scale " << fits << ", the largest that fits\n";
+      scale = fits;
+    }
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -100,7 +108,9 @@ SdlHost::~SdlHost() {
       std::cerr << "tarnbel: sound: " << audio_->deviceRateHz() << " Hz, "
                 << audio_->deviceBufferSamples() << "-sample buffer, " << s.samplesRendered()
                 << " samples rendered, " << s.lateWrites() << " writes late for their sample, "
-                << s.mergedWrites() << " merged while the queue was full\n";
+                << s.mergedWrites() << " merged while the queue was full, "
+                << s.driftCorrectionClocks() * 1000 / 1193182
+                << " ms moved for the audio device's clock\n";
     }
   }
   audio_.reset();
@@ -258,7 +268,10 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
     if (audio_) audio_->start();
   }
   present(machine);
-  if (audio_) audio_->pump();
+  if (audio_) {
+    audio_->pump();
+    audio_->keepLatency(machine.nowClocks());
+  }
   const Clock::time_point due = dueTime(dueClocks);
   const Clock::time_point now = Clock::now();
   if (now > due + maxLateness) {
@@ -338,7 +351,7 @@ void SdlHost::present(const platform::Machine& machine) {
 }
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {
-  if (options_.sound) options_.sound->write(write);
+  if (options_.tap) options_.tap(write);
   if (audio_) audio_->push(write);
 }
 

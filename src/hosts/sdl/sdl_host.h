@@ -13,9 +13,8 @@
 #include "hosts/common/opl_renderer.h"
 #include "hosts/common/quit_signals.h"
 #include "hosts/common/recording.h"
-#include "hosts/common/sound_files.h"
+#include "hosts/common/viewport.h"
 #include "hosts/sdl/sdl_audio.h"
-#include "hosts/sdl/viewport.h"
 #include "platform/host.h"
 
 struct SDL_Window;
@@ -40,8 +39,8 @@ struct SdlHostOptions {
   // What turns the synthesiser writes into sound; no audio device is opened when null.
   std::unique_ptr<OplRenderer> renderer;
   int volumePercent = 100;
-  // Receives every synthesiser write when given; must outlive the host.
-  SoundRecorder* sound = nullptr;
+  // Receives every synthesiser write when given.
+  OplTap tap = nullptr;
 };
 
 class SdlHost : public platform::Host {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "hosts/common/opl_timing.h"
@@ -76,6 +77,44 @@ TEST(OplStream, TicksLandOnTheChipSampleOfTheirStampWithNoDrift) {
     EXPECT_EQ(probe.writes[t].clocks, expected) << "tick " << t;
   }
   EXPECT_EQ(stream.lateWrites(), 0u);
+}
+
+// An audio device whose clock runs 3% fast or slow against the machine's: without the
+// correction its samples would overtake the writes after a second and a half, or fall ever
+// further behind.
+TEST(OplStream, KeepsItsLatencyOnADeviceThatDrifts) {
+  for (double drift : {0.03, -0.03, 0.0}) {
+    SCOPED_TRACE(drift);
+    ProbeRenderer probe(oplChipRateHz);
+    OplStream stream(probe);
+    std::vector<int16_t> samples(1024);
+    double owed = 0;  // samples the device has played and wants replaced
+    uint64_t renderedAtLastPush = 0;
+    for (uint64_t tick = 0; tick < 6000; ++tick) {  // a minute
+      const uint64_t now = tick * 11931;
+      stream.push({now, 0xB0, 0});
+      renderedAtLastPush = stream.samplesRendered();
+      stream.keepLatency(now);
+      owed += 11931.0 * oplChipRateHz / 1193182 * (1 + drift);
+      while (owed >= 1024) {
+        stream.fill(samples.data(), samples.size());
+        owed -= 1024;
+      }
+    }
+    for (int i = 0; i < 10; ++i) stream.fill(samples.data(), samples.size());
+    EXPECT_EQ(stream.lateWrites(), 0u);
+    // After a minute the last write still lands about the latency ahead of where the device
+    // had got: what drifts in a quarter of a second (7.5 ms at 3%) and the 4 ms the correction
+    // lets pass are all it may have gained.
+    const double leadMs =
+        (probe.writes.back().clocks - renderedAtLastPush) * 1000.0 / oplChipRateHz;
+    EXPECT_GT(leadMs, 0);
+    EXPECT_LT(leadMs, 50 + 21.3 + 7.5 + 4);  // the latency, the device's buffer, the drift
+    if (drift == 0.0) {
+      // A device on time is left alone, but for the odd step of its buffer's phase.
+      EXPECT_LE(std::abs(stream.driftCorrectionClocks()), OplStream::driftLimitClocks);
+    }
+  }
 }
 
 TEST(OplStream, LateWritesApplyAtOnceAndAreCounted) {

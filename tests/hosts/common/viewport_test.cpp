@@ -1,5 +1,5 @@
 // Placing the frame in the window.
-#include "hosts/sdl/viewport.h"
+#include "hosts/common/viewport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Frame placement in the window.
-#include "hosts/sdl/viewport.h"
+#include "hosts/common/viewport.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,351 @@
+// Encoding frames and sound with libavformat and libavcodec.
+#include "hosts/common/video_recorder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "hosts/common/opl_renderer.h"
+#include "hosts/common/opl_timing.h"
+#include "hosts/common/viewport.h"
+#include "platform/pit.h"
+
+namespace hosts {
+namespace {
+
+// A frame every 4 ticks of 11931 clocks: 25.0017 frames a second.
+constexpr int frameClocks = 4 * 11931;
+
+struct Format {
+  const char* extension;
+  const char* muxer;
+  AVCodecID video;
+  AVCodecID audio;  // AV_CODEC_ID_NONE: no sound
+  int audioRateHz;  // 0: the chip's own
+};
+
+constexpr Format formats[] = {
+    {".mkv", "matroska", AV_CODEC_ID_FFV1, AV_CODEC_ID_FLAC, 0},
+    {".mp4", "mp4", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 48000},
+    {".webm", "webm", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 48000},
+    {".gif", "gif", AV_CODEC_ID_GIF, AV_CODEC_ID_NONE, 0},
+};
+
+const Format* formatFor(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const Format& f : formats)
+    if (ext == f.extension) return &f;
+  return nullptr;
+}
+
+std::string avError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+struct VideoRecorder::State {
+  std::string path, tempPath;
+  const Format* format = nullptr;
+  VideoOptions options;
+  AVFormatContext* out = nullptr;
+  AVCodecContext* video = nullptr;
+  AVCodecContext* audio = nullptr;
+  AVStream* videoStream = nullptr;
+  AVStream* audioStream = nullptr;
+  AVFrame* picture = nullptr;  // in the encoder's format
+  AVFrame* rgb = nullptr;      // 32-bit, for conversion
+  AVFrame* sound = nullptr;
+  AVPacket* packet = nullptr;
+  SwsContext* sws = nullptr;
+  SwrContext* swr = nullptr;
+  AVAudioFifo* fifo = nullptr;
+  FrameScaler scaler;
+  int width = 0, height = 0;
+  int64_t lastPts = -1;
+  uint32_t frames = 0;
+  std::unique_ptr<OplRenderer> renderer;
+  uint64_t chipSamples = 0;  // rendered at the chip's rate
+  int64_t audioPts = 0;      // samples given to the encoder, at its rate
+  bool headerWritten = false;
+  bool finished = false;
+
+  ~State() {
+    av_packet_free(&packet);
+    av_frame_free(&picture);
+    av_frame_free(&rgb);
+    av_frame_free(&sound);
+    sws_freeContext(sws);
+    swr_free(&swr);
+    if (fifo) av_audio_fifo_free(fifo);
+    avcodec_free_context(&video);
+    avcodec_free_context(&audio);
+    if (out) {
+      if (out->pb) avio_closep(&out->pb);
+      avformat_free_context(out);
+    }
+    if (!finished && !tempPath.empty()) ::unlink(tempPath.c_str());
+  }
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw VideoError(path + ": cannot record the video: " + what);
+  }
+  void check(int code, const char* what) const {
+    if (code < 0) fail(std::string(what) + ": " + avError(code));
+  }
+
+  // Sends what an encoder has ready to the file; `frame` null drains it.
+  void encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
+    check(avcodec_send_frame(codec, frame), "encoding");
+    for (;;) {
+      const int r = avcodec_receive_packet(codec, packet);
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+      check(r, "encoding");
+      av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      check(av_interleaved_write_frame(out, packet), "writing");
+    }
+  }
+
+  void openVideo() {
+    const AVCodec* codec = avcodec_find_encoder(format->video);
+    if (!codec) fail(std::string("no ") + avcodec_get_name(format->video) + " encoder");
+    video = avcodec_alloc_context3(codec);
+    width = shownWidth() * options.scale;
+    height = shownHeight(options.aspect) * options.scale;
+    video->width = width;
+    video->height = height;
+    video->time_base = {frameClocks, static_cast<int>(platform::Pit::inputClockHz)};
+    video->framerate = {video->time_base.den, video->time_base.num};
+    video->pix_fmt = format->video == AV_CODEC_ID_GIF    ? AV_PIX_FMT_PAL8
+                     : format->video == AV_CODEC_ID_FFV1 ? AV_PIX_FMT_0RGB32
+                                                         : AV_PIX_FMT_YUV420P;
+    video->thread_count = 0;
+    if (format->video == AV_CODEC_ID_H264) {
+      av_opt_set(video->priv_data, "preset", "veryfast", 0);
+      av_opt_set(video->priv_data, "crf", "16", 0);
+    } else if (format->video == AV_CODEC_ID_VP9) {
+      av_opt_set(video->priv_data, "deadline", "realtime", 0);
+      av_opt_set(video->priv_data, "cpu-used", "8", 0);
+      av_opt_set(video->priv_data, "crf", "20", 0);
+      video->bit_rate = 0;
+    } else if (format->video == AV_CODEC_ID_FFV1) {
+      video->level = 3;
+    }
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    check(avcodec_open2(video, codec, nullptr), "opening the video encoder");
+    videoStream = avformat_new_stream(out, nullptr);
+    videoStream->time_base = video->time_base;
+    check(avcodec_parameters_from_context(videoStream->codecpar, video), "video parameters");
+
+    picture = av_frame_alloc();
+    picture->format = video->pix_fmt;
+    picture->width = width;
+    picture->height = height;
+    check(av_frame_get_buffer(picture, 0), "a picture");
+    if (video->pix_fmt == AV_PIX_FMT_YUV420P) {
+      rgb = av_frame_alloc();
+      rgb->format = AV_PIX_FMT_0RGB32;
+      rgb->width = width;
+      rgb->height = height;
+      check(av_frame_get_buffer(rgb, 0), "a picture");
+      // Nearest neighbour: the picture is already scaled; only the colours are converted.
+      sws = sws_getContext(width, height, AV_PIX_FMT_0RGB32, width, height, AV_PIX_FMT_YUV420P,
+                           SWS_POINT, nullptr, nullptr, nullptr);
+      if (!sws) fail("no colour conversion");
+    }
+  }
+
+  void openAudio() {
+    const AVCodec* codec = avcodec_find_encoder(format->audio);
+    if (!codec) fail(std::string("no ") + avcodec_get_name(format->audio) + " encoder");
+    audio = avcodec_alloc_context3(codec);
+    audio->sample_rate =
+        format->audioRateHz ? format->audioRateHz : static_cast<int>(oplChipRateHz);
+    audio->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+      if (*f == AV_SAMPLE_FMT_S16) audio->sample_fmt = *f;
+    av_channel_layout_default(&audio->ch_layout, 1);
+    audio->time_base = {1, audio->sample_rate};
+    if (format->audio == AV_CODEC_ID_AAC) audio->bit_rate = 160000;
+    if (format->audio == AV_CODEC_ID_OPUS) audio->bit_rate = 128000;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    check(avcodec_open2(audio, codec, nullptr), "opening the audio encoder");
+    audioStream = avformat_new_stream(out, nullptr);
+    audioStream->time_base = audio->time_base;
+    check(avcodec_parameters_from_context(audioStream->codecpar, audio), "audio parameters");
+
+    AVChannelLayout mono;
+    av_channel_layout_default(&mono, 1);
+    check(swr_alloc_set_opts2(&swr, &audio->ch_layout, audio->sample_fmt, audio->sample_rate, &mono,
+                              AV_SAMPLE_FMT_S16, static_cast<int>(oplChipRateHz), 0, nullptr),
+          "a resampler");
+    check(swr_init(swr), "a resampler");
+    fifo = av_audio_fifo_alloc(audio->sample_fmt, 1, 1 << 16);
+    sound = av_frame_alloc();
+    renderer = makeOplRenderer(options.oplEmulator);
+  }
+
+  // Chip samples up to `sample`, resampled into the FIFO, and whole encoder frames out.
+  void renderTo(uint64_t sample, bool last) {
+    std::array<int16_t, 4096> chip{};
+    std::array<uint8_t*, 1> in{};
+    std::vector<uint8_t> converted;
+    while (chipSamples < sample || last) {
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<uint64_t>(sample - chipSamples, chip.size()));
+      if (n > 0) renderer->render(chip.data(), n);
+      chipSamples += n;
+      in[0] = reinterpret_cast<uint8_t*>(chip.data());
+      const int room = swr_get_out_samples(swr, static_cast<int>(n));
+      converted.resize(static_cast<std::size_t>(std::max(room, 1)) *
+                       av_get_bytes_per_sample(audio->sample_fmt));
+      uint8_t* outPlanes[1] = {converted.data()};
+      const int made =
+          n > 0 ? swr_convert(swr, outPlanes, room, const_cast<const uint8_t**>(in.data()),
+                              static_cast<int>(n))
+                : swr_convert(swr, outPlanes, room, nullptr, 0);
+      check(made, "resampling");
+      if (made > 0) av_audio_fifo_write(fifo, reinterpret_cast<void**>(outPlanes), made);
+      encodeAudio(false);
+      if (n == 0) break;
+    }
+    if (last) encodeAudio(true);
+  }
+
+  void encodeAudio(bool last) {
+    const int size =
+        (audio->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || audio->frame_size == 0
+            ? 4096
+            : audio->frame_size;
+    while (av_audio_fifo_size(fifo) >= size || (last && av_audio_fifo_size(fifo) > 0)) {
+      const int n = std::min(size, av_audio_fifo_size(fifo));
+      av_frame_unref(sound);
+      // The last frame is cut short where the encoder allows it, else padded with silence.
+    const bool shortLast = audio->codec->capabilities &
+                           (AV_CODEC_CAP_VARIABLE_FRAME_SIZE | AV_CODEC_CAP_SMALL_LAST_FRAME);
+    sound->nb_samples = last && !shortLast ? size : n;
+      sound->format = audio->sample_fmt;
+      sound->sample_rate = audio->sample_rate;
+      check(av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout), "audio layout");
+      check(av_frame_get_buffer(sound, 0), "audio");
+      av_samples_set_silence(sound->data, 0, sound->nb_samples, 1, audio->sample_fmt);
+      av_audio_fifo_read(fifo, reinterpret_cast<void**>(sound->data), n);
+      sound->pts = audioPts;
+      audioPts += n;
+      encode(audio, audioStream, sound);
+    }
+  }
+};
+
+bool VideoRecorder::knownExtension(const std::string& path) {
+  return formatFor(path) != nullptr;
+}
+
+VideoRecorder::VideoRecorder(const std::string& path, const VideoOptions& options)
+    : s_(std::make_unique<State>()) {
+  // The libraries' own chatter stays out of the game's messages; errors are reported here.
+  av_log_set_level(AV_LOG_ERROR);
+  s_->path = path;
+  s_->options = options;
+  s_->format = formatFor(path);
+  if (!s_->format) s_->fail("the name must end in .mkv, .mp4, .webm or .gif");
+  const std::filesystem::path target(path);
+  std::string hidden = target.filename().string();
+  hidden.insert(hidden.begin(), '.');
+  hidden.append(".part");
+  s_->tempPath = (target.parent_path() / hidden).string();
+  s_->check(
+      avformat_alloc_output_context2(&s_->out, nullptr, s_->format->muxer, s_->tempPath.c_str()),
+      "the container");
+  s_->openVideo();
+  if (s_->format->audio != AV_CODEC_ID_NONE) s_->openAudio();
+  s_->check(avio_open(&s_->out->pb, s_->tempPath.c_str(), AVIO_FLAG_WRITE), "opening the file");
+  s_->check(avformat_write_header(s_->out, nullptr), "the header");
+  s_->headerWritten = true;
+  s_->packet = av_packet_alloc();
+}
+
+VideoRecorder::~VideoRecorder() = default;
+
+uint32_t VideoRecorder::framesWritten() const {
+  return s_->frames;
+}
+
+void VideoRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
+  State& s = *s_;
+  // Frames at their machine time; one late by a tick or more keeps its place in the order.
+  const int64_t pts = std::max<int64_t>(
+      s.lastPts + 1, static_cast<int64_t>((clocks + frameClocks / 2) / frameClocks));
+  s.lastPts = pts;
+  s.check(av_frame_make_writable(s.picture), "a picture");
+  const uint8_t* memory = vga.memory();
+  if (s.video->pix_fmt == AV_PIX_FMT_PAL8) {
+    // The frame's own indices and the DAC's colours: exact.
+    for (int y = 0; y < s.height; ++y) {
+      uint8_t* row = s.picture->data[0] + static_cast<std::ptrdiff_t>(y) * s.picture->linesize[0];
+      const uint8_t* source = memory + (y * 200 / s.height) * 320;
+      for (int x = 0; x < s.width; ++x) row[x] = source[x * 320 / s.width];
+    }
+    uint32_t* palette = reinterpret_cast<uint32_t*>(s.picture->data[1]);
+    for (int i = 0; i < 256; ++i) {
+      palette[i] = 0xFF000000u | platform::widenDac(vga.dac()[3 * i]) << 16 |
+                   platform::widenDac(vga.dac()[3 * i + 1]) << 8 |
+                   platform::widenDac(vga.dac()[3 * i + 2]);
+    }
+  } else {
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i) {
+      colours[i] = static_cast<uint32_t>(platform::widenDac(vga.dac()[3 * i])) << 16 |
+                   platform::widenDac(vga.dac()[3 * i + 1]) << 8 |
+                   platform::widenDac(vga.dac()[3 * i + 2]);
+    }
+    AVFrame* target = s.rgb ? s.rgb : s.picture;
+    s.check(av_frame_make_writable(target), "a picture");
+    s.scaler.draw(memory, colours, {0, 0, s.width, s.height},
+                  reinterpret_cast<uint32_t*>(target->data[0]), target->linesize[0] / 4);
+    if (s.rgb) {
+      sws_scale(s.sws, s.rgb->data, s.rgb->linesize, 0, s.height, s.picture->data,
+                s.picture->linesize);
+    }
+  }
+  s.picture->pts = pts;
+  s.encode(s.video, s.videoStream, s.picture);
+  ++s.frames;
+}
+
+void VideoRecorder::write(const platform::OplWrite& write) {
+  if (!s_->audio) return;
+  s_->renderTo(sampleAt(write.clocks, oplChipRateHz), false);
+  s_->renderer->write(write.reg, write.value);
+}
+
+void VideoRecorder::finish(uint64_t endClocks) {
+  State& s = *s_;
+  if (s.audio) s.renderTo(sampleAt(endClocks, oplChipRateHz), true);
+  s.encode(s.video, s.videoStream, nullptr);
+  if (s.audio) s.encode(s.audio, s.audioStream, nullptr);
+  s.check(av_write_trailer(s.out), "the trailer");
+  s.check(avio_closep(&s.out->pb), "closing the file");
+  if (std::rename(s.tempPath.c_str(), s.path.c_str()) != 0) s.fail("cannot put the file in place");
+  s.finished = true;
+}
+
+}  // namespace hosts

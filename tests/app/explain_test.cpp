@@ -1,0 +1,55 @@
+// The words that follow the program's report for each kind of end.
+#include "app/explain.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+ExitContext fatal(int code, std::string folder = ".", bool given = false,
+                  std::optional<uint64_t> levelBytes = std::nullopt) {
+  ExitContext c;
+  c.code = code;
+  c.fatal = true;
+  c.dataDirectory = std::move(folder);
+  c.dataDirectoryGiven = given;
+  c.levelFileBytes = levelBytes;
+  return c;
+}
+
+TEST(ExplainExit, SaysWhatTheCodeMeansForTheRun) {
+  ExitContext normal;
+  ExitContext windowless;
+  windowless.code = 1;
+  struct Case {
+    ExitContext context;
+    std::optional<std::string> line;
+  };
+  const Case cases[] = {
+      {normal, std::nullopt},
+      {windowless, std::nullopt},
+      {fatal(2),
+       "tarnbel: there is no EDITOR.DAT in the current folder (--data DIR reads the data files "
+       "from DIR)"},
+      {fatal(2, "w", true), "tarnbel: there is no EDITOR.DAT in the folder w"},
+      {fatal(3, "w", true),
+       "tarnbel: the folder w does not exist, so EDITOR.DAT could not be read from it"},
+      {fatal(100, ".", false, 10),
+       "tarnbel: EDITOR.DAT in the current folder is 10 bytes, shorter than the 94576 bytes of a "
+       "level (palette, tiles and map)"},
+      {fatal(100), "tarnbel: EDITOR.DAT in the current folder could not be read to its end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.context.code);
+    EXPECT_EQ(explainExit(c.context), c.line);
+  }
+  // Every fatal code gets a line of its own.
+  for (int code : {5, 201, 203, 215, 4, 77}) {
+    const std::optional<std::string> line = explainExit(fatal(code));
+    ASSERT_TRUE(line) << code;
+    EXPECT_EQ(line->rfind("tarnbel: ", 0), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,139 @@
+// End to end: clips of a headless run, read back with FFmpeg's own tools.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "e2e/process.h"
+#include "image/png.h"
+#include "support/test_level.h"
+
+namespace {
+
+class HeadlessVideo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"ffprobe", "ffmpeg"}) {
+      if (!e2e::onPath(tool))
+        GTEST_SKIP() << tool << " is not installed, so the clips cannot be read back here";
+    }
+    ASSERT_EQ(e2e::runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0);
+    // Walking right into the next room and throwing the boomerang on the way.
+    std::ofstream(dir.path() / "walk.txt") << "tarnbel-input 1\n0 key 0xE0\n0 key 0x4D\n"
+                                              "60 key 0x1D\n64 key 0x9D\n";
+  }
+  e2e::Result tarnbel(const std::string& args) {
+    return e2e::runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE + " " + args);
+  }
+  // ffprobe's "key=value" lines for the streams, one map a stream.
+  std::vector<std::map<std::string, std::string>> streams(const std::string& file) {
+    const e2e::Result r = e2e::runCommand(
+        "ffprobe -v error -count_frames -show_entries stream=codec_name,codec_type,nb_read_frames,"
+        "width,height,sample_rate,duration -of default=noprint_wrappers=0 " +
+        (dir.path() / file).string());
+    std::vector<std::map<std::string, std::string>> out;
+    std::istringstream in(r.output);
+    for (std::string line; std::getline(in, line);) {
+      if (line == "[STREAM]") out.emplace_back();
+      const auto eq = line.find('=');
+      if (eq != std::string::npos && !out.empty())
+        out.back()[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return out;
+  }
+  double seconds(const std::string& file, const std::string& selector) {
+    const e2e::Result r = e2e::runCommand(
+        "ffprobe -v error -select_streams " + selector +
+        " -show_entries packet=pts_time,duration_time -of csv=p=0 " + (dir.path() / file).string() +
+        " | awk -F, '{ e = $1 + $2; if (e > m) m = e } END { print m }'");
+    return std::stod(r.output);
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(HeadlessVideo, ClipsHoldEveryFrameAndTheMusicOfTheRun) {
+  struct Case {
+    const char* file;
+    const char* video;
+    const char* audio;
+    const char* width;
+    const char* height;
+  };
+  const Case cases[] = {{"a.mkv", "ffv1", "flac", "960", "720"},
+                        {"a.mp4", "h264", "aac", "960", "720"},
+                        {"a.webm", "vp9", "opus", "960", "720"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const e2e::Result r =
+        tarnbel(std::string("--headless --replay walk.txt --frames 150 --video ") + c.file);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto s = streams(c.file);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].at("codec_name"), c.video);
+    EXPECT_EQ(s[0].at("nb_read_frames"), "150");
+    EXPECT_EQ(s[0].at("width"), c.width);
+    EXPECT_EQ(s[0].at("height"), c.height);
+    EXPECT_EQ(s[1].at("codec_name"), c.audio);
+    // 150 frames of 4 ticks: 600 ticks of 11931 clocks, 5.9995 s; the sound as long, to
+    // within a frame.
+    const double videoEnd = seconds(c.file, "v:0");
+    const double audioEnd = seconds(c.file, "a:0");
+    EXPECT_NEAR(videoEnd, 600 * 11931 / 1193182.0, 0.045);
+    EXPECT_NEAR(audioEnd, videoEnd, 0.04);
+  }
+}
+
+TEST_F(HeadlessVideo, AGifShowsEachFrameInItsOwnColours) {
+  const int frames[] = {1, 20, 75, 100};
+  auto shotName = [](int f) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%d.png", f);
+    return std::string(name);
+  };
+  std::string shots;
+  for (int f : frames)
+    shots.append(" --screenshot ").append(std::to_string(f)).append(":").append(shotName(f));
+  const e2e::Result r = tarnbel(
+      "--headless --replay walk.txt --frames 100 --scale 1 --no-aspect "
+      "--video a.gif" +
+      shots);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(e2e::runCommand("cd " + dir.path().string() +
+                            " && ffmpeg -v error -i a.gif -f rawvideo -pix_fmt rgb24 frames.rgb")
+                .exitCode,
+            0);
+  std::ifstream in(dir.path() / "frames.rgb", std::ios::binary);
+  const std::string rgb((std::istreambuf_iterator<char>(in)), {});
+  constexpr std::size_t frameBytes = 320 * 200 * 3;
+  ASSERT_EQ(rgb.size(), 100 * frameBytes);
+  for (int f : frames) {
+    SCOPED_TRACE(f);
+    const image::IndexedImage shot = image::readPng((dir.path() / shotName(f)).string());
+    std::size_t differ = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const image::Rgb want = shot.palette[shot.at(x, y)];
+        const std::size_t i = (f - 1) * frameBytes + (static_cast<std::size_t>(y) * 320 + x) * 3;
+        differ += static_cast<uint8_t>(rgb[i]) != want.r ||
+                  static_cast<uint8_t>(rgb[i + 1]) != want.g ||
+                  static_cast<uint8_t>(rgb[i + 2]) != want.b;
+      }
+    }
+    EXPECT_EQ(differ, 0u);
+  }
+}
+
+TEST_F(HeadlessVideo, BadVideoOptionsAreRefused) {
+  EXPECT_EQ(tarnbel("--headless --frames 2 --video a.avi").exitCode, 2);
+  const e2e::Result nowhere = tarnbel("--headless --frames 2 --video nowhere/a.mkv");
+  EXPECT_EQ(nowhere.exitCode, 1);
+  EXPECT_NE(nowhere.output.find("nowhere/a.mkv: cannot record the video"), std::string::npos)
+      << nowhere.output;
+  EXPECT_EQ(tarnbel("--headless --frames 2 --fullscreen --video a.mkv").exitCode, 2);
+}
+
+}  // namespace

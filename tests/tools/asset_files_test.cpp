@@ -1,0 +1,122 @@
+// The asset tool's file layer: atomic replacement, outputs that are inputs, what files hold.
+#include "lib/asset_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/test_level.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+std::string text(const fs::path& path) {
+  const std::vector<uint8_t> bytes = assets::readFileBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+int entries(const fs::path& dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(AtomicWrite, AWriterThatFailsLeavesTheOldFileAndNoTemporary) {
+  TempDir dir;
+  const fs::path file = dir.path() / "E.DAT";
+  assets::writeTextFile(file, "old");
+  try {
+    assets::writeFileAtomically(file, [&](const fs::path& temp) {
+      EXPECT_EQ(temp.parent_path(), file.parent_path())
+          << "beside it, so the rename stays on its disk";
+      assets::writeTextFile(temp, "half");
+      throw assets::AssetError(temp.string() + ": write failed (No space left on device)");
+    });
+    ADD_FAILURE() << "no error";
+  } catch (const assets::AssetError& e) {
+    // The message names the file asked for, not the temporary.
+    EXPECT_EQ(std::string(e.what()), file.string() + ": write failed (No space left on device)");
+  }
+  EXPECT_EQ(text(file), "old");
+  EXPECT_EQ(entries(dir.path()), 1);
+
+  assets::writeTextFile(file, "new");
+  EXPECT_EQ(text(file), "new");
+  EXPECT_EQ(entries(dir.path()), 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "the mode of a plain create, not mkstemp's 0600";
+}
+
+TEST(AtomicWrite, ALinkIsWrittenThroughAndWhatIsNotAFileIsRefused) {
+  TempDir dir;
+  assets::writeTextFile(dir.path() / "real.DAT", "old");
+  fs::create_symlink("real.DAT", dir.path() / "link.DAT");
+  assets::writeTextFile(dir.path() / "link.DAT", "new");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.DAT"));
+  EXPECT_EQ(text(dir.path() / "real.DAT"), "new");
+
+  fs::create_directory(dir.path() / "sub");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  for (const fs::path& target : {dir.path() / "sub", dir.path() / "fifo", fs::path("/dev/null")}) {
+    SCOPED_TRACE(target.string());
+    try {
+      assets::writeTextFile(target, "x");
+      ADD_FAILURE() << "no error";
+    } catch (const assets::AssetError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                target.string() + ": is not a regular file; give the name of a file to write");
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
+  EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo"));
+}
+
+TEST(OutputsAndInputs, AnOutputThatIsAnInputUnderAnyNameIsRefused) {
+  TempDir dir;
+  const fs::path in = dir.path() / "world.tmx";
+  assets::writeTextFile(in, "<map/>");
+  fs::create_symlink("world.tmx", dir.path() / "alias.tmx");
+  struct Case {
+    fs::path output;
+    bool refused;
+  };
+  const Case cases[] = {
+      {in, true},
+      {dir.path() / "." / "world.tmx", true},
+      {dir.path() / "alias.tmx", true},
+      {dir.path() / "E.DAT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output.string());
+    if (c.refused)
+      EXPECT_THROW(assets::refuseOverwritingInputs(c.output, {fs::path(), in}), assets::AssetError);
+    else
+      EXPECT_NO_THROW(assets::refuseOverwritingInputs(c.output, {fs::path(), in}));
+  }
+}
+
+TEST(FileContent, WhatAFileHoldsIsNamed) {
+  struct Case {
+    std::string bytes;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"", "an empty file"},
+      {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "a PNG image"},
+      {"<?xml version=\"1.0\"?>\n<map width=\"260\">", "a Tiled map"},
+      {"\xEF\xBB\xBF <tileset name=\"t\">", "a Tiled tileset"},
+      {"<svg/>", "an XML file"},
+      {"tarnbel-palette 1\n0 0 0\n", "a text file"},
+      {std::string("\x36\x00\x3A\x00", 4), "binary data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(assets::describeContent({c.bytes.begin(), c.bytes.end()}), c.kind);
+  }
+}
+
+}  // namespace
