@@ -22,8 +22,16 @@ std::optional<std::string> explainExit(const ExitContext& c) {
   if (!c.fatal) return std::nullopt;
   const std::string level = "EDITOR.DAT";
   switch (c.code) {
-    case static_cast<int>(platform::DosError::fileNotFound):
-      return "tarnbel: there is no " + level + " in " + folderName(c) + dataHint(c);
+    case static_cast<int>(platform::DosError::fileNotFound): {
+      if (c.dataDirectoryGiven || c.foldersTried.size() < 2)
+        return "tarnbel: there is no " + level + " in " + folderName(c) + dataHint(c);
+      std::string places;
+      for (const std::string& f : c.foldersTried) {
+        if (!places.empty()) places.append(", ");
+        places.append(f == "." ? "the current folder" : f);
+      }
+      return "tarnbel: there is no " + level + " in any of " + places + dataHint(c);
+    }
     case static_cast<int>(platform::DosError::pathNotFound):
       return "tarnbel: " + folderName(c) + " does not exist, so " + level +
              " could not be read from it" + dataHint(c);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime.h"
 
@@ -15,6 +16,7 @@ struct ExitContext {
   platform::FarPtr errorAddress{};  // where, for a fatal error
   std::string dataDirectory = ".";  // as given
   bool dataDirectoryGiven = false;
+  std::vector<std::string> foldersTried;     // every folder looked in for the level, in order
   std::optional<uint64_t> levelFileBytes{};  // the size of EDITOR.DAT there, if it is a file
 };
 

@@ -3,10 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/run.h"
-
-#ifndef TARNBEL_VERSION
-#define TARNBEL_VERSION "0"
-#endif
+#include "version.h"
 
 int main(int argc, char** argv) {
   app::CommandLine cl;
@@ -21,7 +18,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.version) {
-    std::cout << "tarnbel " TARNBEL_VERSION "\n";
+    std::cout << "tarnbel " TARNBEL_VERSION " (commit " TARNBEL_COMMIT ")\n";
     return 0;
   }
   return app::run(cl, std::cout, std::cerr);

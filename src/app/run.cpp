@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 
+#include "app/data_folders.h"
 #include "app/explain.h"
 #include "driver/program.h"
 #include "hosts/common/opl_renderer.h"
@@ -112,6 +113,11 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     };
   }
 
+  const DataChoice data = chooseDataFolder(
+      environmentDataPlaces(cl.dataDirectoryGiven ? std::optional<std::string>(cl.dataDirectory)
+                                                  : std::nullopt),
+      holdsLevelFile);
+
   // The host outlives the machine and the program: the window closes and the sound stops
   // only after the exit handler and any error report have run.
   std::optional<hosts::QuitSignals> quitSignals;
@@ -125,7 +131,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   std::optional<hosts::RecordingHost> recorder;
   if (record.is_open()) recorder.emplace(*host, record);
   platform::Machine machine(recorder ? static_cast<platform::Host&>(*recorder) : *host,
-                            {.currentDirectory = cl.dataDirectory, .standardOutput = &out});
+                            {.currentDirectory = data.folder, .standardOutput = &out});
 
   bool outputFailed = false;
   uint32_t framesPresented = 0;
@@ -166,9 +172,10 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     const ExitContext context{.code = code,
                               .fatal = end.fatal,
                               .errorAddress = end.errorAddress,
-                              .dataDirectory = cl.dataDirectory,
+                              .dataDirectory = data.folder,
                               .dataDirectoryGiven = cl.dataDirectoryGiven,
-                              .levelFileBytes = levelFileSize(cl.dataDirectory)};
+                              .foldersTried = data.tried,
+                              .levelFileBytes = levelFileSize(data.folder)};
     if (const std::optional<std::string> why = explainExit(context)) {
       out.flush();
       err << *why << "\n";

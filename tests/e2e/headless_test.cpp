@@ -141,8 +141,8 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
   };
   const Case cases[] = {
       {"missing", "rm EDITOR.DAT", "", 2, "Runtime error 2 at 1200:0031.\r\n",
-       "tarnbel: there is no EDITOR.DAT in the current folder (--data DIR reads the data files "
-       "from DIR)\n"},
+       "tarnbel: there is no EDITOR.DAT in any of the current folder, " + dir.path().string() +
+           "/home/tarnbel, " + dir.path().string() + "/share/tarnbel, "},
       {"no such folder", "", "--data nowhere", 3, "Runtime error 3 at 1200:0031.\r\n",
        "tarnbel: the folder nowhere does not exist, so EDITOR.DAT could not be read from it\n"},
       {"short", "head -c 5000 EDITOR.DAT > short && mv short EDITOR.DAT", "", 100,
@@ -156,12 +156,18 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
     if (!c.setUp.empty()) {
       ASSERT_EQ(runCommand("cd " + dir.path().string() + " && " + c.setUp).exitCode, 0);
     }
-    const Result r = runCommand("cd " + dir.path().string() + " && { " + TARNBEL_EXE +
-                                " --headless --frames 3 " + c.options + " 2>err.txt; }");
+    // The places the game looks in besides the current folder, all empty here.
+    const Result r =
+        runCommand("cd " + dir.path().string() + " && { XDG_DATA_HOME=" + dir.path().string() +
+                   "/home XDG_DATA_DIRS=" + dir.path().string() + "/share " + TARNBEL_EXE +
+                   " --headless --frames 3 " + c.options + " 2>err.txt; }");
     EXPECT_EQ(r.exitCode, c.code);
     EXPECT_EQ(r.output, c.report);
     std::ifstream err(dir.path() / "err.txt");
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(err)), {}), c.explanation);
+    const std::string said((std::istreambuf_iterator<char>(err)), {});
+    // The installed folder comes last, wherever this build would be installed.
+    EXPECT_EQ(said.substr(0, c.explanation.size()), c.explanation);
+    EXPECT_EQ(said.back(), '\n');
   }
 }
 

@@ -1,0 +1,83 @@
+// The data folder's search order.
+#include "app/data_folders.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "driver/program.h"
+
+#ifndef TARNBEL_INSTALLED_DATA
+#define TARNBEL_INSTALLED_DATA "/usr/local/share/tarnbel"
+#endif
+
+namespace app {
+namespace {
+
+std::optional<std::string> env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return std::string(v);
+}
+
+// `folder`/tarnbel.
+std::string tarnbelIn(const std::string& folder, const char* below = "") {
+  std::filesystem::path path(folder);
+  if (*below) path /= below;
+  return (path / "tarnbel").string();
+}
+
+}  // namespace
+
+DataChoice chooseDataFolder(const DataPlaces& places,
+                            const std::function<bool(const std::string&)>& holdsLevel) {
+  DataChoice choice;
+  if (places.given) {
+    choice.folder = *places.given;
+    choice.tried = {*places.given};
+    choice.found = holdsLevel(*places.given);
+    return choice;
+  }
+  std::vector<std::string> candidates = {"."};
+  if (places.xdgDataHome) {
+    candidates.push_back(tarnbelIn(*places.xdgDataHome));
+  } else if (places.home) {
+    candidates.push_back(tarnbelIn(*places.home, ".local/share"));
+  }
+  std::istringstream dirs(places.xdgDataDirs.value_or("/usr/local/share:/usr/share"));
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty()) candidates.push_back(tarnbelIn(dir));
+  candidates.push_back(places.installed);
+  for (const std::string& c : candidates) {
+    if (std::find(choice.tried.begin(), choice.tried.end(), c) != choice.tried.end()) continue;
+    choice.tried.push_back(c);
+    if (holdsLevel(c)) {
+      choice.folder = c;
+      choice.found = true;
+      return choice;
+    }
+  }
+  choice.folder = std::string(1, '.');  // the current folder
+  return choice;
+}
+
+DataPlaces environmentDataPlaces(const std::optional<std::string>& given) {
+  return {.given = given,
+          .xdgDataHome = env("XDG_DATA_HOME"),
+          .xdgDataDirs = env("XDG_DATA_DIRS"),
+          .home = env("HOME"),
+          .installed = TARNBEL_INSTALLED_DATA};
+}
+
+bool holdsLevelFile(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == driver::levelFileName && entry.is_regular_file(ec)) return true;
+  }
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+// The order in which the game looks for its data.
+#include "app/data_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace app {
+namespace {
+
+TEST(DataFolders, GivenFirstThenTheCurrentFolderThenTheXdgPlacesThenTheInstallation) {
+  const DataPlaces xdg{
+      .xdgDataHome = "/h", .xdgDataDirs = "/a:/b", .home = "/root", .installed = "/i"};
+  const DataPlaces bare{.home = "/root", .installed = "/usr/share/tarnbel"};
+  struct Case {
+    const char* what;
+    DataPlaces places;
+    std::set<std::string> withLevel;
+    std::string folder;
+    std::vector<std::string> tried;
+  };
+  const Case cases[] = {
+      {"given, even without a level", {.given = "w", .installed = "/i"}, {".", "/i"}, "w", {"w"}},
+      {"the current folder", xdg, {".", "/a/tarnbel"}, ".", {"."}},
+      {"XDG_DATA_HOME before the data dirs",
+       xdg,
+       {"/h/tarnbel", "/a/tarnbel"},
+       "/h/tarnbel",
+       {".", "/h/tarnbel"}},
+      {"the data dirs in order",
+       xdg,
+       {"/b/tarnbel", "/i"},
+       "/b/tarnbel",
+       {".", "/h/tarnbel", "/a/tarnbel", "/b/tarnbel"}},
+      {"the installation last",
+       xdg,
+       {"/i"},
+       "/i",
+       {".", "/h/tarnbel", "/a/tarnbel", "/b/tarnbel", "/i"}},
+      {"nowhere: the current folder, as the game always read",
+       xdg,
+       {},
+       ".",
+       {".", "/h/tarnbel", "/a/tarnbel", "/b/tarnbel", "/i"}},
+      {"the defaults, each place once",
+       bare,
+       {},
+       ".",
+       {".", "/root/.local/share/tarnbel", "/usr/local/share/tarnbel", "/usr/share/tarnbel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DataChoice choice = chooseDataFolder(
+        c.places, [&](const std::string& folder) { return c.withLevel.count(folder) > 0; });
+    EXPECT_EQ(choice.folder, c.folder);
+    EXPECT_EQ(choice.tried, c.tried);
+  }
+}
+
+}  // namespace
+}  // namespace app

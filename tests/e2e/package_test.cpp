@@ -1,0 +1,81 @@
+// End to end: the Debian package, built from this build, installed into a scratch root, and
+// the installed game played from an empty folder with no --data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "e2e/process.h"
+#include "support/test_level.h"
+
+namespace {
+
+TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
+  for (const char* tool : {"cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps"}) {
+    if (!e2e::onPath(tool))
+      GTEST_SKIP() << tool << " is missing, so no package can be built and installed here";
+  }
+  if (!PACKAGE_FROM_RELEASE) GTEST_SKIP() << "the package is made from the release build";
+  testing_support::TempDir dir;
+  const std::string d = dir.path().string();
+  const e2e::Result made = e2e::runCommand("cpack --config " CPACK_CONFIG " -B " + d + "/out");
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  const e2e::Result deb = e2e::runCommand("ls " + d + "/out/tarnbel_*.deb");
+  ASSERT_EQ(deb.exitCode, 0) << deb.output;
+  const std::string package = deb.output.substr(0, deb.output.find('\n'));
+
+  // Dependencies come from the libraries the programs link.
+  const e2e::Result depends = e2e::runCommand("dpkg-deb -f " + package + " Depends");
+  for (const char* lib : {"libsdl2-2.0-0", "libadplug", "libsoxr0", "libavcodec", "libc6"})
+    EXPECT_NE(depends.output.find(lib), std::string::npos) << depends.output;
+
+  // A root of our own, with an empty package database: nothing of the system's changes.
+  const std::string root = d + "/root";
+  ASSERT_EQ(e2e::runCommand("mkdir -p " + root + "/var/lib/dpkg/info " + root +
+                            "/var/lib/dpkg/updates && touch " + root + "/var/lib/dpkg/status")
+                .exitCode,
+            0);
+  const e2e::Result installed = e2e::runCommand("dpkg --root=" + root +
+                                                " --force-depends --force-not-root "
+                                                "--force-script-chrootless --install " +
+                                                package);
+  if (installed.exitCode != 0)
+    GTEST_SKIP() << "dpkg cannot install into a scratch root here: " << installed.output;
+
+  std::set<std::string> files;
+  std::istringstream list(e2e::runCommand("cd " + root + " && find usr -type f | sort").output);
+  for (std::string f; std::getline(list, f);) files.insert(f);
+  const std::set<std::string> expected = {
+      "usr/bin/tarnbel",
+      "usr/bin/tarnbel-assets",
+      "usr/share/applications/tarnbel.desktop",
+      "usr/share/doc/tarnbel/LICENSE",
+      "usr/share/doc/tarnbel/README.md",
+      "usr/share/icons/hicolor/16x16/apps/tarnbel.png",
+      "usr/share/icons/hicolor/32x32/apps/tarnbel.png",
+      "usr/share/icons/hicolor/48x48/apps/tarnbel.png",
+      "usr/share/icons/hicolor/64x64/apps/tarnbel.png",
+      "usr/share/icons/hicolor/128x128/apps/tarnbel.png",
+      "usr/share/icons/hicolor/256x256/apps/tarnbel.png",
+      "usr/share/man/man1/tarnbel-assets.1.gz",
+      "usr/share/man/man6/tarnbel.6.gz",
+      "usr/share/tarnbel/EDITOR.DAT",
+      "usr/share/tarnbel/SPRITELIB.DAT",
+  };
+  EXPECT_EQ(files, expected);
+
+  // From an empty folder the installed game finds its world where the system's data lives.
+  ASSERT_EQ(e2e::runCommand("mkdir " + d + "/empty").exitCode, 0);
+  const e2e::Result played = e2e::runCommand(
+      "cd " + d + "/empty && XDG_DATA_HOME=" + d + "/none XDG_DATA_DIRS=" + root + "/usr/share " +
+      root + "/usr/bin/tarnbel --headless --frames 3 --screenshot 1:a.png");
+  EXPECT_EQ(played.exitCode, 0) << played.output;
+  EXPECT_EQ(played.output, "Thank you for using Tarnbel\r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.png"));
+  const e2e::Result man =
+      e2e::runCommand("man -l " + root + "/usr/share/man/man6/tarnbel.6.gz | head -3");
+  EXPECT_NE(man.output.find("TARNBEL(6)"), std::string::npos) << man.output;
+}
+
+}  // namespace
