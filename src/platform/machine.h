@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/far_ptr.h"
 #include "platform/dos.h"
-#include "platform/far_ptr.h"
 #include "platform/game_port.h"
 #include "platform/host.h"
 #include "platform/keyboard_controller.h"

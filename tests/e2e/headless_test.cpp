@@ -94,11 +94,11 @@ TEST_F(HeadlessGame, StartRoomShowsTheHeroAndTheScriptedCharacterWithTheirLabels
   for (const image::IndexedImage* shot : {&f1, &f8}) {
     for (const Figure& f : shown) {
       SCOPED_TRACE(f.who);
-      for (int r = 0; r < 16; ++r) {
+      for (int row = 0; row < 16; ++row) {
         for (int c = 0; c < 16; ++c) {
-          const int16_t colour = figures[f.sprite][16 * r + c];
+          const int16_t colour = figures[f.sprite][16 * row + c];
           if (colour == testing_support::clearPixel) continue;
-          ASSERT_EQ(shot->at(5 + f.x + c, 8 + f.y + r), colour) << c << ", " << r;
+          ASSERT_EQ(shot->at(5 + f.x + c, 8 + f.y + row), colour) << c << ", " << row;
         }
       }
     }
