@@ -8,10 +8,7 @@ build=${1:?usage: scripts/lint.sh BUILD_DIR}
 jobs=$(nproc)
 status=0
 
-# The hosts, the app and the machine are not yet clean under these checks and are left out
-# until they are.
-skip='^src/(hosts|app)/|^src/platform/machine\.(h|cpp)$'
-mapfile -t sources < <(git ls-files '*.h' '*.cpp' | grep -Ev "$skip")
+mapfile -t sources < <(git ls-files '*.h' '*.cpp')
 
 if command -v clang-format >/dev/null; then
   echo "== clang-format"
