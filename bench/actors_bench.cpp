@@ -8,6 +8,7 @@
 
 #include "actors/actor_table.h"
 #include "actors/drawing.h"
+#include "actors/start_table.h"
 #include "actors/world.h"
 #include "graphics/sprite_library.h"
 #include "graphics/text.h"
@@ -28,36 +29,20 @@ struct Engine {
     sprites.setSpriteOrigin(video.backBuffer, graphics::roomViewOrigin);
     text.textPaper = 255;
     text.textSurface = video.backBuffer;
-    actors::Actor& hero = table.construct<actors::PlayerActor>(1, 1, 13, 0, 32, 16);
-    hero.speech.assign("The Hero");
-    hero.speechColor = 2;
-    actors::Actor& scripted = table.construct<actors::Actor>(2, 13, 13, 0, 80, 32);
-    scripted.speech.assign("Gandalf");
-    scripted.speechColor = 9;
-    actors::Actor& twin = table.construct<actors::WallFollowerActor>(3, 1, 0, 0, 16, 16);
-    twin.speech.assign("Twin");
-    twin.speechColor = 5;
-    table.construct<actors::Actor>(4, 25, 0, 0, 0, 0);
+    actors::createStartActors(table);
     world.boomerang = &table[4];
-    world.drawCount = &drawCount;
-    world.currentRoomCol = &currentRoomCol;
-    world.currentRoomRow = &currentRoomRow;
+    world.frame.currentRoomCol = 13;  // the start room on screen
     world.sprites = &sprites;
     world.text = &text;
-    world.drawOrder = &drawOrder;
   }
   bench::FigureDirectory dir{28};
   hosts::HeadlessHost host;
   platform::Machine machine{host, {.currentDirectory = dir.path()}};
   graphics::Video video{machine};
   graphics::SpriteLibrary sprites{machine};
-  graphics::Text text{machine};
+  graphics::Text text{machine.vga().memory()};
   actors::ActorTable table;
   actors::World world;
-  actors::DrawOrder drawOrder;
-  uint8_t drawCount = 3;
-  int16_t currentRoomCol = 13;
-  int16_t currentRoomRow = 0;
 };
 
 // restoreBackground and presentFrame: the two 64000-byte copies of every frame.
@@ -75,7 +60,7 @@ BENCHMARK(frameCopies);
 // Nine passes of the longest label the game draws, 135 pixels wide.
 void drawLabelLongest(benchmark::State& state) {
   Engine engine;
-  const platform::ShortString label(std::string_view("I'm to old for this job !"));
+  const core::ShortString label(std::string_view("I'm to old for this job !"));
   for (auto _ : state) {
     actors::drawLabel(engine.text, 80, 32, 9, label);
     benchmark::DoNotOptimize(engine.video.backBuffer[27 * 320 + 60]);

@@ -11,6 +11,7 @@
 #include "graphics/text.h"
 #include "graphics/video.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 #include "support/figure_library.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct Engine {
   hosts::HeadlessHost host;
   platform::Machine machine{host, {.currentDirectory = dir.path()}};
   graphics::SpriteLibrary sprites{machine};
-  graphics::Text text{machine};
+  graphics::Text text{machine.vga().memory()};
   std::vector<uint8_t> backBuffer = std::vector<uint8_t>(graphics::frameBytes, 0);
 };
 
@@ -54,7 +55,7 @@ BENCHMARK(drawSprite16x16);
 
 void drawTextLongestLabel(benchmark::State& state) {
   Engine engine;
-  const platform::ShortString label(std::string_view("I'm to old for this job !"));
+  const core::ShortString label(std::string_view("I'm to old for this job !"));
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine.text.drawText(40, 50, label));
     benchmark::ClobberMemory();

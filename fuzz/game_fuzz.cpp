@@ -13,8 +13,8 @@
 namespace {
 
 // The keys the game reads, as make codes; the extended ones with their prefix.
-constexpr uint8_t keys[][2] = {{0xE0, 0x48}, {0xE0, 0x50}, {0xE0, 0x4B}, {0xE0, 0x4D},
-                               {0x00, 0x1D}, {0x00, 0x01}};
+constexpr uint8_t keys[][2] = {{0xE0, 0x48}, {0xE0, 0x50}, {0xE0, 0x4B},
+                               {0xE0, 0x4D}, {0x00, 0x1D}, {0x00, 0x01}};
 
 }  // namespace
 
@@ -39,9 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     tick += data[i] >> 4;
     const auto& key = keys[(data[i] & 15) % 6];
     const uint8_t release = (data[i] & 8) ? 0x80 : 0x00;
-    if (key[0]) input.events.push_back({.tick = tick, .kind = platform::InputEvent::Kind::key, .byte = key[0]});
-    input.events.push_back(
-        {.tick = tick, .kind = platform::InputEvent::Kind::key, .byte = static_cast<uint8_t>(key[1] | release)});
+    if (key[0])
+      input.events.push_back(
+          {.tick = tick, .kind = platform::InputEvent::Kind::key, .byte = key[0]});
+    input.events.push_back({.tick = tick,
+                            .kind = platform::InputEvent::Kind::key,
+                            .byte = static_cast<uint8_t>(key[1] | release)});
   }
   hosts::HeadlessHost host(std::move(input));
   platform::Machine machine(host, {.currentDirectory = dir.path()});

@@ -6,9 +6,10 @@
 #include <fstream>
 #include <vector>
 
+#include "graphics/frame.h"
 #include "graphics/sprite_library.h"
-#include "graphics/video.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 #include "support/test_level.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -1,10 +1,11 @@
-// The actor record, its type family with the one behaviour operation, and movement.
+// The actor record and the base actor type: movement by steps with room changes and tile
+// collision, and the script language, with the decisions they are made of.
 #pragma once
 
 #include <cstdint>
 
 #include "actors/world.h"
-#include "platform/short_string.h"
+#include "core/short_string.h"
 
 namespace actors {
 
@@ -31,6 +32,41 @@ struct Delta {
   int16_t dy = 0;
 };
 Delta facingDelta(int16_t facing, int16_t pixels);
+
+// The cells a box at (x, y) of its room collides with: only its lower half does, the columns
+// of its left and right pixel columns and the rows of its middle and bottom pixel rows. Room
+// cells, before the room's own map column and row are added.
+struct ProbeCells {
+  int colLeft = 0;
+  int colRight = 0;
+  int rowTop = 0;
+  int rowBottom = 0;
+};
+constexpr ProbeCells probeCells(int x, int y) {
+  return {x / boxPixels, (x + boxPixels - 1) / boxPixels, (y + boxPixels / 2) / boxPixels,
+          (y + boxPixels - 1) / boxPixels};
+}
+
+// The script language's decisions: what a character does where a command starts, and which
+// pending steps a walk letter sets.
+enum class CommandStart : uint8_t {
+  number,  // a digit 1 to 9: the pause value, then its companion
+  text,    // a double quote: speech up to the next double quote
+  single,  // anything else, '0' included: one character, one frame
+};
+CommandStart commandStart(uint8_t c);
+
+// The pending steps a character sets when it is applied: one tile (4 steps) along one axis
+// for u, d, l and r, leaving the other axis as it is; nothing for any other character.
+struct WalkSteps {
+  bool horizontal = false;  // stepsX when true, stepsY when false
+  int16_t steps = 0;        // 0: the character walks nowhere
+};
+WalkSteps walkSteps(uint8_t c);
+
+inline constexpr bool isScriptDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
 
 class Actor {
  public:
@@ -66,34 +102,16 @@ class Actor {
   int32_t depthKey;
   int16_t stepsX = 0;  // pending steps of 4 pixels: + right, - left
   int16_t stepsY = 0;  // + down, - up
-  platform::ShortString speech;
+  core::ShortString speech;
   uint8_t speechShown = 0;  // characters of speech the label shows so far
   uint8_t speechColor = 15;
-  platform::ShortString script;
+  core::ShortString script;
   uint8_t scriptPos = 0;   // current script character, from 1; 0 is before the first
   uint8_t scriptWait = 0;  // idle thinks still to pause
 
  private:
   void readScriptNumber(const World& world);
   void readScriptText();
-};
-
-// The hero: steered by the arrow keys or the stick, throws and flies the boomerang.
-class PlayerActor : public Actor {
- public:
-  using Actor::Actor;
-  void think(World& world) override;
-
- private:
-  void throwBoomerang(World& world);
-  void flyBoomerang(World& world) const;
-};
-
-// Walks along walls by the right-hand rule, one 4-pixel move a frame.
-class WallFollowerActor : public Actor {
- public:
-  using Actor::Actor;
-  void think(World& world) override;
 };
 
 }  // namespace actors

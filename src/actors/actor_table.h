@@ -9,21 +9,18 @@
 #include <type_traits>
 
 #include "actors/actor.h"
+#include "core/fatal_sites.h"
+#include "core/runtime_error.h"
 
 namespace actors {
 
-// The derived types add no fields, so one slot fits any of them; and a record owns nothing,
-// so building another in its slot needs no destruction first.
-static_assert(sizeof(PlayerActor) == sizeof(Actor) && sizeof(WallFollowerActor) == sizeof(Actor));
-static_assert(std::is_trivially_destructible_v<Actor> &&
-              std::is_trivially_destructible_v<PlayerActor> &&
-              std::is_trivially_destructible_v<WallFollowerActor>);
+// A record owns nothing, so building another in its slot needs no destruction first; the
+// derived types add no fields, so one slot fits any of them (construct checks both).
+static_assert(std::is_trivially_destructible_v<Actor>);
 
 class ActorTable {
  public:
   static constexpr uint8_t count = 4;
-  // Where an index outside 1 to 4 is reported, as the fatal range error.
-  static constexpr platform::FarPtr indexSite{0x1300, 0x0012};
 
   // Until start-up constructs them, the slots hold base actors at the map origin that no one
   // uses, so that reading the table early reads defined records.
@@ -37,7 +34,8 @@ class ActorTable {
   template <class T>
   T& construct(uint8_t index, int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x,
                int16_t y) {
-    static_assert(std::is_base_of_v<Actor, T> && sizeof(T) == sizeof(Actor));
+    static_assert(std::is_base_of_v<Actor, T> && sizeof(T) == sizeof(Actor) &&
+                  std::is_trivially_destructible_v<T>);
     T* record =
         ::new (static_cast<void*>(slots_[slot(index)].bytes)) T(spriteBase, roomCol, roomRow, x, y);
     records_[slot(index)] = record;
@@ -51,7 +49,7 @@ class ActorTable {
  private:
   static std::size_t slot(uint8_t index) {
     if (index < 1 || index > count)
-      platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, indexSite);
+      core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::actorIndex);
     return index - 1u;
   }
 

@@ -30,16 +30,17 @@ LabelPlace labelPlace(int16_t x, int16_t y, uint16_t width) {
   return {static_cast<int16_t>(lx), static_cast<int16_t>(ly)};
 }
 
-void drawActors(ActorTable& actors, const World& world) {
-  DrawOrder& drawOrder = *world.drawOrder;
-  const int16_t n = *world.drawCount;
+void drawActors(ActorTable& actors, World& world) {
+  DrawOrder& drawOrder = world.drawOrder;
+  const int16_t n = world.frame.drawCount;
   for (int16_t p = 1; p <= n; ++p) drawOrder[p] = static_cast<uint8_t>(p);
   sortDepth(actors, drawOrder, 1, n);
   for (int16_t k = 1; k <= n; ++k) {
     Actor& actor = actors[drawOrder[k]];
     // Every actor taking part gets its key, in the room on screen or not.
     actor.depthKey = depthKeyOf(actor);
-    if (actor.roomCol != *world.currentRoomCol || actor.roomRow != *world.currentRoomRow) continue;
+    if (actor.roomCol != world.frame.currentRoomCol || actor.roomRow != world.frame.currentRoomRow)
+      continue;
     world.sprites->drawSprite(spriteNumber(actor), static_cast<uint16_t>(actor.x),
                               static_cast<uint16_t>(actor.y));
     if (actor.speech.empty()) continue;
@@ -77,7 +78,7 @@ void sortDepth(ActorTable& actors, DrawOrder& drawOrder, int16_t lo, int16_t hi)
 }
 
 void drawLabel(graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
-               platform::ShortString text) {
+               core::ShortString text) {
   const LabelPlace at = labelPlace(x, y, renderer.textWidth(text));
   // Positions go to drawText as 16-bit values; it reads the column as signed, so a label
   // pushed left of the frame is cut there.

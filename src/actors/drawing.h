@@ -1,14 +1,13 @@
 // Actor drawing: the depth sort, the sprites and the outlined speech labels.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "actors/actor_table.h"
+#include "actors/draw_order.h"
 #include "actors/world.h"
+#include "core/short_string.h"
 #include "graphics/text.h"
-#include "platform/short_string.h"
 
 namespace actors {
 
@@ -20,25 +19,6 @@ inline constexpr int16_t labelRightEnd = 213;
 // Palette indices of a label's outline: diagonal neighbours, then the four sides over them.
 inline constexpr uint8_t outlineDiagonalColour = 8;
 inline constexpr uint8_t outlineSideColour = 0;
-
-// The order in which the actors taking part are drawn: positions 1 to 4, each holding an
-// actor index 1 to 4. drawActors refills it every frame; nothing else reads it in between.
-class DrawOrder {
- public:
-  // Where a position outside 1 to 4 is reported, as the fatal range error.
-  static constexpr platform::FarPtr positionSite{0x1300, 0x0251};
-
-  uint8_t& operator[](int16_t position) { return entries_[slot(position)]; }
-  uint8_t operator[](int16_t position) const { return entries_[slot(position)]; }
-
- private:
-  static std::size_t slot(int16_t position) {
-    if (position < 1 || position > 4)
-      platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, positionSite);
-    return static_cast<std::size_t>(position - 1);
-  }
-  std::array<uint8_t, 4> entries_{1, 2, 3, 4};
-};
 
 // The depth key an actor gets once it has been sorted: roomRow x 176 + y, so that within a
 // room the actor higher on the screen is drawn first.
@@ -63,9 +43,9 @@ LabelPlace labelPlace(int16_t x, int16_t y, uint16_t width);
 // them by the keys their records hold (last frame's keys, or the constructor's on the first
 // frame), gives each its new key, and draws each one in the current room with its sprite and,
 // when it has speech, its label, revealed one character further each time it is drawn.
-// Needs world's sprites, text, drawOrder, drawCount (3 or 4) and current room set; draws
+// Needs world's sprites and text, and its frame state's drawCount (3 or 4) and room; draws
 // through the sprite library's origin and into the text surface as the driver set them.
-void drawActors(ActorTable& actors, const World& world);
+void drawActors(ActorTable& actors, World& world);
 
 // One partition of the depth sort over positions lo to hi (1 <= lo, hi <= 4) with the middle
 // position's key as pivot. The key at position p is actors[p].depthKey, the record with index
@@ -90,6 +70,6 @@ void sortDepth(ActorTable& actors, DrawOrder& drawOrder, int16_t lo, int16_t hi)
 // A label wider than the room view is cut at the frame's left edge (drawText drops what falls
 // outside).
 void drawLabel(graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
-               platform::ShortString text);
+               core::ShortString text);
 
 }  // namespace actors

@@ -12,7 +12,7 @@ bool World::isWall(int col, int row) const {
   return levelMap[graphics::mapColumns * row + col] >= graphics::firstWallTile;
 }
 
-void World::fatalError(platform::RuntimeError error, platform::FarPtr site) const {
+void World::fatalError(core::RuntimeError error, core::FarPtr site) const {
   fatal(error, site);
   throw std::logic_error("the fatal-error call of the actors' world returned");
 }

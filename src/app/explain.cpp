@@ -3,7 +3,7 @@
 
 #include "graphics/level.h"
 #include "platform/dos.h"
-#include "platform/runtime_error.h"
+#include "platform/runtime.h"
 
 namespace app {
 namespace {

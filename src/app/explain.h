@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/far_ptr.h"
+#include "platform/runtime.h"
 
 namespace app {
 
@@ -16,9 +16,9 @@ struct ExitContext {
   platform::FarPtr errorAddress{};  // where, for a fatal error
   std::string dataDirectory = ".";  // as given
   bool dataDirectoryGiven = false;
-  std::vector<std::string> foldersTried;     // every folder looked in for the level, in order
+  std::vector<std::string> foldersTried;       // every folder looked in for the level, in order
   std::optional<std::string> levelFileKind{};  // "a FIFO", ... when EDITOR.DAT is no file
-  std::optional<uint64_t> levelFileBytes{};  // the size of EDITOR.DAT there, if it is a file
+  std::optional<uint64_t> levelFileBytes{};    // the size of EDITOR.DAT there, if it is a file
 };
 
 // The line (without its end) that follows the program's own report on standard error, or

@@ -12,6 +12,7 @@
 #include "app/data_folders.h"
 #include "app/explain.h"
 #include "driver/program.h"
+#include "files/replace_file.h"
 #include "hosts/common/opl_renderer.h"
 #include "hosts/common/output_file.h"
 #include "hosts/common/quit_signals.h"
@@ -81,6 +82,37 @@ std::optional<std::string> levelFileKind(const std::string& folder) {
   return std::nullopt;
 }
 
+// Two names for one file: the same file where both exist, else the same absolute path.
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec))
+    return std::filesystem::equivalent(a, b, ec);
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+// A message when an output of the run would overwrite its input: the recording it replays or
+// the data files of the folder given.
+std::optional<std::string> outputNamingAnInput(const CommandLine& cl) {
+  std::vector<std::pair<std::string, std::string>> inputs;  // path, what it is
+  if (!cl.replayPath.empty()) inputs.push_back({cl.replayPath, "the --replay recording"});
+  for (const char* name : {driver::levelFileName, driver::spriteFileName})
+    inputs.push_back({(std::filesystem::path(cl.dataDirectory) / name).string(), name});
+  std::vector<std::pair<std::string, std::string>> outputs = {{cl.recordPath, "--record"},
+                                                              {cl.wavPath, "--wav"},
+                                                              {cl.oplLogPath, "--opl-log"},
+                                                              {cl.vgmPath, "--vgm"},
+                                                              {cl.videoPath, "--video"}};
+  for (const Screenshot& s : cl.screenshots) outputs.push_back({s.path, "--screenshot"});
+  for (const auto& [out, option] : outputs) {
+    if (out.empty()) continue;
+    for (const auto& [in, what] : inputs) {
+      if (sameFile(out, in))
+        return option + " " + out + " is " + what + "; write it to another file";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
@@ -93,10 +125,25 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
+  if (const std::optional<std::string> clash = outputNamingAnInput(cl)) {
+    err << "tarnbel: " << *clash << "\n";
+    return 2;
+  }
+  // The recording is written beside its place and renamed in at the end, flushed at every
+  // tick meanwhile.
   std::ofstream record;
+  std::filesystem::path recordTemp, recordTarget;
   if (!cl.recordPath.empty()) {
-    record.open(cl.recordPath, std::ios::binary | std::ios::trunc);
+    try {
+      recordTarget = files::replaceablePath(cl.recordPath);
+      recordTemp = files::createTempBeside(recordTarget);
+    } catch (const files::FileError& e) {
+      err << "tarnbel: " << e.what() << "\n";
+      return 2;
+    }
+    record.open(recordTemp, std::ios::binary | std::ios::trunc);
     if (!record) {
+      std::filesystem::remove(recordTemp);
       err << "tarnbel: " << cl.recordPath << ": cannot create the recording\n";
       return 2;
     }
@@ -232,12 +279,15 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   }
   if (record.is_open()) {
     record.close();
-    if (!record) {
+    std::error_code ec;
+    if (!record || (std::filesystem::rename(recordTemp, recordTarget, ec), ec)) {
+      std::filesystem::remove(recordTemp, ec);
       err << "tarnbel: " << cl.recordPath << ": the recording could not be written\n";
       outputFailed = true;
     }
   }
   out.flush();
+  if (!out) err << "tarnbel: standard output could not be written\n";
   if (code == 0 && outputFailed) code = 1;
   return code;
 }

@@ -1,14 +1,15 @@
 // The program driver.
 #include "driver/program.h"
 
+#include "actors/drawing.h"
+#include "actors/start_table.h"
+#include "core/fatal_sites.h"
+
 namespace driver {
 namespace {
 
-constexpr uint16_t codeSegment = 0x1000;
-constexpr platform::FarPtr levelMapSite{codeSegment, 0x0012};
-constexpr platform::FarPtr tileBlockSite{codeSegment, 0x0027};
-constexpr platform::FarPtr backgroundSite{codeSegment, 0x003C};
-constexpr platform::FarPtr backBufferSite{codeSegment, 0x0051};
+// The machine places the handlers the program defines in the driver's code segment.
+static_assert(core::codeSegment::driver == platform::Machine::programCodeSegment);
 
 }  // namespace
 
@@ -16,7 +17,7 @@ Program::Program(platform::Machine& machine, ProgramOptions options)
     : video(machine),
       level(machine),
       sprites(machine),
-      text(machine),
+      text(machine.vga().memory()),
       music(machine),
       timer(machine, [this] { music.musicTick(); }),
       keyboard(machine),
@@ -39,10 +40,12 @@ int Program::run() {
 
 void Program::engineInit() {
   platform::Runtime& runtime = machine_.runtime();
-  level.levelMap = runtime.allocate(graphics::mapBytes, levelMapSite);
-  level.tileBlock = runtime.allocate(graphics::tileBlockBytes, tileBlockSite);
-  video.backgroundBuffer = runtime.allocate(graphics::frameBytes, backgroundSite);
-  video.backBuffer = runtime.allocate(graphics::frameBytes, backBufferSite);
+  level.levelMap = runtime.allocate(graphics::mapBytes, core::fatalSite::levelMapAllocation);
+  level.tileBlock =
+      runtime.allocate(graphics::tileBlockBytes, core::fatalSite::tileBlockAllocation);
+  video.backgroundBuffer =
+      runtime.allocate(graphics::frameBytes, core::fatalSite::backgroundAllocation);
+  video.backBuffer = runtime.allocate(graphics::frameBytes, core::fatalSite::backBufferAllocation);
   music.musicChannelCount = 1;
   music.channelStream[0] = music::builtinSong;
   music.initMusic();  // Enables the music; nothing sounds until the timer steps it.
@@ -63,40 +66,32 @@ void Program::startUp() {
   createActors();
   text.textPaper = 255;  // Paper pixels leave the picture as it is.
   text.textSurface = video.backBuffer;
-  drawCount = 3;
-  currentRoomCol = -1;
+  world.frame.drawCount = 3;
+  world.frame.currentRoomCol = -1;
 }
 
 void Program::createActors() {
-  ::actors::Actor& hero = actors.construct<::actors::PlayerActor>(1, 1, 13, 0, 32, 16);
-  hero.speech.assign("The Hero");
-  hero.speechColor = 2;
-  ::actors::Actor& scripted = actors.construct<::actors::Actor>(2, 13, 13, 0, 80, 32);
-  scripted.speech.assign("Gandalf");
-  scripted.speechColor = 9;
-  scripted.script.assign(builtinScript);
-  ::actors::Actor& twin = actors.construct<::actors::WallFollowerActor>(3, 1, 0, 0, 16, 16);
-  twin.speech.assign("Twin");
-  twin.speechColor = 5;
-  // Each throw gives the boomerang its sprites, room, place and empty speech; of these values
-  // only the room and place matter, through its first depth key.
-  actors.construct<::actors::Actor>(4, 25, 0, 0, 0, 0);
-  // What the actors see of the engine from here on.
+  actors::createStartActors(actorTable);
+  // What the actors see of the engine from here on; the controls follow every frame.
   platform::Runtime& runtime = machine_.runtime();
-  world = {
-      .levelMap = level.levelMap,
-      .keyTable = &keyboard.keyTable,
-      .joystick = &joystick,
-      .random = [&runtime](uint16_t bound) { return runtime.random(bound); },
-      .fatal = [&runtime](platform::RuntimeError error,
-                          platform::FarPtr site) { runtime.fatal(error, site); },
-      .boomerang = &actors[4],
-      .drawCount = &drawCount,
-      .currentRoomCol = &currentRoomCol,
-      .currentRoomRow = &currentRoomRow,
-      .sprites = &sprites,
-      .text = &text,
-      .drawOrder = &drawOrder,
+  world.levelMap = level.levelMap;
+  world.boomerang = &actorTable[4];
+  world.random = [&runtime](uint16_t bound) { return runtime.random(bound); };
+  world.fatal = [&runtime](core::RuntimeError error, core::FarPtr site) {
+    runtime.fatal(error, site);
+  };
+  world.sprites = &sprites;
+  world.text = &text;
+}
+
+actors::Controls Program::readControls() const {
+  return {
+      .keyTable = keyboard.keyTable,
+      .joystickUp = joystick.joystickUp(),
+      .joystickDown = joystick.joystickDown(),
+      .joystickLeft = joystick.joystickLeft(),
+      .joystickRight = joystick.joystickRight(),
+      .joystickButton1 = joystick.joystickButton1(),
   };
 }
 
@@ -120,21 +115,25 @@ void Program::installHandlers() {
 void Program::frameLoop() {
   for (;;) {
     ++frame;
-    const ::actors::Actor& hero = actors[1];
-    if (currentRoomCol != hero.roomCol || currentRoomRow != hero.roomRow) {
+    const actors::Actor& hero = actorTable[1];
+    actors::FrameState& state = world.frame;
+    if (state.currentRoomCol != hero.roomCol || state.currentRoomRow != hero.roomRow) {
       // The hero never leaves the map, so the room is always one drawRoom can paint.
-      currentRoomCol = hero.roomCol;
-      currentRoomRow = hero.roomRow;
-      level.drawRoom(static_cast<uint16_t>(currentRoomCol), static_cast<uint16_t>(currentRoomRow),
-                     video.backgroundBuffer);
+      state.currentRoomCol = hero.roomCol;
+      state.currentRoomRow = hero.roomRow;
+      level.drawRoom(static_cast<uint16_t>(state.currentRoomCol),
+                     static_cast<uint16_t>(state.currentRoomRow), video.backgroundBuffer);
     }
     video.restoreBackground();
-    ::actors::drawActors(actors, world);
+    actors::drawActors(actorTable, world);
     video.presentFrame();
     if (options_.framePresented) options_.framePresented(frame);
     joystick.readJoystick();
+    // Nothing changes the keys or the stick while the actors think: interrupts come only
+    // while the loop waits below.
+    world.controls = readControls();
     // The boomerang (actor 4) never thinks: the hero's think flies it.
-    for (uint8_t i = 1; i <= 3; ++i) actors[i].think(world);
+    for (uint8_t i = 1; i <= 3; ++i) actorTable[i].think(world);
     // The CPU halts until the next interrupt; a tick falling between the test and the reset
     // is lost, as it always was.
     while (timer.frameTicks <= 3) machine_.halt();

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "actors/actor_table.h"
-#include "actors/drawing.h"
 #include "actors/world.h"
 #include "graphics/level.h"
 #include "graphics/sprite_library.h"
@@ -30,9 +29,6 @@ struct ProgramOptions {
 inline constexpr const char* farewellMessage = "Thank you for using Tarnbel\r\n$";
 inline constexpr const char* levelFileName = "EDITOR.DAT";
 inline constexpr const char* spriteFileName = "SPRITELIB.DAT";
-// The scripted character's script, 102 characters; the double quotes delimit its speech.
-inline constexpr const char* builtinScript =
-    R"(40-"grrr"10-5r"well..."20-"Nothing here..."25-""4dr10-"Got it !"20-""5l4urd"I'm to old for this job !")";
 
 class Program {
  public:
@@ -51,6 +47,8 @@ class Program {
   void startUp();  // everything after engineInit up to the frame loop
   // Start-up step 8: the four actors in index order, then the world they see.
   void createActors();
+  // This frame's controls as the actors see them: the key table and the joystick tests.
+  actors::Controls readControls() const;
   void frameLoop();
   // Never called directly: installHandlers puts it in the exit slot.
   void exitHandler();
@@ -66,20 +64,17 @@ class Program {
   input::Joystick joystick;
 
   // 1 the hero, 2 the scripted character, 3 the wall follower, 4 the boomerang; constructed
-  // by createActors. The actors reach the engine only through `world`.
-  ::actors::ActorTable actors;
-  ::actors::World world;
-  ::actors::DrawOrder drawOrder;  // refilled by every frame's drawing
-  uint8_t drawCount = 3;
-  int16_t currentRoomCol = -1;
-  int16_t currentRoomRow = 0;
-  platform::FarPtr savedExitSlot;
+  // by createActors. The actors reach the engine only through `world`, whose frame state
+  // (drawCount and the room on screen) the driver owns.
+  actors::ActorTable actorTable;
+  actors::World world;
+  core::FarPtr savedExitSlot;
   uint32_t frame = 0;  // frames begun so far
 
   // Code addresses of the program's handlers and exit procedure.
-  const platform::FarPtr timerServiceAddress;
-  const platform::FarPtr keyboardHandlerAddress;
-  const platform::FarPtr exitHandlerAddress;
+  const core::FarPtr timerServiceAddress;
+  const core::FarPtr keyboardHandlerAddress;
+  const core::FarPtr exitHandlerAddress;
 
  private:
   platform::Machine& machine_;

@@ -32,7 +32,7 @@ fs::path createTempBeside(const fs::path& target) {
 
 fs::path replaceablePath(const fs::path& named) {
   std::error_code ec;
-  const fs::path path = fs::is_symlink(named, ec) ? fs::weakly_canonical(named, ec) : named;
+  fs::path path = fs::is_symlink(named, ec) ? fs::weakly_canonical(named, ec) : named;
   const fs::file_status status = fs::status(path, ec);
   if (fs::exists(status) && !fs::is_regular_file(status))
     throw FileError(named.string() + ": is not a regular file; give the name of a file to write");

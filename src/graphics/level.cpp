@@ -3,29 +3,19 @@
 
 #include <cstring>
 
-#include "graphics/video.h"
-#include "platform/bytes.h"
+#include "core/bytes.h"
+#include "core/fatal_sites.h"
+#include "graphics/frame.h"
 #include "platform/machine.h"
 
 namespace graphics {
-namespace {
-
-constexpr uint16_t codeSegment = 0x1200;
-constexpr platform::FarPtr openSite{codeSegment, 0x0031};
-constexpr platform::FarPtr paletteReadSite{codeSegment, 0x0052};
-constexpr platform::FarPtr tileReadSite{codeSegment, 0x0073};
-constexpr platform::FarPtr mapReadSite{codeSegment, 0x0094};
-constexpr platform::FarPtr closeSite{codeSegment, 0x00A5};
-constexpr platform::FarPtr roomRangeSite{codeSegment, 0x00C3};
-
-}  // namespace
 
 uint16_t Level::cellOffset(int cell) const {
-  return platform::peek16(cellOffsets() + 2 * cell);
+  return core::peek16(cellOffsets() + 2 * cell);
 }
 
 uint16_t Level::cellSource(int cell) const {
-  return platform::peek16(cellSources() + 2 * cell);
+  return core::peek16(cellSources() + 2 * cell);
 }
 
 void Level::fillCellOffsets() {
@@ -34,7 +24,7 @@ void Level::fillCellOffsets() {
   uint8_t* entry = cellOffsets();
   for (int r = 0; r < roomRows; ++r) {
     for (int c = 0; c < roomColumns; ++c, entry += 2) {
-      platform::poke16(entry, v);
+      core::poke16(entry, v);
       v = static_cast<uint16_t>(v + 16);
     }
     v = static_cast<uint16_t>(v + 4912);
@@ -46,24 +36,24 @@ void Level::load(const char* fileName, uint8_t* palette) {
   platform::Runtime& runtime = machine_.runtime();
   // Opened for reading only: the file is never written, and a read-only copy must load.
   const auto opened = dos.open(fileName, platform::DosAccess::read);
-  if (!opened.ok()) runtime.fatal(static_cast<uint16_t>(opened.error), openSite);
+  if (!opened.ok()) runtime.fatal(static_cast<uint16_t>(opened.error), core::fatalSite::levelOpen);
   const uint16_t handle = opened.value;
-  auto readExactly = [&](uint8_t* into, uint16_t count, platform::FarPtr site) {
+  auto readExactly = [&](uint8_t* into, uint16_t count, core::FarPtr site) {
     const auto got = dos.read(handle, into, count);
     if (!got.ok()) runtime.fatal(static_cast<uint16_t>(got.error), site);
-    if (got.value != count) runtime.fatal(platform::RuntimeError::readError, site);
+    if (got.value != count) runtime.fatal(core::RuntimeError::readError, site);
   };
-  readExactly(palette, 768, paletteReadSite);
-  readExactly(tileSet(), tileSetBytes, tileReadSite);
-  readExactly(levelMap, mapBytes, mapReadSite);
+  readExactly(palette, 768, core::fatalSite::levelPaletteRead);
+  readExactly(tileSet(), tileSetBytes, core::fatalSite::levelTileRead);
+  readExactly(levelMap, mapBytes, core::fatalSite::levelMapRead);
   if (const auto closed = dos.close(handle); closed != platform::DosError::none) {
-    runtime.fatal(static_cast<uint16_t>(closed), closeSite);
+    runtime.fatal(static_cast<uint16_t>(closed), core::fatalSite::levelClose);
   }
 }
 
 void Level::drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer) {
   if (col > mapColumns - roomColumns || row > mapRows - roomRows) {
-    machine_.runtime().fatal(platform::RuntimeError::rangeCheck, roomRangeSite);
+    machine_.runtime().fatal(core::RuntimeError::rangeCheck, core::fatalSite::roomRange);
   }
   // The source pass first, then the copy pass, which does no multiplication.
   const uint8_t* cell = levelMap + mapColumns * row + col;
@@ -74,7 +64,7 @@ void Level::drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer) {
       // out-of-range source marks it) and never reads outside the tile set.
       const uint16_t source =
           (t >= 1 && t <= tileCount) ? static_cast<uint16_t>(tileBytes * (t - 1)) : 0xFFFF;
-      platform::poke16(cellSources() + 2 * (roomColumns * r + c), source);
+      core::poke16(cellSources() + 2 * (roomColumns * r + c), source);
     }
   }
   std::memset(backgroundBuffer, 0, frameBytes);

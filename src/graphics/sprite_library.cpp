@@ -4,25 +4,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/video.h"
-#include "platform/bytes.h"
+#include "core/bytes.h"
+#include "core/fatal_sites.h"
+#include "core/short_string.h"
+#include "graphics/frame.h"
+#include "graphics/sprite_records.h"
 #include "platform/machine.h"
-#include "platform/short_string.h"
 
 namespace graphics {
-namespace {
-
-constexpr uint16_t codeSegment = 0x1400;
-constexpr platform::FarPtr sizeRangeSite{codeSegment, 0x0047};
-constexpr platform::FarPtr allocateSite{codeSegment, 0x005C};
-
-}  // namespace
 
 SpriteLibrary::SpriteLibrary(platform::Machine& machine)
     : machine_(machine), spriteSurface_(machine.vga().memory()) {}
 
 bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
-  const platform::ShortString name(fileName);
+  const core::ShortString name(fileName);
   platform::Dos& dos = machine_.dos();
   platform::Runtime& runtime = machine_.runtime();
   // Opened for reading only: the file is never written, and a read-only copy must load.
@@ -39,9 +34,10 @@ bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
     dos.close(handle);
     return false;
   }
-  if (size.value > 0xFFFF) runtime.fatal(platform::RuntimeError::rangeCheck, sizeRangeSite);
+  if (size.value > 0xFFFF)
+    runtime.fatal(core::RuntimeError::rangeCheck, core::fatalSite::spriteFileSize);
   spriteLibrarySize_ = static_cast<uint16_t>(size.value);
-  spriteLibrary_ = runtime.allocate(spriteLibrarySize_, allocateSite);
+  spriteLibrary_ = runtime.allocate(spriteLibrarySize_, core::fatalSite::spriteAllocation);
   const auto got = dos.read(handle, spriteLibrary_, spriteLibrarySize_);
   const bool result = got.ok() && got.value == spriteLibrarySize_;
   dos.close(handle);  // A failure to close changes nothing.
@@ -52,26 +48,11 @@ void SpriteLibrary::drawSprite(uint16_t n, uint16_t x, uint16_t y) {
   const uint32_t size = spriteLibrarySize_;
   const uint8_t* const library = spriteLibrary_;
   if (library == nullptr || 2u * n + 2 > size) return;  // no entry n in the block
-  // Offsets into the library are wider than 16 bits so that a bounds check cannot wrap.
-  uint32_t p = platform::peek16(library + 2u * n);
-  uint16_t d = static_cast<uint16_t>(spriteOrigin_ + y * spriteStride + x);
-  if (p + 2 > size) return;
-  d = static_cast<uint16_t>(d + platform::peek16(library + p));
-  p += 2;
-  for (;;) {
-    if (p + 1 > size) return;
-    const uint16_t length = library[p++];
-    const uint16_t present = static_cast<uint16_t>(std::min<uint32_t>(length, size - p));
-    copyRun(d, library + p, present);
-    if (present < length) return;
-    p += length;
-    d = static_cast<uint16_t>(d + length);
-    if (p + 2 > size) return;
-    const uint16_t next = platform::peek16(library + p);
-    p += 2;
-    if (next == 0) return;
-    d = static_cast<uint16_t>(d + next);
-  }
+  const auto position = static_cast<uint16_t>(spriteOrigin_ + y * spriteStride + x);
+  walkSpriteRecords(library, size, core::peek16(library + 2u * n), [&](const SpriteRun& run) {
+    copyRun(static_cast<uint16_t>(position + run.offset), run.colours, run.present);
+    return true;
+  });
 }
 
 void SpriteLibrary::copyRun(uint16_t d, const uint8_t* from, uint16_t count) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/far_ptr.h"
+#include "core/far_ptr.h"
 
 namespace platform {
 class Machine;

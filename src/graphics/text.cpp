@@ -1,18 +1,14 @@
 // The text renderer: glyphs drawn straight from their row bytes.
 #include "graphics/text.h"
 
-#include "platform/machine.h"
-
 #include <bit>
 
 #include "graphics/builtin_font.h"
-#include "graphics/video.h"
+#include "graphics/frame.h"
 
 namespace graphics {
 
-Text::Text(platform::Machine& machine) : textSurface(machine.vga().memory()) {}
-
-uint16_t Text::drawText(uint16_t x, uint16_t y, const platform::ShortString& s) {
+uint16_t Text::drawText(uint16_t x, uint16_t y, const core::ShortString& s) {
   if (s.empty()) return 0;
   const uint16_t row = y & 0xFF;
   uint16_t pen = x;
@@ -65,7 +61,7 @@ void Text::drawRow(uint8_t rowByte, int width, int column, int line) {
   }
 }
 
-uint16_t Text::textWidth(const platform::ShortString& s) const {
+uint16_t Text::textWidth(const core::ShortString& s) const {
   uint16_t width = 0;
   for (int i = 1; i <= s.length(); ++i) {
     width = static_cast<uint16_t>(

@@ -3,18 +3,14 @@
 
 #include <cstdint>
 
-#include "platform/short_string.h"
-
-namespace platform {
-class Machine;
-}  // namespace platform
+#include "core/short_string.h"
 
 namespace graphics {
 
 class Text {
  public:
-  // Starts on video memory, as the BIOS leaves the text settings.
-  explicit Text(platform::Machine& machine);
+  // Starts on `videoMemory` (64000 bytes at least), as the BIOS leaves the text settings.
+  explicit Text(uint8_t* videoMemory) : textSurface(videoMemory) {}
 
   uint8_t textInk = 0;    // every value is drawn, 255 included
   uint8_t textPaper = 0;  // 255 leaves paper pixels unchanged
@@ -28,14 +24,14 @@ class Text {
   // crosses the right edge goes on at the left of the next row, as the surface is one line of
   // rows, but anything past the last byte is dropped, and so is anything left of column 0
   // (x read as signed, so a label pushed past the left edge is cut there).
-  uint16_t drawText(uint16_t x, uint16_t y, const platform::ShortString& s);
+  uint16_t drawText(uint16_t x, uint16_t y, const core::ShortString& s);
 
   // Draws glyph `c` with its top-left pixel at column px (read as signed) of row py, with the
   // same clipping, and returns its advance.
   uint8_t drawGlyph(uint8_t c, uint16_t px, uint16_t py);
 
   // The sum of the advances of the characters of `s`: what drawText returns. Draws nothing.
-  uint16_t textWidth(const platform::ShortString& s) const;
+  uint16_t textWidth(const core::ShortString& s) const;
 
  private:
   // One row of `width` pixels from the bits of `rowByte`, starting at (column, line).

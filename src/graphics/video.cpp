@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/builtin_palette.h"
+#include "platform/machine.h"
 
 namespace graphics {
 

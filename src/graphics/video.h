@@ -4,19 +4,13 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/machine.h"
+#include "graphics/frame.h"
+
+namespace platform {
+class Machine;
+}  // namespace platform
 
 namespace graphics {
-
-constexpr int frameWidth = 320;
-constexpr int frameHeight = 200;
-constexpr int frameBytes = frameWidth * frameHeight;
-// roomView: 13 x 11 cells of 16 x 16 pixels with its top-left pixel at frame (5, 8).
-constexpr int roomViewX = 5;
-constexpr int roomViewY = 8;
-constexpr int roomViewWidth = 208;
-constexpr int roomViewHeight = 176;
-constexpr int roomViewOrigin = roomViewY * frameWidth + roomViewX;  // byte 2565 of a frame
 
 class Video {
  public:

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/dac.h"
+
 namespace image {
 namespace {
 
@@ -145,9 +147,9 @@ void decode(const std::string& path, std::optional<uint64_t> maxPixels, bool any
 
 std::vector<Rgb> widenPalette(const uint8_t* dac, int entries) {
   std::vector<Rgb> out(static_cast<std::size_t>(entries));
-  auto widen = [](uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
   for (int i = 0; i < entries; ++i)
-    out[i] = {widen(dac[3 * i]), widen(dac[3 * i + 1]), widen(dac[3 * i + 2])};
+    out[i] = {core::widenDac(dac[3 * i]), core::widenDac(dac[3 * i + 1]),
+              core::widenDac(dac[3 * i + 2])};
   return out;
 }
 

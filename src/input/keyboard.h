@@ -1,11 +1,10 @@
-// The keyboard service and the table of keys held down, by set-1 scan code.
+// The keyboard service: the handler that keeps the table of keys held down.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "platform/far_ptr.h"
-#include "platform/runtime_error.h"
+#include "core/far_ptr.h"
+#include "input/key_table.h"
 
 namespace platform {
 class Machine;
@@ -13,43 +12,12 @@ class Machine;
 
 namespace input {
 
-namespace scan {
-constexpr uint8_t escape = 0x01;
-constexpr uint8_t ctrl = 0x1D;
-constexpr uint8_t up = 0x48;
-constexpr uint8_t left = 0x4B;
-constexpr uint8_t right = 0x4D;
-constexpr uint8_t down = 0x50;
-}  // namespace scan
-
-// 128 entries for scan codes 1 to 128: 0x80 while the key is down, 0 while it is up.
-class KeyTable {
- public:
-  static constexpr uint8_t down = 0x80;
-
-  // Entry `scanCode`, 1 to 128; any other number is the fatal range error.
-  uint8_t& operator[](uint8_t scanCode) { return entries_[index(scanCode)]; }
-  uint8_t operator[](uint8_t scanCode) const { return entries_[index(scanCode)]; }
-  bool isDown(uint8_t scanCode) const { return (*this)[scanCode] != 0; }
-  void clear() { entries_.fill(0); }
-
- private:
-  static constexpr platform::FarPtr indexSite{0x1100, 0x0034};
-  static std::size_t index(uint8_t scanCode) {
-    if (scanCode < 1 || scanCode > 128) {
-      platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, indexSite);
-    }
-    return scanCode - 1u;
-  }
-  std::array<uint8_t, 128> entries_{};
-};
-
 class Keyboard {
  public:
   explicit Keyboard(platform::Machine& machine) : machine_(machine) {}
 
   KeyTable keyTable;
-  platform::FarPtr oldKeyboardVector;
+  core::FarPtr oldKeyboardVector;
 
   // The handler of vector 9: one byte from the controller into one keyTable entry.
   void keyboardHandler();

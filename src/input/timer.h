@@ -20,7 +20,7 @@ class Timer {
   // Shared with the frame loop, which tests it and resets it to 0; only timerService adds.
   uint16_t frameTicks = 0;
   uint16_t chainAccumulator = 0;
-  platform::FarPtr oldTimerVector;
+  core::FarPtr oldTimerVector;
 
   // The handler of vector 8.
   void timerService();

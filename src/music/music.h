@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/far_ptr.h"
-
 namespace platform {
 class Machine;
 }
@@ -44,12 +42,6 @@ extern const std::array<uint16_t, 12> noteFNumbers;
 
 // The tune played on channel 0, looping for ever.
 extern const std::array<uint8_t, 82> builtinSong;
-
-// Where the checked lookups of the module report the range error.
-inline constexpr platform::FarPtr channelRangeSite{0x1500, 0x0019};
-inline constexpr platform::FarPtr instrumentRangeSite{0x1500, 0x004B};
-inline constexpr platform::FarPtr noteRangeSite{0x1500, 0x0177};
-inline constexpr platform::FarPtr streamRangeSite{0x1500, 0x01A2};
 
 class Music {
  public:

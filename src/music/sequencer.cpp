@@ -1,6 +1,7 @@
 // The sequencer: each tick, every channel in use waits or reads its next event.
+#include "core/fatal_sites.h"
+#include "core/runtime_error.h"
 #include "music/music.h"
-#include "platform/runtime_error.h"
 
 namespace music {
 namespace {
@@ -14,7 +15,7 @@ constexpr uint8_t extendedDuration = 0xFF;
 uint8_t Music::streamByte(uint8_t channel, uint16_t position) const {
   const std::span<const uint8_t> stream = channelStream[channel];
   if (position >= stream.size())
-    platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, streamRangeSite);
+    core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::musicStream);
   return stream[position];
 }
 
@@ -69,13 +70,14 @@ bool Music::readEvent(uint8_t ch) {
     // A rest: no release left ringing, the channel drops to silence at once.
     setChannelLevel(ch, 63);
   } else {
-    if (b < 'a') platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, noteRangeSite);
+    if (b < 'a')
+      core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::musicNote);
     const uint16_t f = noteFNumbers[b - 'a'];
     oplWrite(static_cast<uint8_t>(0xA0 + ch), static_cast<uint8_t>(f & 0xFF));
     oplWrite(static_cast<uint8_t>(0xB0 + ch), static_cast<uint8_t>(channelKeyBlock[ch] | (f >> 8)));
   }
   const uint8_t d = next();
-  channelWait[ch] = d < extendedDuration ? d : static_cast<int16_t>(255 + next());
+  channelWait[ch] = static_cast<int16_t>(d < extendedDuration ? d : 255 + next());
   channelPosition[ch] = p;
   return false;
 }

@@ -1,15 +1,16 @@
 // OPL2 register access, instruments, channel levels, and the module's start and stop.
 #include <algorithm>
 
+#include "core/fatal_sites.h"
+#include "core/runtime_error.h"
 #include "music/music.h"
 #include "platform/machine.h"
-#include "platform/runtime_error.h"
 
 namespace music {
 
 uint8_t Music::checkedChannel(uint8_t channel) {
   if (channel >= channelCount)
-    platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, channelRangeSite);
+    core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::musicChannel);
   return channel;
 }
 
@@ -24,7 +25,7 @@ void Music::oplWrite(uint8_t reg, uint8_t value) {
 void Music::loadInstrument(uint8_t channel, uint8_t letter) {
   const uint8_t op = operatorOffsets[checkedChannel(channel)];
   if (letter < 'A' || letter >= 'A' + instrumentTable.size())
-    platform::raiseRuntimeError(platform::RuntimeError::rangeCheck, instrumentRangeSite);
+    core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::musicInstrument);
   const Instrument& rec = instrumentTable[letter - 'A'];
   channelLevelBytes[channel] = {rec.modLevel, rec.carLevel};
   channelAdditive[channel] = rec.feedbackConnection & 1;

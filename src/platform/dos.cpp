@@ -69,8 +69,6 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
       mode = "rb";
       break;
     case DosAccess::write:
-      mode = "r+b";
-      break;
     case DosAccess::readWrite:
       mode = "r+b";
       break;

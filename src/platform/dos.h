@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/far_ptr.h"
+#include "core/far_ptr.h"
 
 namespace platform {
+
+// Vectors, handlers and error sites are far pointers throughout the platform.
+using core::FarPtr;
 
 class Machine;
 

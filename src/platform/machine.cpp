@@ -23,7 +23,7 @@ constexpr int hungAfterTicks = 100000;
 
 }  // namespace
 
-Machine::Machine(Host& host, MachineConfig config)
+Machine::Machine(Host& host, const MachineConfig& config)
     : host_(host),
       dos_(*this, config.currentDirectory, config.standardOutput),
       runtime_(*this, config.heapLimitBytes) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/far_ptr.h"
 #include "platform/dos.h"
-#include "platform/far_ptr.h"
 #include "platform/game_port.h"
 #include "platform/host.h"
 #include "platform/keyboard_controller.h"
@@ -44,7 +44,7 @@ class Machine {
   static constexpr FarPtr biosIret{0xF000, 0xFF53};
   static constexpr uint16_t programCodeSegment = 0x1000;
 
-  explicit Machine(Host& host, MachineConfig config = {});
+  explicit Machine(Host& host, const MachineConfig& config = {});
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 

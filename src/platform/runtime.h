@@ -6,10 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/far_ptr.h"
-#include "platform/runtime_error.h"
+#include "core/far_ptr.h"
+#include "core/runtime_error.h"
 
 namespace platform {
+
+using core::FarPtr;
+using core::RuntimeError;
+using core::Termination;
 
 class Machine;
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/dac.h"
+
 namespace platform {
 
 class Vga {
@@ -43,8 +45,6 @@ class Vga {
 };
 
 // 6-bit DAC value to 8 bits, as hosts show it.
-constexpr uint8_t widenDac(uint8_t v) {
-  return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
-}
+using core::widenDac;
 
 }  // namespace platform

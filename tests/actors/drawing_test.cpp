@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "actors/start_table.h"
 #include "graphics/builtin_font.h"
+#include "graphics/frame.h"
 #include "graphics/sprite_library.h"
 #include "graphics/text.h"
-#include "graphics/video.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 #include "support/test_level.h"
 
 namespace actors {
@@ -76,12 +78,9 @@ class DrawingTest : public ::testing::Test {
     text.textPaper = 255;
     // Every actor starts outside the room on screen, with no speech.
     for (uint8_t i = 1; i <= 4; ++i) actors.construct<Actor>(i, 1, 0, 0, 0, 0);
-    world.drawCount = &drawCount;
-    world.currentRoomCol = &currentRoomCol;
-    world.currentRoomRow = &currentRoomRow;
+    world.frame.currentRoomCol = 13;
     world.sprites = &sprites;
     world.text = &text;
-    world.drawOrder = &drawOrder;
   }
 
   Actor& place(uint8_t index, int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x,
@@ -101,7 +100,7 @@ class DrawingTest : public ::testing::Test {
   }
   std::vector<int32_t> keys(int n) {
     std::vector<int32_t> k;
-    for (uint8_t i = 1; i <= n; ++i) k.push_back(actors[i].depthKey);
+    for (int i = 1; i <= n; ++i) k.push_back(actors[static_cast<uint8_t>(i)].depthKey);
     return k;
   }
   // The changed pixels lie inside the 16 x 16 sprite box at room position (x, y).
@@ -129,15 +128,15 @@ class DrawingTest : public ::testing::Test {
   hosts::HeadlessHost host;
   platform::Machine machine{host, {.currentDirectory = dir.path()}};
   graphics::SpriteLibrary sprites{machine};
-  graphics::Text text{machine};
+  graphics::Text text{machine.vga().memory()};
   // Exactly one frame long, so that AddressSanitizer sees a write past its end.
   std::vector<uint8_t> frame = std::vector<uint8_t>(64000, background);
   ActorTable actors;
-  DrawOrder drawOrder;
-  uint8_t drawCount = 3;
-  int16_t currentRoomCol = 13;
-  int16_t currentRoomRow = 0;
   World world;  // drawing needs no map, controls, random draws or fatal error
+  DrawOrder& drawOrder = world.drawOrder;
+  uint8_t& drawCount = world.frame.drawCount;
+  int16_t& currentRoomCol = world.frame.currentRoomCol;
+  int16_t& currentRoomRow = world.frame.currentRoomRow;
 };
 
 TEST_F(DrawingTest, PartitionAndSortExchangeKeysByPositionAndNeverEqualOnes) {
@@ -195,7 +194,7 @@ TEST_F(DrawingTest, PartitionAndSortExchangeKeysByPositionAndNeverEqualOnes) {
 TEST_F(DrawingTest, SortDepthOrdersEveryArrangementOfThreeAndFourKeys) {
   // Keys beyond the 16-bit range on both sides, and repeats.
   constexpr int32_t values[4] = {-40000, 0, 31136, 36784};
-  for (int n = 3; n <= 4; ++n) {
+  for (int16_t n = 3; n <= 4; ++n) {
     const int arrangements = n == 3 ? 64 : 256;
     for (int code = 0; code < arrangements; ++code) {
       std::vector<int32_t> original;
@@ -224,10 +223,7 @@ TEST_F(DrawingTest, SortDepthOrdersEveryArrangementOfThreeAndFourKeys) {
 TEST_F(DrawingTest, FirstFrameSortsByTheConstructorKeys) {
   // The start-up actors: the hero and the scripted character in room (13, 0), the twin in
   // room (0, 0), the boomerang waiting.
-  place(1, 1, 13, 0, 32, 16, "The Hero", 2);
-  place(2, 13, 13, 0, 80, 32, "Gandalf", 9);
-  place(3, 1, 0, 0, 16, 16, "Twin", 5);
-  place(4, 25, 0, 0, 0, 0);
+  createStartActors(actors);
   ASSERT_EQ(keys(4), (std::vector<int32_t>{45, 93, 16, 0}));
   draw();
   EXPECT_EQ(order(), (std::vector<uint8_t>{3, 1, 2}));
@@ -323,7 +319,7 @@ TEST_F(DrawingTest, LabelsAreDrawnAtTheirClampedPlaces) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     clearFrame();
-    drawLabel(text, c.x, c.y, 9, platform::ShortString("Wizards"));
+    drawLabel(text, c.x, c.y, 9, core::ShortString("Wizards"));
     EXPECT_EQ(leftmost(9), c.textX);
     EXPECT_EQ(topmost(9), c.textY);
     EXPECT_EQ(frame[at(c.textX, c.textY)], 9);
@@ -334,8 +330,8 @@ TEST_F(DrawingTest, LabelsAreDrawnAtTheirClampedPlaces) {
 }
 
 TEST_F(DrawingTest, OutlineIsBlackOnTheSidesAndDarkGreyOnlyOnTheDiagonals) {
-  drawLabel(text, 100, 60, 14, platform::ShortString("Got it !"));
-  const LabelPlace p = labelPlace(100, 60, text.textWidth(platform::ShortString("Got it !")));
+  drawLabel(text, 100, 60, 14, core::ShortString("Got it !"));
+  const LabelPlace p = labelPlace(100, 60, text.textWidth(core::ShortString("Got it !")));
   const std::vector<bool> ink = inkOf("Got it !", p.x, p.y);
   auto inkAt = [&ink](int x, int y) { return ink[at(x, y)]; };
   int sides = 0, diagonals = 0;
@@ -454,7 +450,7 @@ TEST_F(DrawingTest, LabelWiderThanTheRoomViewIsCutAtTheFrameEdge) {
     clearFrame();
     // 6 pixels a letter: right-clamped to start 27 (or 1317) pixels left of the frame, so the
     // visible part is the same; the "M" starting at column 3 has ink in columns 3 and 7.
-    drawLabel(text, 96, 40, 14, platform::ShortString(std::string(letters, 'M')));
+    drawLabel(text, 96, 40, 14, core::ShortString(std::string(letters, 'M')));
     EXPECT_EQ(frame[at(3, 35)], 14);
     EXPECT_EQ(frame[at(7, 35)], 14);
     EXPECT_EQ(frame[at(1, 35)], 14);  // the "M" before it, cut at column 0

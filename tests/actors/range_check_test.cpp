@@ -1,12 +1,14 @@
-// Indexes outside their tables are the fatal range error 201, as every checked index is.
+// Indexes outside their tables are the fatal range error 201, as every checked index is, each
+// reported at its own site.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "actors/actor_table.h"
 #include "actors/drawing.h"
-#include "input/keyboard.h"
-#include "platform/runtime_error.h"
+#include "core/fatal_sites.h"
+#include "core/runtime_error.h"
+#include "input/key_table.h"
 
 namespace actors {
 namespace {
@@ -19,12 +21,18 @@ TEST(RangeChecks, IndexesOutsideTheirTablesEndTheProgramWithError201) {
     const char* what;
     std::function<void()> access;
     bool fails;
+    core::FarPtr site;
   };
+  namespace site = core::fatalSite;
   const Case cases[] = {
-      {"actor 0", [&] { table[0]; }, true},          {"actor 5", [&] { table[5]; }, true},
-      {"draw position 0", [&] { order[0]; }, true},  {"draw position 5", [&] { order[5]; }, true},
-      {"draw position 4", [&] { order[4]; }, false}, {"key 0", [&] { keys[0]; }, true},
-      {"key 129", [&] { keys[129]; }, true},         {"key 128", [&] { keys[128]; }, false},
+      {"actor 0", [&] { table[0]; }, true, site::actorIndex},
+      {"actor 5", [&] { table[5]; }, true, site::actorIndex},
+      {"draw position 0", [&] { order[0]; }, true, site::drawOrderPosition},
+      {"draw position 5", [&] { order[5]; }, true, site::drawOrderPosition},
+      {"draw position 4", [&] { order[4]; }, false, {}},
+      {"key 0", [&] { keys[0]; }, true, site::keyTableIndex},
+      {"key 129", [&] { keys[129]; }, true, site::keyTableIndex},
+      {"key 128", [&] { keys[128]; }, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -35,9 +43,10 @@ TEST(RangeChecks, IndexesOutsideTheirTablesEndTheProgramWithError201) {
     try {
       c.access();
       ADD_FAILURE() << "no error";
-    } catch (const platform::Termination& t) {
+    } catch (const core::Termination& t) {
       EXPECT_TRUE(t.fatal);
       EXPECT_EQ(t.exitCode, 201);
+      EXPECT_EQ(t.errorAddress, c.site);
     }
   }
 }

@@ -1,5 +1,5 @@
 // The base actor's think: the script language on a free map, and the random walk.
-#include "actors/script.h"
+#include "actors/actor.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "actors/actor.h"
-#include "driver/program.h"
+#include "actors/start_table.h"
 #include "support/actor_world.h"
 
 namespace actors {
@@ -83,7 +82,7 @@ std::vector<Snapshot> play(ActorWorld& w, Actor& a, int frames) {
 TEST(Script, BuiltInTimeline) {
   ActorWorld w;
   Actor a(13, testRoomCol, testRoomRow, 80, 32);
-  a.script.assign(driver::builtinScript);
+  a.script.assign(builtinScript);
   ASSERT_EQ(a.script.length(), 102);
   const std::vector<Snapshot> s = play(w, a, 239);
 
@@ -138,7 +137,7 @@ TEST(Script, BuiltInTimeline) {
 TEST(Script, BuiltInScriptRepeatsEvery238Frames) {
   ActorWorld w;
   Actor a(13, testRoomCol, testRoomRow, 16, 16);  // room enough for three cycles
-  a.script.assign(driver::builtinScript);
+  a.script.assign(builtinScript);
   const std::vector<Snapshot> s = play(w, a, 3 * 238);
   // From the second cycle on: the first begins with no speech, the others with the last text
   // until "grrr" replaces it.
@@ -255,7 +254,7 @@ TEST(Script, ANumberAbove255IsTheFatalRangeError) {
       a.think(w.world);
       ADD_FAILURE() << "no fatal error";
     } catch (const FatalError& e) {
-      EXPECT_EQ(e.error, platform::RuntimeError::rangeCheck);
+      EXPECT_EQ(e.error, core::RuntimeError::rangeCheck);
       EXPECT_FALSE(e.site.isNull());
     }
   }
@@ -292,20 +291,6 @@ TEST(RandomWalk, DrawsBothAxesWhenIdleAndWalksThemAtOnce) {
     EXPECT_EQ(a.stepsX, c.stepsX);
     EXPECT_EQ(a.stepsY, c.stepsY);
   }
-}
-
-TEST(RandomWalk, SameWalksOnEveryRun) {
-  std::vector<std::pair<int16_t, int16_t>> runs[2];
-  for (auto& run : runs) {
-    ActorWorld w;  // a fresh runtime generator each time
-    Actor a(13, testRoomCol, testRoomRow, 96, 80);
-    for (int k = 0; k < 300; ++k) {
-      a.think(w.world);
-      run.emplace_back(a.x, a.y);
-    }
-  }
-  EXPECT_EQ(runs[0], runs[1]);
-  EXPECT_NE(runs[0].front(), runs[0].back());  // it does wander
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct Place {
   int16_t roomCol, roomRow, x, y;
 };
 
-Place placeOf(const ::actors::Actor& a) {
+Place placeOf(const actors::Actor& a) {
   return {a.roomCol, a.roomRow, a.x, a.y};
 }
 
@@ -25,7 +25,7 @@ std::vector<Place> play(uint32_t frames, uint8_t index, hosts::Recording input =
   std::vector<Place> seen;
   Program* program = nullptr;
   Program p(machine, {.lastFrame = frames, .framePresented = [&](uint32_t) {
-                        seen.push_back(placeOf(program->actors[index]));
+                        seen.push_back(placeOf(program->actorTable[index]));
                       }});
   program = &p;
   EXPECT_EQ(p.run(), 0);
@@ -59,10 +59,11 @@ TEST(DemoWorld, ActorsStartOnFloorAndTheTwinFollowsTheWall) {
   ASSERT_EQ(p.run(), 0);
   for (uint8_t i = 1; i <= 3; ++i) {
     SCOPED_TRACE(static_cast<int>(i));
-    const ::actors::Actor& a = p.actors[i];
-    for (int dy : {8, 15}) {
-      for (int dx : {0, 15}) {
-        EXPECT_FALSE(p.world.isWall(a.roomCol + (a.x + dx) / 16, a.roomRow + (a.y + dy) / 16));
+    const actors::Actor& a = p.actorTable[i];
+    const actors::ProbeCells cells = actors::probeCells(a.x, a.y);
+    for (int row : {cells.rowTop, cells.rowBottom}) {
+      for (int col : {cells.colLeft, cells.colRight}) {
+        EXPECT_FALSE(p.world.isWall(a.roomCol + col, a.roomRow + row));
       }
     }
   }

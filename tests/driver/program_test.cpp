@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "actors/actor.h"
+#include "actors/player_actor.h"
+#include "actors/start_table.h"
+#include "actors/wall_follower_actor.h"
 #include "graphics/builtin_palette.h"
 #include "hosts/headless/headless_host.h"
 #include "support/test_level.h"
@@ -121,7 +124,7 @@ TEST_F(ProgramTest, SavesThePreviousExitProcedureAndRunsItAfterwards) {
   host = std::make_unique<hosts::HeadlessHost>();
   machine = std::make_unique<platform::Machine>(
       *host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out});
-  const platform::FarPtr earlier =
+  const core::FarPtr earlier =
       machine->defineCode("earlier", [&] { order.push_back("earlier:" + out.str()); });
   machine->runtime().exitSlot = earlier;
   program = std::make_unique<Program>(*machine, ProgramOptions{.lastFrame = 1});
@@ -143,7 +146,7 @@ TEST_F(ProgramTest, FirstFrameShowsTheHeroStartRoom) {
                      }}),
             0);
   ASSERT_EQ(frame1.size(), 64000u);
-  EXPECT_EQ(program->currentRoomCol, 13);
+  EXPECT_EQ(program->world.frame.currentRoomCol, 13);
   EXPECT_EQ(frame1[8 * 320 + 5], 255 - 77);                // top-left cell's marker pixel
   EXPECT_EQ(frame1[(8 + 160) * 320 + 5 + 192], 255 - 78);  // bottom-right cell
   EXPECT_EQ(frame1[0], 0);
@@ -269,7 +272,7 @@ TEST_F(ProgramTest, ExhaustedHeapIsError203) {
 TEST_F(ProgramTest, FatalErrorAfterInstallationRestoresTheMachineFirst) {
   writeLevel();
   const int code = run({.framePresented = [&](uint32_t frame) {
-    if (frame == 3) machine->runtime().fatal(platform::RuntimeError::rangeCheck, {0x1100, 0x0200});
+    if (frame == 3) machine->runtime().fatal(core::RuntimeError::rangeCheck, {0x1100, 0x0200});
   }});
   EXPECT_EQ(code, 201);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\nRuntime error 201 at 1100:0200.\r\n");
@@ -306,23 +309,8 @@ TEST_F(ProgramTest, RunsAreDeterministic) {
   EXPECT_EQ(machine->nowClocks(), clocks);
 }
 
-TEST_F(ProgramTest, StartUpCreatesTheFourActorsInTheirTypes) {
+TEST_F(ProgramTest, StartUpCreatesTheFourActorsOfTheStartTableInTheirTypes) {
   writeLevel();
-  struct Expected {
-    const char* type;
-    int16_t spriteBase, roomCol, roomRow, x, y;
-    const char* speech;
-    uint8_t speechShown;
-    uint8_t speechColor;
-    const char* script;
-  };
-  // Frame 1 reveals the first character of the labels in the start room.
-  const Expected expected[] = {
-      {"PlayerActor", 1, 13, 0, 32, 16, "The Hero", 1, 2, ""},
-      {"Actor", 13, 13, 0, 80, 32, "Gandalf", 1, 9, builtinScript},
-      {"WallFollowerActor", 1, 0, 0, 16, 16, "Twin", 0, 5, ""},
-      {"Actor", 25, 0, 0, 0, 0, "", 0, 15, ""},
-  };
   bool checked = false;
   // Frame 1 is presented before anyone has thought: the actors are as start-up left them but
   // for what drawing them changed.
@@ -331,15 +319,16 @@ TEST_F(ProgramTest, StartUpCreatesTheFourActorsInTheirTypes) {
                      [&](uint32_t) {
                        checked = true;
                        for (uint8_t i = 1; i <= 4; ++i) {
-                         const Expected& e = expected[i - 1];
-                         const ::actors::Actor& a = program->actors[i];
-                         SCOPED_TRACE(testing::Message() << "actor " << int{i});
-                         const char* type = dynamic_cast<const ::actors::PlayerActor*>(&a)
-                                                ? "PlayerActor"
-                                            : dynamic_cast<const ::actors::WallFollowerActor*>(&a)
-                                                ? "WallFollowerActor"
-                                                : "Actor";
-                         EXPECT_STREQ(type, e.type);
+                         const actors::ActorStart& e = actors::actorStarts[i - 1u];
+                         const actors::Actor& a = program->actorTable[i];
+                         SCOPED_TRACE(e.who);
+                         const actors::ActorType type =
+                             dynamic_cast<const actors::PlayerActor*>(&a)
+                                 ? actors::ActorType::playerActor
+                             : dynamic_cast<const actors::WallFollowerActor*>(&a)
+                                 ? actors::ActorType::wallFollowerActor
+                                 : actors::ActorType::actor;
+                         EXPECT_EQ(type, e.type);
                          EXPECT_EQ(a.spriteBase, e.spriteBase);
                          EXPECT_EQ(a.roomCol, e.roomCol);
                          EXPECT_EQ(a.roomRow, e.roomRow);
@@ -349,11 +338,13 @@ TEST_F(ProgramTest, StartUpCreatesTheFourActorsInTheirTypes) {
                          // not drawn, still has the constructor's.
                          EXPECT_EQ(a.depthKey, i <= 3 ? e.roomRow * 176 + e.y : e.roomCol + e.x);
                          EXPECT_EQ(a.speech.view(), e.speech);
-                         EXPECT_EQ(a.speechShown, e.speechShown);
+                         // Frame 1 reveals the first character of the labels in the start room.
+                         const bool shown = e.roomCol == 13 && e.roomRow == 0 && *e.speech;
+                         EXPECT_EQ(a.speechShown, shown ? 1 : 0);
                          EXPECT_EQ(a.speechColor, e.speechColor);
                          EXPECT_EQ(a.script.view(), e.script);
                        }
-                       EXPECT_EQ(program->drawCount, 3);
+                       EXPECT_EQ(program->world.frame.drawCount, 3);
                      }}),
             0);
   EXPECT_TRUE(checked);
@@ -371,40 +362,41 @@ TEST_F(ProgramTest, HoldingRightTakesTheHeroIntoTheNextRoomAndTheScreenFollows) 
   ASSERT_EQ(run({.lastFrame = 62,
                  .framePresented =
                      [&](uint32_t) {
-                       const ::actors::Actor& hero = program->actors[1];
+                       const actors::Actor& hero = program->actorTable[1];
                        // Every frame shows the room the hero stood in as it began.
-                       EXPECT_EQ(program->currentRoomCol, hero.roomCol);
-                       EXPECT_EQ(program->currentRoomRow, hero.roomRow);
+                       EXPECT_EQ(program->world.frame.currentRoomCol, hero.roomCol);
+                       EXPECT_EQ(program->world.frame.currentRoomRow, hero.roomRow);
                        const uint8_t marker =
                            machine->vga().memory()[(8 + 8 * 16 + 8) * 320 + 5 + 6 * 16 + 8];
-                       EXPECT_EQ(marker, program->currentRoomCol == 13 ? 5 : 6);
-                       shown.push_back(program->currentRoomCol);
+                       EXPECT_EQ(marker, program->world.frame.currentRoomCol == 13 ? 5 : 6);
+                       shown.push_back(program->world.frame.currentRoomCol);
                      }},
                 input),
             0);
   EXPECT_EQ(shown.front(), 13);
   EXPECT_EQ(shown.back(), 26);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));  // one change, 13 to 26
-  EXPECT_EQ(program->actors[1].roomRow, 0);
-  EXPECT_EQ(program->actors[1].y, 16);
+  EXPECT_EQ(program->actorTable[1].roomRow, 0);
+  EXPECT_EQ(program->actorTable[1].y, 16);
 }
 
 TEST_F(ProgramTest, AScriptNumberAbove255EndsTheProgramWithError201) {
   writeLevel();
   const int code = run({.framePresented = [&](uint32_t frame) {
     // Read once the pause of the first command is over.
-    if (frame == 2) program->actors[2].script.assign("256-");
+    if (frame == 2) program->actorTable[2].script.assign("256-");
   }});
   EXPECT_EQ(code, 201);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\nRuntime error 201 at 1300:0174.\r\n");
   EXPECT_EQ(machine->vga().mode(), 0x03);
 }
 
-TEST_F(ProgramTest, ActorsPlayALongSessionOnAWalledLevel) {
+TEST_F(ProgramTest, ActorsStayInsideTheirRoomsAndTheMapThroughALongSession) {
+  // The input of the golden run walled-long-session: down to the openings' row, right through
+  // rooms while throwing now and then, then back left and up. Its frames are the golden
+  // files; this checks what the drawing relies on in every frame between them.
   level = testing_support::TestLevel::walledRooms();
   writeLevel();
-  // Down to the openings' row, then right through rooms while throwing now and then, then
-  // back left and up.
   using input::scan::ctrl;
   using input::scan::down;
   using input::scan::left;
@@ -426,43 +418,20 @@ TEST_F(ProgramTest, ActorsPlayALongSessionOnAWalledLevel) {
   key(2800, up, false);
   std::stable_sort(input.events.begin(), input.events.end(),
                    [](const InputEvent& a, const InputEvent& b) { return a.tick < b.tick; });
-  uint32_t flyingFrames = 0, throws = 0;
-  uint8_t lastDrawCount = 3;
-  std::vector<int16_t> heroRooms;
-  bool saidTheLastLine = false;
-  const ::actors::Actor* twin = nullptr;
   ASSERT_EQ(run({.lastFrame = 800,
                  .framePresented =
                      [&](uint32_t) {
                        for (uint8_t i = 1; i <= 3; ++i) {
-                         const ::actors::Actor& a = program->actors[i];
+                         const actors::Actor& a = program->actorTable[i];
                          SCOPED_TRACE(testing::Message() << "actor " << int{i});
-                         // Inside their rooms and the map, as the drawing relies on.
                          ASSERT_TRUE(a.x >= 0 && a.x <= 192 && a.y >= 0 && a.y <= 160);
                          ASSERT_TRUE(a.roomCol >= 0 && a.roomCol <= 247 && a.roomCol % 13 == 0);
                          ASSERT_TRUE(a.roomRow >= 0 && a.roomRow <= 209 && a.roomRow % 11 == 0);
                        }
-                       if (program->drawCount == 4) ++flyingFrames;
-                       if (program->drawCount == 4 && lastDrawCount == 3) ++throws;
-                       lastDrawCount = program->drawCount;
-                       if (heroRooms.empty() || heroRooms.back() != program->actors[1].roomCol)
-                         heroRooms.push_back(program->actors[1].roomCol);
-                       saidTheLastLine = saidTheLastLine || program->actors[2].speech.view() ==
-                                                                "I'm to old for this job !";
-                       twin = &program->actors[3];
                      }},
                 input),
             0);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
-  // Thrown again and again: each flight ended, by a catch or by leaving the room.
-  EXPECT_GE(throws, 3u);
-  EXPECT_LT(flyingFrames, 800u);
-  // Right through several rooms, then some of the way back.
-  ASSERT_GE(heroRooms.size(), 3u);
-  EXPECT_GT(*std::max_element(heroRooms.begin(), heroRooms.end()), heroRooms.back());
-  EXPECT_TRUE(saidTheLastLine);
-  ASSERT_NE(twin, nullptr);
-  EXPECT_FALSE(twin->roomCol == 0 && twin->roomRow == 0 && twin->x == 16 && twin->y == 16);
 }
 
 }  // namespace

@@ -138,13 +138,21 @@ class DesktopGame : public ::testing::Test {
     return code;
   }
 
+  // The recording so far: while the game runs it is written beside rec.txt, under a hidden
+  // temporary name, and renamed to rec.txt when the game ends.
+  std::string recordingSoFar() const {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().rfind(".rec.txt.", 0) == 0)
+        return readText(entry.path());
+    }
+    return readText(dir.path() / "rec.txt");
+  }
+
   // Waits until the recording holds `count` key lines: the game has taken them at a tick, so
   // it has also presented its first frame.
   void waitForRecordedKeys(std::size_t count) {
-    for (int i = 0; i < 3000 && recordedKeys(readText(dir.path() / "rec.txt")).size() < count; ++i)
-      usleep(10000);
-    ASSERT_GE(recordedKeys(readText(dir.path() / "rec.txt")).size(), count)
-        << readText(dir.path() / "rec.txt");
+    for (int i = 0; i < 3000 && recordedKeys(recordingSoFar()).size() < count; ++i) usleep(10000);
+    ASSERT_GE(recordedKeys(recordingSoFar()).size(), count) << recordingSoFar();
   }
 
   testing_support::TempDir dir;

@@ -94,11 +94,11 @@ TEST_F(HeadlessGame, StartRoomShowsTheHeroAndTheScriptedCharacterWithTheirLabels
   for (const image::IndexedImage* shot : {&f1, &f8}) {
     for (const Figure& f : shown) {
       SCOPED_TRACE(f.who);
-      for (int r = 0; r < 16; ++r) {
+      for (int row = 0; row < 16; ++row) {
         for (int c = 0; c < 16; ++c) {
-          const int16_t colour = figures[f.sprite][16 * r + c];
+          const int16_t colour = figures[f.sprite][16 * row + c];
           if (colour == testing_support::clearPixel) continue;
-          ASSERT_EQ(shot->at(5 + f.x + c, 8 + f.y + r), colour) << c << ", " << r;
+          ASSERT_EQ(shot->at(5 + f.x + c, 8 + f.y + row), colour) << c << ", " << row;
         }
       }
     }
@@ -175,6 +175,27 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
     EXPECT_EQ(said.substr(0, c.explanation.size()), c.explanation);
     EXPECT_EQ(said.back(), '\n');
   }
+}
+
+TEST_F(HeadlessGame, AClosedStandardOutputKeepsTheExitCode) {
+  const Result r = runCommand("cd " + dir.path().string() +
+                              " && bash -c 'set -o pipefail; " TARNBEL_EXE
+                              " --headless --data nowhere --frames 2 2>/dev/null | true'");
+  EXPECT_EQ(r.exitCode, 3);  // the folder's DOS error, not a broken pipe's 141
+}
+
+TEST_F(HeadlessGame, AnOutputThatWouldOverwriteAnInputIsRefused) {
+  std::ofstream(dir.path() / "r.txt") << "tarnbel-input 1\n0 key 0x48\n";
+  const Result replay = tarnbel("--headless --frames 3 --replay r.txt --record r.txt");
+  EXPECT_EQ(replay.exitCode, 2);
+  EXPECT_NE(replay.output.find("--record r.txt is the --replay recording"), std::string::npos)
+      << replay.output;
+  std::ifstream kept(dir.path() / "r.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}),
+            "tarnbel-input 1\n0 key 0x48\n");
+  const Result level = tarnbel("--headless --frames 3 --screenshot 1:EDITOR.DAT");
+  EXPECT_EQ(level.exitCode, 2);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "EDITOR.DAT"), 94576u);
 }
 
 TEST_F(HeadlessGame, AScreenshotOfAFrameNeverReachedIsAnError) {
@@ -283,12 +304,15 @@ TEST(HeadlessSignals, SigintAndSigtermEndTheGameAsEscapeDoes) {
         if (pid > 0 && kill(pid, SIGKILL) == 0) e2e::waitForExit(pid);
       }
     } guard{game};
-    // The recording's header is written once the machine exists, after the signals are taken.
-    const auto path = dir.path() / "rec.txt";
+    // The game has taken the signal once its mask of caught signals says so.
     auto started = [&] {
-      std::ifstream in(path);
-      std::string first;
-      return std::getline(in, first) && first == "tarnbel-input 1";
+      std::ifstream status("/proc/" + std::to_string(game) + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+        return (caught >> (signal - 1) & 1) != 0;
+      }
+      return false;
     };
     for (int i = 0; i < 3000 && !started(); ++i) usleep(10000);
     ASSERT_TRUE(started());

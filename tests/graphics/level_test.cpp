@@ -7,6 +7,7 @@
 
 #include "graphics/video.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 #include "support/test_level.h"
 
 namespace graphics {

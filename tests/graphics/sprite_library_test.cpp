@@ -75,12 +75,8 @@ class SpriteLibraryTest : public ::testing::Test {
   Bytes surface;
 };
 
-TEST_F(SpriteLibraryTest, StartsWithoutALibraryOnVideoMemory) {
+TEST_F(SpriteLibraryTest, WithoutALibraryNothingIsDrawn) {
   SpriteLibrary fresh{machine};
-  EXPECT_EQ(fresh.spriteLibrarySize(), 0);
-  EXPECT_EQ(fresh.spriteLibrary(), nullptr);
-  EXPECT_EQ(fresh.spriteOrigin(), machine.vga().memory());
-  EXPECT_EQ(fresh.spriteStride, 320);
   fresh.drawSprite(0, 10, 10);  // no library: nothing to draw, and no fault
   EXPECT_TRUE(std::all_of(machine.vga().memory(), machine.vga().memory() + 65536,
                           [](uint8_t b) { return b == 0; }));

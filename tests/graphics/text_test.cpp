@@ -71,15 +71,8 @@ class TextTest : public ::testing::Test {
   std::vector<uint8_t> expected;
   hosts::HeadlessHost host;
   platform::Machine machine{host};
-  Text text{machine};
+  Text text{machine.vga().memory()};
 };
-
-TEST_F(TextTest, StartsOnVideoMemoryInColour0) {
-  Text fresh{machine};
-  EXPECT_EQ(fresh.textSurface, machine.vga().memory());
-  EXPECT_EQ(fresh.textInk, 0);
-  EXPECT_EQ(fresh.textPaper, 0);
-}
 
 TEST_F(TextTest, GlyphAInkAndPaper) {
   struct Case {
@@ -127,7 +120,7 @@ TEST_F(TextTest, GlyphsFollowOneAnotherAtTheirAdvances) {
 }
 
 TEST_F(TextTest, Code0PaintsOnePaperColumnAndDoesNotMove) {
-  platform::ShortString s("A");
+  core::ShortString s("A");
   s.push_back(0);
   for (const uint8_t paper : {uint8_t{0}, uint8_t{255}}) {
     SCOPED_TRACE(static_cast<int>(paper));
@@ -142,7 +135,7 @@ TEST_F(TextTest, Code0PaintsOnePaperColumnAndDoesNotMove) {
     EXPECT_EQ(difference(), "");
   }
   // Between two glyphs the next one is drawn over that column.
-  platform::ShortString between("A");
+  core::ShortString between("A");
   between.push_back(0);
   between.push_back('A');
   EXPECT_EQ(text.drawText(10, 100, between), 12);

@@ -7,6 +7,7 @@
 
 #include "graphics/builtin_palette.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
 
 namespace graphics {
 namespace {

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/fatal_sites.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
 
@@ -271,27 +272,35 @@ TEST_F(MusicTest, AStreamThatBreaksTheFormatIsTheRangeError) {
     std::vector<uint8_t> stream;
     uint8_t channels;
     Writes writes;
-    platform::FarPtr site;
+    core::FarPtr site;
   };
   const Writes keyOff = {{0xB0, 0x00}};
   const Writes afterInstrument = concat({keyOff, instrumentI, {{0x40, 0x00}, {0x43, 0x00}}});
   Writes nineEnds;
   for (int ch = 0; ch < 9; ++ch) nineEnds.push_back({0xB0 + ch, 0x00});
   const Case cases[] = {
-      {"instrument after N", {'O', 0x03, 0x3F, 'a', 5}, 1, keyOff, instrumentRangeSite},
-      {"pitch byte 0x40", {'I', 0x03, 0x3F, 0x40, 5}, 1, afterInstrument, noteRangeSite},
+      {"instrument after N",
+       {'O', 0x03, 0x3F, 'a', 5},
+       1,
+       keyOff,
+       core::fatalSite::musicInstrument},
+      {"pitch byte 0x40",
+       {'I', 0x03, 0x3F, 0x40, 5},
+       1,
+       afterInstrument,
+       core::fatalSite::musicNote},
       {"two volumes",
        {0x03, 0x3F, 0x3F, 'a', 5},
        1,
        {{0xB0, 0x00}, {0x40, 0x00}, {0x43, 0x00}},
-       noteRangeSite},
+       core::fatalSite::musicNote},
       {"stream ends in an event",
        {0x03, 0x3F},
        1,
        {{0xB0, 0x00}, {0x40, 0x00}, {0x43, 0x00}},
-       streamRangeSite},
-      {"jump past the end", {0x5C, 0x40, 'a', 5}, 1, keyOff, streamRangeSite},
-      {"ten channels", {0x00}, 10, nineEnds, channelRangeSite},
+       core::fatalSite::musicStream},
+      {"jump past the end", {0x5C, 0x40, 'a', 5}, 1, keyOff, core::fatalSite::musicStream},
+      {"ten channels", {0x00}, 10, nineEnds, core::fatalSite::musicChannel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -122,12 +122,5 @@ TEST(Vga, Mode13ClearsVideoMemoryAndLoadsTheBiosColours) {
   EXPECT_EQ(vga.mode(), 0x03);
 }
 
-TEST(Vga, WidensSixBitValuesAsHostsShowThem) {
-  EXPECT_EQ(widenDac(0), 0);
-  EXPECT_EQ(widenDac(63), 255);
-  EXPECT_EQ(widenDac(42), 170);
-  EXPECT_EQ(widenDac(21), 85);
-}
-
 }  // namespace
 }  // namespace platform

@@ -1,5 +1,5 @@
 // A world for actor tests: a map of free floor with walls where a case puts them, the
-// controls, random draws a case may script, and a fatal error that throws.
+// controls, random draws a case may script, and a fatal error that throws. No machine.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +8,14 @@
 
 #include "actors/actor.h"
 #include "actors/world.h"
-#include "hosts/headless/headless_host.h"
-#include "input/joystick.h"
-#include "input/keyboard.h"
-#include "platform/machine.h"
+#include "input/key_table.h"
 
 namespace testing_support {
 
 // What the world's fatal-error call throws.
 struct FatalError {
-  platform::RuntimeError error;
-  platform::FarPtr site;
+  core::RuntimeError error;
+  core::FarPtr site;
 };
 
 // Cases play in the room whose top-left cell is (13, 11), away from the map's edges.
@@ -28,28 +25,20 @@ inline constexpr int16_t testRoomRow = 11;
 class ActorWorld {
  public:
   ActorWorld() {
-    joystick.calibrateJoystick();  // no stick: every test false
-    world = {
-        .levelMap = map.data(),
-        .keyTable = &keyTable,
-        .joystick = &joystick,
-        .random =
-            [this](uint16_t bound) {
-              bounds.push_back(bound);
-              if (draws.empty()) return machine.runtime().random(bound);
-              const uint16_t r = draws.front();
-              draws.pop_front();
-              return r;
-            },
-        .fatal =
-            [](platform::RuntimeError error, platform::FarPtr site) {
-              throw FatalError{error, site};
-            },
-        .boomerang = &boomerang,
-        .drawCount = &drawCount,
-        .currentRoomCol = &currentRoomCol,
-        .currentRoomRow = &currentRoomRow,
+    world.levelMap = map.data();
+    world.random = [this](uint16_t bound) {
+      bounds.push_back(bound);
+      if (draws.empty()) return fallbackDraw(bound);
+      const uint16_t r = draws.front();
+      draws.pop_front();
+      return r;
     };
+    world.fatal = [](core::RuntimeError error, core::FarPtr site) {
+      throw FatalError{error, site};
+    };
+    world.boomerang = &boomerang;
+    world.frame.currentRoomCol = testRoomCol;
+    world.frame.currentRoomRow = testRoomRow;
   }
   ActorWorld(const ActorWorld&) = delete;
   ActorWorld& operator=(const ActorWorld&) = delete;
@@ -70,20 +59,24 @@ class ActorWorld {
     walls(12, 0, 12, 10);
   }
 
+  // This frame's controls, as the driver hands them over.
+  actors::Controls& controls() { return world.controls; }
+  actors::FrameState& frame() { return world.frame; }
+
   std::vector<uint8_t> map = std::vector<uint8_t>(260 * 220, 1);
-  input::KeyTable keyTable;
-  hosts::HeadlessHost host;
-  platform::Machine machine{host};
-  input::Joystick joystick{machine};
-  // Draws handed out first, in order; after them the runtime's generator. Every bound asked
-  // for is kept.
+  // Draws handed out first, in order; after them a fixed generator of the same kind as the
+  // runtime's. Every bound asked for is kept.
   std::deque<uint16_t> draws;
   std::vector<uint16_t> bounds;
-  uint8_t drawCount = 3;
-  int16_t currentRoomCol = testRoomCol;
-  int16_t currentRoomRow = testRoomRow;
   actors::Actor boomerang{25, 0, 0, 0, 0};
   actors::World world;
+
+ private:
+  uint16_t fallbackDraw(uint16_t bound) {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return static_cast<uint16_t>((static_cast<uint64_t>(seed_) * bound) >> 32);
+  }
+  uint32_t seed_ = 0;
 };
 
 }  // namespace testing_support

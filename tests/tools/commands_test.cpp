@@ -24,7 +24,7 @@ struct ToolRun {
   std::string out, err;
 };
 
-ToolRun tool(std::vector<std::string> args) {
+ToolRun tool(const std::vector<std::string>& args) {
   std::ostringstream out, err;
   ToolRun r;
   r.code = assets::runTool(args, out, err);

@@ -898,7 +898,6 @@ Canvas paintTile(int number) {
     case wall::hayBale:
       return hayBale();
     case wall::darkRock:
-      return darkRock();
     default:
       return darkRock();
   }

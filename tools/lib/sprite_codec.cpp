@@ -1,6 +1,8 @@
 // Run-length sprite encoding and a checked decoder that draws as the blitter does.
 #include "lib/sprite_codec.h"
 
+#include "core/bytes.h"
+#include "graphics/sprite_records.h"
 #include "lib/asset_files.h"
 
 namespace assets {
@@ -99,14 +101,11 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
     result.faultCount = 1;
     return result;
   }
-  auto read16 = [&](std::size_t at) {
-    return static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8));
-  };
   // The table ends where the first sprite data begins: at the lowest offset it holds.
   std::size_t tableEnd = size;
   std::vector<uint32_t> offsets;
   for (std::size_t n = 0; 2 * n + 1 < tableEnd; ++n) {
-    const uint32_t offset = read16(2 * n);
+    const uint32_t offset = core::peek16(bytes.data() + 2 * n);
     offsets.push_back(offset);
     if (offset < 2 * (n + 1)) {
       result.faults.push_back("sprite " + std::to_string(n) + ": offset " + std::to_string(offset) +
@@ -124,50 +123,35 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
     SpriteCell cell;
     cell.fill(transparentPixel);
     const std::string name = "sprite " + std::to_string(n) + ": ";
-    std::size_t p = offsets[n];
-    uint32_t d = 0;  // destination offset from the sprite's origin, 16-bit like the blitter's
-    auto need = [&](std::size_t count) {
-      if (p + count <= size) return true;
-      fault(name + "data runs past the end of the library (offset " + std::to_string(p) + ")");
-      return false;
+    auto pastEnd = [&](uint32_t offset) {
+      fault(name + "data runs past the end of the library (offset " + std::to_string(offset) + ")");
     };
-    if (!need(2)) {
-      result.sprites.push_back(cell);
-      continue;
-    }
-    d = read16(p) & 0xFFFF;
-    p += 2;
-    bool ok = true;
-    for (int records = 1; ok; ++records) {
-      if (records > maxSpriteRecords) {
-        fault(name + "more than " + std::to_string(maxSpriteRecords) +
-              " run records, more than a 16 x 16 sprite needs (offset " + std::to_string(p) + ")");
-        break;
-      }
-      if (!need(1)) break;
-      const uint32_t length = bytes[p++];
-      if (!need(length)) break;
-      for (uint32_t i = 0; i < length; ++i) {
-        const uint32_t at = (d + i) & 0xFFFF;
-        const uint32_t y = at / spriteRowBytes, x = at % spriteRowBytes;
-        if (x >= spriteCellSize || y >= spriteCellSize) {
-          fault(name + "a run leaves its 16 x 16 cell (pixel " + std::to_string(x) + ", " +
-                std::to_string(y) + " of the 320-byte rows, data offset " + std::to_string(p + i) +
-                ")");
-          ok = false;
-          break;
-        }
-        cell[y * spriteCellSize + x] = bytes[p + i];
-      }
-      if (!ok) break;
-      p += length;
-      d = (d + length) & 0xFFFF;
-      if (!need(2)) break;
-      const uint32_t next = read16(p);
-      p += 2;
-      if (next == 0) break;
-      d = (d + next) & 0xFFFF;
-    }
+    const graphics::SpriteWalk walk = graphics::walkSpriteRecords(
+        bytes.data(), static_cast<uint32_t>(size), offsets[n],
+        [&](const graphics::SpriteRun& run) {
+          if (run.present < run.length) {
+            pastEnd(run.dataOffset);
+            return false;
+          }
+          for (uint32_t i = 0; i < run.length; ++i) {
+            const uint32_t at = (run.offset + i) & 0xFFFF;
+            const uint32_t y = at / spriteRowBytes, x = at % spriteRowBytes;
+            if (x >= spriteCellSize || y >= spriteCellSize) {
+              fault(name + "a run leaves its 16 x 16 cell (pixel " + std::to_string(x) + ", " +
+                    std::to_string(y) + " of the 320-byte rows, data offset " +
+                    std::to_string(run.dataOffset + i) + ")");
+              return false;
+            }
+            cell[y * spriteCellSize + x] = run.colours[i];
+          }
+          return true;
+        },
+        maxSpriteRecords);
+    if (walk.end == graphics::SpriteWalkEnd::pastLibrary) pastEnd(walk.offset);
+    if (walk.end == graphics::SpriteWalkEnd::tooManyRecords)
+      fault(name + "more than " + std::to_string(maxSpriteRecords) +
+            " run records, more than a 16 x 16 sprite needs (offset " +
+            std::to_string(walk.offset) + ")");
     result.sprites.push_back(cell);
   }
   result.faultCount = faultySprites;

@@ -2,7 +2,10 @@
 #include "lib/world_check.h"
 
 #include <algorithm>
+#include <span>
 
+#include "actors/actor.h"
+#include "actors/start_table.h"
 #include "graphics/level.h"
 
 namespace assets {
@@ -157,12 +160,14 @@ CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height
   for (int r = roomRows; r < mapRows; r += roomRows)
     for (int c = 0; c < mapColumns; ++c) opening("column " + std::to_string(c), c, r - 1, c, r);
 
-  // The probed cells of a start box: pixel columns 0 and 15, pixel rows 8 and 15.
-  for (const ActorStart& a : actorStarts) {
+  // The cells a start box collides with. The boomerang's start (index 4) is no place: it is
+  // neither drawn nor moved before a throw puts it on the hero.
+  for (const actors::ActorStart& a : std::span(actors::actorStarts).first(3)) {
+    const actors::ProbeCells cells = actors::probeCells(a.x, a.y);
     bool blocked = false;
-    for (int py : {a.y + 8, a.y + 15})
-      for (int px : {a.x, a.x + 15})
-        if (isWall(at(a.roomCol + px / 16, a.roomRow + py / 16))) blocked = true;
+    for (int row : {cells.rowTop, cells.rowBottom})
+      for (int col : {cells.colLeft, cells.colRight})
+        if (isWall(at(a.roomCol + col, a.roomRow + row))) blocked = true;
     if (blocked)
       report.add(FaultKind::actorOnWall, std::string(a.who) + " starts at (" + std::to_string(a.x) +
                                              ", " + std::to_string(a.y) + ") in " +
@@ -171,8 +176,10 @@ CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height
 
   // On foot an actor goes from a floor cell to each of its four neighbours that is floor; a
   // room edge is crossed the same way, so a flood over the whole map finds what is reachable.
-  const int startCol = heroStart.roomCol + heroStart.x / 16;
-  const int startRow = heroStart.roomRow + (heroStart.y + 8) / 16;
+  const actors::ActorStart& hero = actors::actorStarts[0];
+  const actors::ProbeCells heroCells = actors::probeCells(hero.x, hero.y);
+  const int startCol = hero.roomCol + heroCells.colLeft;
+  const int startRow = hero.roomRow + heroCells.rowTop;
   std::vector<bool> reached(tiles.size(), false);
   if (!isWall(at(startCol, startRow))) {
     std::vector<int> todo{startRow * mapColumns + startCol};
@@ -199,9 +206,9 @@ CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height
         for (int c = rc; c < rc + roomColumns && !any; ++c)
           any = reached[static_cast<std::size_t>(r) * mapColumns + c];
       if (!any)
-        report.add(
-            FaultKind::unreachableRoom,
-            room(rc, rr) + ": cannot be reached on foot from the hero's start in room (13, 0)");
+        report.add(FaultKind::unreachableRoom,
+                   room(rc, rr) + ": cannot be reached on foot from the hero's start in " +
+                       room(hero.roomCol, hero.roomRow));
     }
   return report;
 }

@@ -12,19 +12,6 @@
 
 namespace assets {
 
-// Where the game puts its actors at start-up: room (map column and row of its top-left cell)
-// and the pixel position of the 16 x 16 box inside it.
-struct ActorStart {
-  const char* who;
-  int roomCol, roomRow, x, y;
-};
-inline constexpr ActorStart actorStarts[] = {
-    {"the hero", 13, 0, 32, 16},
-    {"the scripted character", 13, 0, 80, 32},
-    {"the wall follower", 0, 0, 16, 16},
-};
-inline constexpr ActorStart heroStart = actorStarts[0];
-
 // True for a tile number the actors cannot walk on.
 inline bool isWall(uint32_t tile) {
   return tile >= graphics::firstWallTile;

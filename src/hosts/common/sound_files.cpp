@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "hosts/common/opl_timing.h"
 
@@ -29,14 +28,20 @@ uint32_t clamp32(uint64_t v) {
   return static_cast<uint32_t>(std::min<uint64_t>(v, UINT32_MAX));
 }
 
+// A four-character tag of a RIFF or VGM header, without its string's end.
+void setTag(uint8_t* at, const char (&tag)[5]) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(tag[i]);
+}
+
 constexpr std::size_t wavHeaderBytes = 44;
 
 std::array<uint8_t, wavHeaderBytes> wavHeader(uint64_t dataBytes) {
   std::array<uint8_t, wavHeaderBytes> h{};
   uint8_t* p = h.data();
-  std::memcpy(p, "RIFF", 4);
+  setTag(p, "RIFF");
   set32(p + 4, clamp32(36 + dataBytes));
-  std::memcpy(p + 8, "WAVEfmt ", 8);
+  setTag(p + 8, "WAVE");
+  setTag(p + 12, "fmt ");
   set32(p + 16, 16);
   set16(p + 20, 1);  // PCM
   set16(p + 22, 1);  // mono
@@ -44,7 +49,7 @@ std::array<uint8_t, wavHeaderBytes> wavHeader(uint64_t dataBytes) {
   set32(p + 28, oplChipRateHz * 2);  // bytes a second
   set16(p + 32, 2);                  // bytes a frame
   set16(p + 34, 16);                 // bits a sample
-  std::memcpy(p + 36, "data", 4);
+  setTag(p + 36, "data");
   set32(p + 40, clamp32(dataBytes));
   return h;
 }

@@ -158,8 +158,8 @@ void SdlHost::readController(platform::InputEvent& stick, platform::InputEvent& 
     return;
   }
   const bool twoAxes = SDL_JoystickNumAxes(joystick_) >= 2;
-  stick.x = stickReads(twoAxes ? SDL_JoystickGetAxis(joystick_, 0) : 0);
-  stick.y = stickReads(twoAxes ? SDL_JoystickGetAxis(joystick_, 1) : 0);
+  stick.x = stickReads(twoAxes ? SDL_JoystickGetAxis(joystick_, 0) : Sint16{0});
+  stick.y = stickReads(twoAxes ? SDL_JoystickGetAxis(joystick_, 1) : Sint16{0});
   buttons.button1 = SDL_JoystickNumButtons(joystick_) > 0 && SDL_JoystickGetButton(joystick_, 0);
   buttons.button2 = SDL_JoystickNumButtons(joystick_) > 1 && SDL_JoystickGetButton(joystick_, 1);
 }

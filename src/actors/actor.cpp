@@ -1,0 +1,195 @@
+// The base actor: construction, movement by steps with room changes and tile collision, and
+// the script interpreter with the random walk of an actor that has no script.
+#include "actors/actor.h"
+
+#include "core/fatal_sites.h"
+#include "graphics/level.h"
+
+namespace actors {
+namespace {
+
+constexpr int16_t tileSteps = 4;
+constexpr uint16_t randomWalkBound = 64;  // each axis walks -32 .. 31 steps
+
+}  // namespace
+
+Delta facingDelta(int16_t facing, int16_t pixels) {
+  const auto minus = static_cast<int16_t>(-pixels);
+  switch (facing) {
+    case direction::down:
+      return {0, pixels};
+    case direction::left:
+      return {minus, 0};
+    case direction::up:
+      return {0, minus};
+    case direction::right:
+      return {pixels, 0};
+    default:
+      return {};
+  }
+}
+
+Actor::Actor(int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x, int16_t y)
+    : spriteBase(spriteBase),
+      roomCol(roomCol),
+      roomRow(roomRow),
+      x(x),
+      y(y),
+      depthKey(roomCol + x) {}
+
+void Actor::applySteps(const World& world) {
+  // Decided before any move: the walk cycles also while a blocked actor pushes at a wall.
+  animStep = (stepsX == 0 && stepsY == 0) ? int16_t{0} : static_cast<int16_t>((animStep + 1) % 4);
+  if (stepsY > 0) {
+    stepsY = tryMove(world, 0, stepPixels) ? static_cast<int16_t>(stepsY - 1) : int16_t{0};
+    facing = direction::down;
+  }
+  if (stepsY < 0) {
+    stepsY = tryMove(world, 0, -stepPixels) ? static_cast<int16_t>(stepsY + 1) : int16_t{0};
+    facing = direction::up;
+  }
+  if (stepsX > 0) {
+    stepsX = tryMove(world, stepPixels, 0) ? static_cast<int16_t>(stepsX - 1) : int16_t{0};
+    facing = direction::right;
+  }
+  if (stepsX < 0) {
+    stepsX = tryMove(world, -stepPixels, 0) ? static_cast<int16_t>(stepsX + 1) : int16_t{0};
+    facing = direction::left;
+  }
+}
+
+bool Actor::tryMove(const World& world, int16_t dx, int16_t dy) {
+  constexpr int roomColumns = graphics::roomColumns;
+  constexpr int roomRows = graphics::roomRows;
+  // The edges are tested left, right, top, bottom, before any probe. A crossing shifts the
+  // coordinate by the room size less the box, from the position before the move, and counts
+  // as a move whatever lies beyond; only leaving the map is refused.
+  const int nx = x + dx;
+  if (nx < 0) {
+    if (roomCol - roomColumns < 0) return false;
+    roomCol = static_cast<int16_t>(roomCol - roomColumns);
+    x = static_cast<int16_t>(x + roomMaxX);
+    return true;
+  }
+  const ProbeCells columns = probeCells(nx, 0);
+  if (columns.colRight > roomColumns - 1) {
+    if (roomCol + roomColumns > lastRoomCol) return false;
+    roomCol = static_cast<int16_t>(roomCol + roomColumns);
+    x = static_cast<int16_t>(x - roomMaxX);
+    return true;
+  }
+  const int ny = y + dy;
+  if (ny < 0) {
+    if (roomRow - roomRows < 0) return false;
+    roomRow = static_cast<int16_t>(roomRow - roomRows);
+    y = static_cast<int16_t>(y + roomMaxY);
+    return true;
+  }
+  const ProbeCells cells = probeCells(nx, ny);
+  if (cells.rowBottom > roomRows - 1) {
+    if (roomRow + roomRows > lastRoomRow) return false;
+    roomRow = static_cast<int16_t>(roomRow + roomRows);
+    y = static_cast<int16_t>(y - roomMaxY);
+    return true;
+  }
+  const int left = roomCol + cells.colLeft, right = roomCol + cells.colRight;
+  const int top = roomRow + cells.rowTop, bottom = roomRow + cells.rowBottom;
+  if (world.isWall(left, top) || world.isWall(right, top) || world.isWall(left, bottom) ||
+      world.isWall(right, bottom)) {
+    return false;
+  }
+  x = static_cast<int16_t>(nx);
+  y = static_cast<int16_t>(ny);
+  return true;
+}
+
+CommandStart commandStart(uint8_t c) {
+  if (c >= '1' && c <= '9') return CommandStart::number;
+  if (c == '"') return CommandStart::text;
+  return CommandStart::single;
+}
+
+WalkSteps walkSteps(uint8_t c) {
+  switch (c) {
+    case 'u':
+      return {false, -tileSteps};
+    case 'd':
+      return {false, tileSteps};
+    case 'l':
+      return {true, -tileSteps};
+    case 'r':
+      return {true, tileSteps};
+    default:
+      return {};
+  }
+}
+
+void Actor::think(World& world) {
+  // Pending steps suspend the script: neither the pause counts nor the position moves.
+  if (stepsX == 0 && stepsY == 0) {
+    // Tested first on every idle think, also while a pause runs: the last command's pause
+    // then passes at position 0, and the script starts over once it is done.
+    if (scriptPos == script.length()) scriptPos = 0;
+    if (script.empty()) {
+      stepsX = static_cast<int16_t>(world.random(randomWalkBound) - 32);
+      stepsY = static_cast<int16_t>(world.random(randomWalkBound) - 32);
+    } else {
+      bool readText = false;
+      if (scriptWait == 0) {
+        ++scriptPos;
+        switch (commandStart(script.at(scriptPos))) {
+          case CommandStart::number:
+            readScriptNumber(world);
+            break;
+          case CommandStart::text:
+            readScriptText();
+            readText = true;
+            break;
+          case CommandStart::single:
+            break;
+        }
+      } else {
+        --scriptWait;
+      }
+      // The character under the position acts: a number's companion (at once and at every
+      // idle think of its pause) or a walk letter on its own. A text's closing quote does
+      // nothing, and a text cut short by the script's end leaves its last character, which
+      // is speech and must not walk.
+      if (scriptPos != 0 && !readText) {
+        const WalkSteps walk = walkSteps(script.at(scriptPos));
+        if (walk.steps != 0) (walk.horizontal ? stepsX : stepsY) = walk.steps;
+      }
+    }
+  }
+  applySteps(world);
+}
+
+void Actor::readScriptNumber(const World& world) {
+  // Starts on the first digit and ends on the companion. A number that runs to the end of
+  // the script ends there, on its last digit, with no companion: nothing past the end is read.
+  unsigned value = 0;
+  for (;;) {
+    value = value * 10 + (script.at(scriptPos) - '0');
+    if (value > 255)
+      world.fatalError(core::RuntimeError::rangeCheck, core::fatalSite::scriptNumber);
+    if (scriptPos == script.length()) break;
+    ++scriptPos;
+    if (!isScriptDigit(script.at(scriptPos))) break;
+  }
+  scriptWait = static_cast<uint8_t>(value);
+}
+
+void Actor::readScriptText() {
+  // Starts on the opening quote and ends on the closing one, or on the script's last
+  // character when the closing quote is missing.
+  speech.clear();
+  speechShown = 0;
+  while (scriptPos < script.length()) {
+    ++scriptPos;
+    const uint8_t c = script.at(scriptPos);
+    if (c == '"') return;
+    speech.push_back(c);
+  }
+}
+
+}  // namespace actors
