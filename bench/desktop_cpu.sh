@@ -35,7 +35,7 @@ fi
 
 # user sys wall for one run of the game
 timeGame() {
-  /usr/bin/time -f "%U %S %e" -o "$tmp/time" "$game" --data "$tmp" "$@" >/dev/null 2>"$tmp/err" || {
+  /usr/bin/time -f "%U %S %e %M" -o "$tmp/time" "$game" --data "$tmp" "$@" >/dev/null 2>"$tmp/err" || {
     cat "$tmp/err" >&2
     exit 1
   }
@@ -45,18 +45,19 @@ timeGame() {
 # One run each, in one session: the game silent, with its music on Nuked (the default) and on
 # the fastest emulator, and a 1-frame run for start-up and exit; then DOSBox silent and with
 # a note sounding on its OPL2.
-read -r nu ns ne < <(timeGame --frames 250 --opl none)
-read -r gu gs ge < <(timeGame --frames 250)
-read -r wu ws we < <(timeGame --frames 250 --opl woody)
-read -r su ss se < <(timeGame --frames 1 --opl none)
+read -r nu ns ne nm < <(timeGame --frames 250 --opl none)
+read -r gu gs ge gm < <(timeGame --frames 250)
+read -r wu ws we wm < <(timeGame --frames 250 --opl woody)
+read -r su ss se sm < <(timeGame --frames 1 --opl none)
 dosbox=$("$loop/run.sh")
-read -r du ds dw < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s.*/\1 \2 \3/' <<<"$dosbox")
+read -r du ds dw dm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosbox")
 dosboxMusic=$("$loop/run.sh" music)
-read -r mu ms mw < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s.*/\1 \2 \3/' <<<"$dosboxMusic")
+read -r mu ms mw mm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosboxMusic")
 
 awk -v nu="$nu" -v ns="$ns" -v ne="$ne" -v gu="$gu" -v gs="$gs" -v ge="$ge" \
     -v wu="$wu" -v ws="$ws" -v we="$we" -v su="$su" -v ss="$ss" -v se="$se" \
-    -v du="$du" -v ds="$ds" -v dw="$dw" -v mu="$mu" -v ms="$ms" -v mw="$mw" 'BEGIN {
+    -v du="$du" -v ds="$ds" -v dw="$dw" -v mu="$mu" -v ms="$ms" -v mw="$mw" \
+    -v nm="$nm" -v gm="$gm" -v wm="$wm" -v dm="$dm" -v mm="$mm" 'BEGIN {
   n = nu + ns; g = gu + gs; w = wu + ws; s = su + ss; d = du + ds; m = mu + ms
   printf "tarnbel silent (--opl none), 250 frames: %.2fs CPU over %.2fs wall: %.1f%% of one core\n", n, ne, 100 * n / ne
   printf "tarnbel with music (nuked):          %.2fs CPU over %.2fs wall: %.1f%% of one core\n", g, ge, 100 * g / ge
@@ -66,4 +67,6 @@ awk -v nu="$nu" -v ns="$ns" -v ne="$ne" -v gu="$gu" -v gs="$gs" -v ge="$ge" \
   printf "dosbox, the same loop, silent:       %.2fs CPU over %.2fs wall: %.1f%% of one core\n", d, dw, 100 * d / dw
   printf "dosbox, the loop with a note:        %.2fs CPU over %.2fs wall: %.1f%% of one core\n", m, mw, 100 * m / mw
   printf "dosbox / tarnbel CPU, silent: %.1fx; with music: %.1fx (nuked), %.1fx (woody)\n", d / n, m / g, m / w
+  printf "peak memory: tarnbel silent %d KB, nuked %d KB, woody %d KB; dosbox %d KB, with a note %d KB\n", nm, gm, wm, dm, mm
+  printf "figures: %.2f %.2f %.2f %.2f %.2f %d %d %d %d\n", 100 * n / ne, 100 * g / ge, 100 * w / we, 100 * d / dw, 100 * m / mw, nm, gm, dm, mm
 }'

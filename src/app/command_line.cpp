@@ -74,7 +74,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.recordPath = value();
     } else if (arg == "--video") {
       cl.videoPath = value();
-      if (!hosts::VideoRecorder::knownExtension(cl.videoPath))
+      if (!hosts::knownVideoExtension(cl.videoPath))
         throw UsageError("--video needs a file ending in .mkv, .mp4, .webm or .gif, not \"" +
                          cl.videoPath + "\"");
     } else if (arg == "--wav") {

@@ -1,6 +1,8 @@
 // Words for the program's exit codes.
 #include "app/explain.h"
 
+#include "core/fatal_sites.h"
+
 #include "graphics/level.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -14,6 +16,35 @@ std::string folderName(const ExitContext& c) {
 
 std::string dataHint(const ExitContext& c) {
   return c.dataDirectoryGiven ? "" : " (--data DIR reads the data files from DIR)";
+}
+
+// What ran out of its range or its memory at each site of the program.
+std::string whatFailedAt(core::FarPtr site) {
+  namespace f = core::fatalSite;
+  struct Site {
+    core::FarPtr at;
+    const char* what;
+  };
+  static const Site sites[] = {
+      {f::levelMapAllocation, "allocating the map's 57200 bytes"},
+      {f::tileBlockAllocation, "allocating the tiles' 37180 bytes"},
+      {f::backgroundAllocation, "allocating the background frame"},
+      {f::backBufferAllocation, "allocating the back frame"},
+      {f::spriteAllocation, "allocating the sprite library"},
+      {f::keyTableIndex, "a key outside the key table"},
+      {f::roomRange, "a room outside the map: an actor walked off its edge"},
+      {f::actorIndex, "an actor number outside 1 to 4"},
+      {f::scriptNumber, "a number over 255 in the scripted character's script"},
+      {f::drawOrderPosition, "a position in the drawing order outside 1 to 4"},
+      {f::spriteFileSize, "SPRITELIB.DAT is larger than the 65535 bytes the game can hold"},
+      {f::musicChannel, "a music channel outside the chip's nine"},
+      {f::musicInstrument, "an instrument letter after N in a song"},
+      {f::musicNote, "a byte in a song's pitch place that is no note"},
+      {f::musicStream, "a song read past its end"},
+  };
+  for (const Site& s : sites)
+    if (s.at == site) return s.what;
+  return "";
 }
 
 }  // namespace
@@ -51,11 +82,14 @@ std::optional<std::string> explainExit(const ExitContext& c) {
                " bytes of a level (palette, tiles and map)";
       }
       return "tarnbel: " + level + " in " + folderName(c) + " could not be read to its end";
-    case static_cast<int>(platform::RuntimeError::rangeCheck):
-      return "tarnbel: a value went out of its range (runtime error 201): the data or a script "
-             "asked for something the game does not have";
-    case static_cast<int>(platform::RuntimeError::heapOverflow):
-      return "tarnbel: the game ran out of memory (runtime error 203)";
+    case static_cast<int>(platform::RuntimeError::rangeCheck): {
+      const std::string what = whatFailedAt(c.errorAddress);
+      return "tarnbel: a value went out of its range" + (what.empty() ? "" : ": " + what);
+    }
+    case static_cast<int>(platform::RuntimeError::heapOverflow): {
+      const std::string what = whatFailedAt(c.errorAddress);
+      return "tarnbel: the game ran out of memory" + (what.empty() ? "" : ", " + what);
+    }
     case static_cast<int>(platform::RuntimeError::arithmeticOverflow):
       return "tarnbel: a calculation overflowed (runtime error 215)";
     default:

@@ -159,12 +159,13 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
   }
 
-  std::optional<hosts::VideoRecorder> video;
+  std::unique_ptr<hosts::VideoRecorder> video;
   if (!cl.videoPath.empty()) {
     try {
-      video.emplace(cl.videoPath, hosts::VideoOptions{.scale = cl.scale > 0 ? cl.scale : 3,
-                                                      .aspect = cl.aspect,
-                                                      .oplEmulator = cl.oplEmulator});
+      video = hosts::openVideoRecorder(cl.videoPath,
+                                       hosts::VideoOptions{.scale = cl.scale > 0 ? cl.scale : 3,
+                                                           .aspect = cl.aspect,
+                                                           .oplEmulator = cl.oplEmulator});
     } catch (const hosts::VideoError& e) {
       err << "tarnbel: " << e.what() << "\n";
       return 1;
@@ -205,13 +206,13 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   const bool showProgress = video && cl.headless;
   options.framePresented = [&](uint32_t frame) {
     framesPresented = frame;
-    if (video && !outputFailed) {
-      try {
-        video->frame(machine.vga(), machine.nowClocks());
-      } catch (const hosts::VideoError& e) {
-        err << "tarnbel: " << e.what() << "\n";
+    if (video) {
+      if (const std::string failed = video->frame(machine.vga(), machine.nowClocks());
+          !failed.empty()) {
+        err << "tarnbel: " << failed << "\n";
         outputFailed = true;
-        video.reset();
+        video.reset();  // the clip is lost; the game plays on
+        return;
       }
       // Headless recordings run as fast as the encoder: say how far they have got.
       if (showProgress && frame % 250 == 0) {
@@ -262,10 +263,8 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     outputFailed = true;
   }
   if (video) {
-    try {
-      video->finish(machine.nowClocks());
-    } catch (const hosts::VideoError& e) {
-      err << "tarnbel: " << e.what() << "\n";
+    if (const std::string failed = video->finish(machine.nowClocks()); !failed.empty()) {
+      err << "tarnbel: " << failed << "\n";
       outputFailed = true;
     }
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fatal_sites.h"
+
 namespace app {
 namespace {
 
@@ -43,6 +45,21 @@ TEST(ExplainExit, SaysWhatTheCodeMeansForTheRun) {
     SCOPED_TRACE(c.context.code);
     EXPECT_EQ(explainExit(c.context), c.line);
   }
+  // The range and memory errors say what ran out, from where the program reported it.
+  ExitContext offTheMap = fatal(201);
+  offTheMap.errorAddress = core::fatalSite::roomRange;
+  EXPECT_EQ(explainExit(offTheMap),
+            "tarnbel: a value went out of its range: a room outside the map: an actor walked off "
+            "its edge");
+  ExitContext badSong = fatal(201);
+  badSong.errorAddress = core::fatalSite::musicNote;
+  EXPECT_EQ(
+      explainExit(badSong),
+      "tarnbel: a value went out of its range: a byte in a song's pitch place that is no note");
+  ExitContext noMemory = fatal(203);
+  noMemory.errorAddress = core::fatalSite::levelMapAllocation;
+  EXPECT_EQ(explainExit(noMemory),
+            "tarnbel: the game ran out of memory, allocating the map's 57200 bytes");
   // Every fatal code gets a line of its own.
   for (int code : {5, 201, 203, 215, 4, 77}) {
     const std::optional<std::string> line = explainExit(fatal(code));

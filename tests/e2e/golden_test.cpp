@@ -76,6 +76,23 @@ std::string describePngDifference(const fs::path& expected, const fs::path& actu
   return s.str();
 }
 
+// The first line where two OPL logs part, with the line each has there.
+std::string describeLogDifference(const fs::path& expected, const fs::path& actual) {
+  std::ifstream want(expected), got(actual);
+  std::string a, b;
+  for (int line = 1;; ++line) {
+    const bool moreWant = static_cast<bool>(std::getline(want, a));
+    const bool moreGot = static_cast<bool>(std::getline(got, b));
+    if (!moreWant && !moreGot) return "the same lines, but not the same bytes";
+    if (!moreWant || !moreGot || a != b) {
+      std::ostringstream s;
+      s << "line " << line << " is \"" << (moreGot ? b : "(the end)") << "\", expected \""
+        << (moreWant ? a : "(the end)") << "\"";
+      return s.str();
+    }
+  }
+}
+
 struct GoldenRun {
   std::string name;  // the recording's file name without .txt
   std::string world;
@@ -90,6 +107,8 @@ struct GoldenRun {
       out.push_back({fileName, "--screenshot " + std::to_string(frame) + ":" + fileName,
                      describePngDifference});
     }
+    // Every register write the music made, with its tick.
+    out.push_back({"opl.txt", "--opl-log opl.txt", describeLogDifference});
     return out;
   }
 };

@@ -49,6 +49,7 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
   const std::set<std::string> expected = {
       "usr/bin/tarnbel",
       "usr/bin/tarnbel-assets",
+      "usr/lib/tarnbel/tarnbel-video.so",
       "usr/share/applications/tarnbel.desktop",
       "usr/share/doc/tarnbel/LICENSE",
       "usr/share/doc/tarnbel/README.md",
@@ -73,6 +74,12 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
   EXPECT_EQ(played.exitCode, 0) << played.output;
   EXPECT_EQ(played.output, "Thank you for using Tarnbel\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.png"));
+  // The video encoders come from their module, where the package put it.
+  const e2e::Result clip = e2e::runCommand("cd " + d + "/empty && XDG_DATA_DIRS=" + root +
+                                           "/usr/share " + root +
+                                           "/usr/bin/tarnbel --headless --frames 5 --video a.gif");
+  EXPECT_EQ(clip.exitCode, 0) << clip.output;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.gif"));
   const e2e::Result man =
       e2e::runCommand("man -l " + root + "/usr/share/man/man6/tarnbel.6.gz | head -3");
   EXPECT_NE(man.output.find("TARNBEL(6)"), std::string::npos) << man.output;

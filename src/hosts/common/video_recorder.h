@@ -1,5 +1,7 @@
-// Clips of a run: its frames and its music through FFmpeg's libraries, stamped with machine
-// time, so that a window and its headless replay record the same clip.
+// Clips of a run: its frames and its music, stamped with machine time, so that a window and
+// its headless replay record the same clip. The encoders are FFmpeg's, in a module of their
+// own that is loaded only for a recording, so that the game does not pay for loading FFmpeg's
+// libraries at every start.
 #pragma once
 
 #include <cstdint>
@@ -25,28 +27,32 @@ struct VideoOptions {
 
 // The format follows the extension: .mkv lossless FFV1 with FLAC at the chip's rate, .mp4
 // H.264 with AAC, .webm VP9 with Opus, .gif an animated GIF in the frame's own palette and no
-// sound. The file is written beside its place and renamed into it by finish().
+// sound. The file is written beside its place and renamed into it by finish(). Failures come
+// back as a message (empty when all is well): the recorder lives in the module.
 class VideoRecorder {
  public:
-  // Throws VideoError for an extension it does not know, or an encoder or file it cannot open.
-  VideoRecorder(const std::string& path, const VideoOptions& options);
-  ~VideoRecorder();
-  VideoRecorder(const VideoRecorder&) = delete;
-  VideoRecorder& operator=(const VideoRecorder&) = delete;
-
+  virtual ~VideoRecorder() = default;
   // The frame in video memory, presented at machine time `clocks`. Main flow.
-  void frame(const platform::Vga& vga, uint64_t clocks);
-  // A synthesiser write, in order.
-  void write(const platform::OplWrite& write);
-  // Ends the clip at machine time `endClocks`. Throws VideoError when it cannot be completed.
-  void finish(uint64_t endClocks);
-
-  uint32_t framesWritten() const;
-  static bool knownExtension(const std::string& path);
-
- private:
-  struct State;
-  std::unique_ptr<State> s_;
+  virtual std::string frame(const platform::Vga& vga, uint64_t clocks) = 0;
+  // A synthesiser write, in order; a failure is kept for finish() to report.
+  virtual void write(const platform::OplWrite& write) = 0;
+  // Ends the clip at machine time `endClocks` and puts the file in place.
+  virtual std::string finish(uint64_t endClocks) = 0;
+  virtual uint32_t framesWritten() const = 0;
 };
+
+bool knownVideoExtension(const std::string& path);
+
+// Loads the encoders' module (beside the executable, or where it is installed) and opens a
+// recorder on `path`. Throws VideoError naming `path` for an extension it does not know, a
+// module that cannot be loaded, or an encoder or file that cannot be opened.
+std::unique_ptr<VideoRecorder> openVideoRecorder(const std::string& path,
+                                                 const VideoOptions& options);
+
+// What the module exports, under C linkage so that it can be looked up by name: a recorder,
+// or null with the reason in `error`.
+using OpenVideoRecorderFunction = VideoRecorder* (*)(const char* path, const VideoOptions* options,
+                                                     std::string* error);
+inline constexpr const char* openVideoRecorderSymbol = "tarnbelOpenVideoRecorder";
 
 }  // namespace hosts

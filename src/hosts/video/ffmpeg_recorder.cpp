@@ -1,4 +1,4 @@
-// Encoding frames and sound with libavformat and libavcodec.
+// The video module: encoding frames and sound with libavformat and libavcodec.
 #include "hosts/common/video_recorder.h"
 
 extern "C" {
@@ -61,7 +61,7 @@ std::string avError(int code) {
 
 }  // namespace
 
-struct VideoRecorder::State {
+struct State {
   std::string path, tempPath;
   const Format* format = nullptr;
   VideoOptions options;
@@ -255,11 +255,24 @@ struct VideoRecorder::State {
   }
 };
 
-bool VideoRecorder::knownExtension(const std::string& path) {
-  return formatFor(path) != nullptr;
-}
+// Drains the encoders, writes the trailer and renames the clip into place.
+void finishClip(State& s, uint64_t endClocks);
 
-VideoRecorder::VideoRecorder(const std::string& path, const VideoOptions& options)
+class FfmpegRecorder : public VideoRecorder {
+ public:
+  FfmpegRecorder(const std::string& path, const VideoOptions& options);
+  std::string frame(const platform::Vga& vga, uint64_t clocks) override;
+  void write(const platform::OplWrite& write) override;
+  std::string finish(uint64_t endClocks) override;
+  uint32_t framesWritten() const override { return s_->frames; }
+
+ private:
+  void encodeFrame(const platform::Vga& vga, uint64_t clocks);
+  std::unique_ptr<State> s_;
+  std::string writeError_;  // the first failure of a write, for finish to report
+};
+
+FfmpegRecorder::FfmpegRecorder(const std::string& path, const VideoOptions& options)
     : s_(std::make_unique<State>()) {
   // The libraries' own chatter stays out of the game's messages; errors are reported here.
   av_log_set_level(AV_LOG_ERROR);
@@ -283,13 +296,16 @@ VideoRecorder::VideoRecorder(const std::string& path, const VideoOptions& option
   s_->packet = av_packet_alloc();
 }
 
-VideoRecorder::~VideoRecorder() = default;
-
-uint32_t VideoRecorder::framesWritten() const {
-  return s_->frames;
+std::string FfmpegRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
+  try {
+    encodeFrame(vga, clocks);
+    return {};
+  } catch (const VideoError& e) {
+    return e.what();
+  }
 }
 
-void VideoRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
+void FfmpegRecorder::encodeFrame(const platform::Vga& vga, uint64_t clocks) {
   State& s = *s_;
   // Frames at their machine time; one late by a tick or more keeps its place in the order.
   const int64_t pts = std::max<int64_t>(
@@ -331,14 +347,27 @@ void VideoRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
   ++s.frames;
 }
 
-void VideoRecorder::write(const platform::OplWrite& write) {
-  if (!s_->audio) return;
-  s_->renderTo(sampleAt(write.clocks, oplChipRateHz), false);
-  s_->renderer->write(write.reg, write.value);
+void FfmpegRecorder::write(const platform::OplWrite& write) {
+  if (!s_->audio || !writeError_.empty()) return;
+  try {
+    s_->renderTo(sampleAt(write.clocks, oplChipRateHz), false);
+    s_->renderer->write(write.reg, write.value);
+  } catch (const VideoError& e) {
+    writeError_ = e.what();
+  }
 }
 
-void VideoRecorder::finish(uint64_t endClocks) {
-  State& s = *s_;
+std::string FfmpegRecorder::finish(uint64_t endClocks) {
+  if (!writeError_.empty()) return writeError_;
+  try {
+    finishClip(*s_, endClocks);
+    return {};
+  } catch (const VideoError& e) {
+    return e.what();
+  }
+}
+
+void finishClip(State& s, uint64_t endClocks) {
   if (s.audio) s.renderTo(sampleAt(endClocks, oplChipRateHz), true);
   s.encode(s.video, s.videoStream, nullptr);
   if (s.audio) s.encode(s.audio, s.audioStream, nullptr);
@@ -349,3 +378,14 @@ void VideoRecorder::finish(uint64_t endClocks) {
 }
 
 }  // namespace hosts
+
+extern "C" hosts::VideoRecorder* tarnbelOpenVideoRecorder(const char* path,
+                                                          const hosts::VideoOptions* options,
+                                                          std::string* error) {
+  try {
+    return new hosts::FfmpegRecorder(path, *options);
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return nullptr;
+  }
+}
