@@ -78,7 +78,7 @@ void SdlWindow::present(const platform::Vga& vga) {
                     (graphics && vga.dac() != shownDac_);
   // Between frames only the actors and their labels change: only the rows that differ from
   // what the window shows are scaled and sent to it, which keeps the game's CPU use small.
-  RowSpan rows{0, 199};
+  RowSpan rows{0, platform::Vga::frameHeight - 1};
   if (!full) {
     if (!graphics) return;
     rows = changedRows(shownPixels_.data(), vga.memory());
