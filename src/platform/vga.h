@@ -14,7 +14,10 @@ class Vga {
   static constexpr uint16_t dacReadIndexPort = 0x3C7;
   static constexpr uint16_t dacDataPort = 0x3C9;
   static constexpr uint16_t videoSegment = 0xA000;
-  static constexpr int frameBytes = 64000;
+  // Mode 13h: 320 x 200 pixels, a byte each, row after row.
+  static constexpr int frameWidth = 320;
+  static constexpr int frameHeight = 200;
+  static constexpr int frameBytes = frameWidth * frameHeight;
 
   Vga();
 

@@ -75,9 +75,9 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
   EXPECT_EQ(played.output, "Thank you for using Tarnbel\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.png"));
   // The video encoders come from their module, where the package put it.
-  const e2e::Result clip = e2e::runCommand("cd " + d + "/empty && XDG_DATA_DIRS=" + root +
-                                           "/usr/share " + root +
-                                           "/usr/bin/tarnbel --headless --frames 5 --video a.gif");
+  const e2e::Result clip =
+      e2e::runCommand("cd " + d + "/empty && XDG_DATA_DIRS=" + root + "/usr/share " + root +
+                      "/usr/bin/tarnbel --headless --frames 5 --video a.gif");
   EXPECT_EQ(clip.exitCode, 0) << clip.output;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.gif"));
   const e2e::Result man =

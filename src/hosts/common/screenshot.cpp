@@ -8,8 +8,8 @@ namespace hosts {
 
 void writeScreenshot(const platform::Vga& vga, const std::string& path) {
   image::IndexedImage frame;
-  frame.width = 320;
-  frame.height = 200;
+  frame.width = platform::Vga::frameWidth;
+  frame.height = platform::Vga::frameHeight;
   frame.pixels.assign(vga.memory(), vga.memory() + platform::Vga::frameBytes);
   frame.palette = image::widenPalette(vga.dac().data());
   // Written whole beside its place and renamed in: a failed write leaves what was there.

@@ -1,16 +1,19 @@
 // Frame placement in the window.
 #include "hosts/common/viewport.h"
 
+#include "platform/vga.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace hosts {
 
 int shownWidth() {
-  return 320;
+  return platform::Vga::frameWidth;
 }
 int shownHeight(bool aspect) {
-  return aspect ? 240 : 200;
+  // 4:3 of the frame's width.
+  return aspect ? platform::Vga::frameWidth * 3 / 4 : platform::Vga::frameHeight;
 }
 
 int fittingScale(int width, int height, bool aspect) {
@@ -38,8 +41,9 @@ Rect frameViewport(int width, int height, bool aspect) {
 }
 
 RowSpan changedRows(const uint8_t* shown, const uint8_t* now) {
-  auto same = [&](int row) { return std::memcmp(shown + row * 320, now + row * 320, 320) == 0; };
-  RowSpan span{0, 199};
+  constexpr int w = platform::Vga::frameWidth;
+  auto same = [&](int row) { return std::memcmp(shown + row * w, now + row * w, w) == 0; };
+  RowSpan span{0, platform::Vga::frameHeight - 1};
   while (span.first <= span.last && same(span.first)) ++span.first;
   if (span.empty()) return {};
   while (same(span.last)) --span.last;
@@ -52,11 +56,12 @@ Rect FrameScaler::draw(const uint8_t* frame, const std::array<uint32_t, 256>& co
   Rect drawn{viewport.x, 0, viewport.w, 0};
   if (viewport.w <= 0 || viewport.h <= 0) return drawn;
   columns_.resize(static_cast<std::size_t>(viewport.w));
-  for (int x = 0; x < viewport.w; ++x) columns_[x] = static_cast<uint16_t>(x * 320 / viewport.w);
+  for (int x = 0; x < viewport.w; ++x)
+    columns_[x] = static_cast<uint16_t>(x * platform::Vga::frameWidth / viewport.w);
   const uint32_t* previous = nullptr;
   int previousRow = -1;
   for (int y = 0; y < viewport.h; ++y) {
-    const int row = y * 200 / viewport.h;
+    const int row = y * platform::Vga::frameHeight / viewport.h;
     if (row < firstRow) continue;
     if (row > lastRow) break;
     if (drawn.h == 0) drawn.y = viewport.y + y;
@@ -66,7 +71,7 @@ Rect FrameScaler::draw(const uint8_t* frame, const std::array<uint32_t, 256>& co
     if (row == previousRow) {
       std::memcpy(out, previous, static_cast<std::size_t>(viewport.w) * sizeof(uint32_t));
     } else {
-      const uint8_t* in = frame + row * 320;
+      const uint8_t* in = frame + row * platform::Vga::frameWidth;
       for (int x = 0; x < viewport.w; ++x) out[x] = colours[in[columns_[x]]];
     }
     previous = out;

@@ -317,8 +317,9 @@ void FfmpegRecorder::encodeFrame(const platform::Vga& vga, uint64_t clocks) {
     // The frame's own indices and the DAC's colours: exact.
     for (int y = 0; y < s.height; ++y) {
       uint8_t* row = s.picture->data[0] + static_cast<std::ptrdiff_t>(y) * s.picture->linesize[0];
-      const uint8_t* source = memory + (y * 200 / s.height) * 320;
-      for (int x = 0; x < s.width; ++x) row[x] = source[x * 320 / s.width];
+      constexpr int w = platform::Vga::frameWidth, h = platform::Vga::frameHeight;
+      const uint8_t* source = memory + (y * h / s.height) * w;
+      for (int x = 0; x < s.width; ++x) row[x] = source[x * w / s.width];
     }
     uint32_t* palette = reinterpret_cast<uint32_t*>(s.picture->data[1]);
     for (int i = 0; i < 256; ++i) {

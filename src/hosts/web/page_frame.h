@@ -11,8 +11,8 @@ namespace hosts {
 
 class PageFrame {
  public:
-  static constexpr int width = 320;
-  static constexpr int height = 200;
+  static constexpr int width = platform::Vga::frameWidth;
+  static constexpr int height = platform::Vga::frameHeight;
 
   // Brings the picture up to date with video memory and the DAC, widened as every host
   // widens them; outside mode 13h the picture is black. False when nothing changed since the

@@ -11,8 +11,8 @@
 // clang-format off
 EM_JS(double, tarnbel_page_now, (), { return performance.now(); });
 
-EM_JS(void, tarnbel_page_present, (const uint8_t* rgba), {
-  Module.page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+EM_JS(void, tarnbel_page_present, (const uint8_t* rgba, int bytes), {
+  Module.page.present(HEAPU8.subarray(rgba, rgba + bytes));
 });
 
 // Both unwind the program's stack and return to the page's event loop until woken.
@@ -92,7 +92,9 @@ void WebHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
 }
 
 void WebHost::present(const platform::Machine& machine) {
-  if (frame_.update(machine.vga())) tarnbel_page_present(frame_.rgba());
+  if (frame_.update(machine.vga())) {
+    tarnbel_page_present(frame_.rgba(), PageFrame::width * PageFrame::height * 4);
+  }
 }
 
 void WebHost::queueKey(std::size_t index, bool down) {

@@ -1,0 +1,58 @@
+// The desktop's window: opening it at a whole scale that fits the desktop, and showing video
+// memory in it through the DAC, sending only the rows that changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+
+#include "hosts/common/viewport.h"
+#include "platform/vga.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace hosts {
+
+class SdlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct WindowOptions {
+  int scale = 0;  // a multiple of the shown frame; 0: the largest that fits the desktop
+  bool fullscreen = false;
+  bool aspect = true;  // 320 x 200 shown as 4:3
+};
+
+class SdlWindow {
+ public:
+  // Starts SDL's video and opens the window titled Tarnbel; throws SdlError when there is no
+  // display or no window can be opened. A scale larger than the desktop is reduced, with a
+  // message on standard error.
+  explicit SdlWindow(const WindowOptions& options);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Shows video memory as it stands: the whole picture after a change of mode, palette or
+  // window, else only the rows that differ from what the window shows.
+  void present(const platform::Vga& vga);
+  // The next present draws everything (the window was exposed, resized or reset).
+  void invalidate() { redraw_ = true; }
+  void toggleFullscreen();
+
+ private:
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 32 bits
+  FrameScaler scaler_;
+  std::array<uint8_t, platform::Vga::frameBytes> shownPixels_{};
+  std::array<uint8_t, 768> shownDac_{};
+  std::array<uint32_t, 256> shownColours_{};  // shownDac_ in the window's pixel format
+  bool shownGraphics_ = false;
+  bool redraw_ = true;
+  const SDL_Surface* shownSurface_ = nullptr;  // the surface drawn into last
+};
+
+}  // namespace hosts
