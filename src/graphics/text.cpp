@@ -22,6 +22,25 @@ uint8_t Text::drawGlyph(uint8_t c, uint16_t px, uint16_t py) {
   const uint8_t* at = builtinFont.data() + glyphBytes * c;
   const uint8_t* const fontEnd = builtinFont.data() + builtinFont.size();
   const int column = static_cast<int16_t>(px);
+  // The labels' case: paper left alone and the glyph's whole box inside the surface, so that
+  // only the ink bits need visiting and no pixel needs a check of its own. Every other glyph
+  // takes the row-by-row path below, which clips.
+  const long start = static_cast<long>(py) * frameWidth + column;
+  if (textPaper == 255 && column >= 0 && at + glyphBytes <= fontEnd && at[glyphBytes - 1] >= 0x80 &&
+      start + (glyphBytes - 1) * frameWidth + 8 <= frameBytes) {
+    uint8_t* p = textSurface + start;
+    uint8_t b = at[0];
+    for (int row = 0;; ++row, p += frameWidth) {
+      // Bits below the row's highest set one are the row's pixels; the highest is its marker.
+      const int width = std::bit_width(b) - 1;
+      if (width > 0) {
+        for (unsigned ink = b & ((1u << width) - 1); ink != 0; ink &= ink - 1)
+          p[std::countr_zero(ink)] = textInk;
+      }
+      b = at[row + 1];  // the glyph's last byte ends it, so this stays inside the glyph
+      if (b >= 0x80) return b & 0x7F;
+    }
+  }
   // The first byte is a row whatever its value; the glyph ends at the next byte of 80h or
   // more, which in this font is always byte 7.
   uint8_t b = *at;

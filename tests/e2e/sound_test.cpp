@@ -1,4 +1,5 @@
-// End to end: the music of a headless run as WAV, OPL log and VGM, the same on every run.
+// End to end: the music of a headless run as WAV, OPL log and VGM, the same on every run, as
+// its frames are.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,7 +38,7 @@ class HeadlessSound : public ::testing::Test {
   e2e::Result run(const std::string& name) {
     return e2e::runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE +
                            " --headless --frames 400 --wav " + name + ".wav --opl-log " + name +
-                           ".log --vgm " + name + ".vgm");
+                           ".log --vgm " + name + ".vgm --screenshot 400:" + name + ".png");
   }
   testing_support::TempDir dir;
 };
@@ -99,7 +100,7 @@ TEST_F(HeadlessSound, FourHundredFramesOfMusicInThreeFiles) {
 TEST_F(HeadlessSound, TwoRunsWriteTheSameBytes) {
   ASSERT_EQ(run("a").exitCode, 0);
   ASSERT_EQ(run("b").exitCode, 0);
-  for (const char* ext : {".wav", ".log", ".vgm"}) {
+  for (const char* ext : {".wav", ".log", ".vgm", ".png"}) {
     SCOPED_TRACE(ext);
     const std::string a = slurp(dir.path() / (std::string("a") + ext));
     EXPECT_FALSE(a.empty());
