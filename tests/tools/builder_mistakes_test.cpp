@@ -11,25 +11,15 @@
 #include "lib/tiled.h"
 #include "support/test_level.h"
 #include "support/test_png.h"
+#include "tools/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-struct ToolRun {
-  int code = -1;
-  std::string out, err;
-};
-
-ToolRun tool(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  ToolRun r;
-  r.code = assets::runTool(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using testing_support::tool;
+using testing_support::ToolRun;
 
 // The picture as 8-bit RGB, or RGBA with `transparent` at alpha 0, as an image editor saves it.
 std::vector<uint8_t> truecolour(const image::IndexedImage& picture, int transparent = -1) {

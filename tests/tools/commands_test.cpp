@@ -13,25 +13,15 @@
 #include "support/test_level.h"
 #include "support/test_png.h"
 #include "support/test_sprites.h"
+#include "tools/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-struct ToolRun {
-  int code = -1;
-  std::string out, err;
-};
-
-ToolRun tool(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  ToolRun r;
-  r.code = assets::runTool(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using testing_support::tool;
+using testing_support::ToolRun;
 
 const fs::path demo = TARNBEL_ASSETS_DIR;
 

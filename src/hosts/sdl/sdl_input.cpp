@@ -115,15 +115,7 @@ void SdlInput::collect(uint32_t tick, std::vector<platform::InputEvent>& events)
     if (joystickAttached_) {
       platform::InputEvent stick, buttons;
       readController(stick, buttons);
-      if (!stickSent_ || stick.x != lastStick_.x || stick.y != lastStick_.y)
-        events.push_back(stick);
-      if (!stickSent_ || buttons.button1 != lastButtons_.button1 ||
-          buttons.button2 != lastButtons_.button2) {
-        events.push_back(buttons);
-      }
-      lastStick_ = stick;
-      lastButtons_ = buttons;
-      stickSent_ = true;
+      stickFeed_.collect(stick, buttons, events);
     }
   }
   pendingBytes_.clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts/common/recording.h"
+#include "hosts/common/stick_feed.h"
 #include "platform/input_event.h"
 
 struct _SDL_GameController;
@@ -45,9 +46,7 @@ class SdlInput {
   _SDL_GameController* controller_ = nullptr;
   _SDL_Joystick* joystick_ = nullptr;  // the controller's, or a plain joystick
   int32_t joystickInstance_ = -1;
-  bool stickSent_ = false;
-  platform::InputEvent lastStick_;
-  platform::InputEvent lastButtons_;
+  StickFeed stickFeed_;
 };
 
 }  // namespace hosts

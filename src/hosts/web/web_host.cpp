@@ -124,14 +124,7 @@ void WebHost::collectInput(uint32_t /*tick*/, std::vector<platform::InputEvent>&
   if (joystickAttached_) {
     platform::InputEvent stick, buttons;
     readGamepad(stick, buttons);
-    if (!stickSent_ || stick.x != lastStick_.x || stick.y != lastStick_.y) events.push_back(stick);
-    if (!stickSent_ || buttons.button1 != lastButtons_.button1 ||
-        buttons.button2 != lastButtons_.button2) {
-      events.push_back(buttons);
-    }
-    lastStick_ = stick;
-    lastButtons_ = buttons;
-    stickSent_ = true;
+    stickFeed_.collect(stick, buttons, events);
   }
   if (quitRequested_ && !quitSent_) {
     // Leaving the page or starting another world: Escape, so that the game ends its own way.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/common/stick_feed.h"
 #include "hosts/web/page_frame.h"
 #include "hosts/web/tick_clock.h"
 #include "platform/host.h"
@@ -51,9 +52,7 @@ class WebHost : public platform::Host {
   bool quitSent_ = false;
 
   bool joystickAttached_ = false;
-  bool stickSent_ = false;
-  platform::InputEvent lastStick_;
-  platform::InputEvent lastButtons_;
+  StickFeed stickFeed_;
 };
 
 }  // namespace hosts
