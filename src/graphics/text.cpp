@@ -1,6 +1,7 @@
 // The text renderer: glyphs drawn straight from their row bytes.
 #include "graphics/text.h"
 
+#include <array>
 #include <bit>
 
 #include "graphics/builtin_font.h"
@@ -18,28 +19,60 @@ uint16_t Text::drawText(uint16_t x, uint16_t y, const core::ShortString& s) {
   return static_cast<uint16_t>(pen - x);
 }
 
+namespace {
+
+// A glyph as the byte offsets of its ink pixels from its top-left corner in a 320-byte-wide
+// surface, for glyphs whose end byte is their last: drawing one inside the surface with the
+// paper left alone is then one store per ink pixel.
+struct GlyphInk {
+  bool simple = false;  // the glyph ends at its last byte, as every glyph of this font does
+  uint8_t advance = 0;
+  uint8_t count = 0;
+  std::array<uint16_t, 7 * 7> offsets{};
+};
+
+const std::array<GlyphInk, 256>& glyphInks() {
+  static const std::array<GlyphInk, 256> table = [] {
+    std::array<GlyphInk, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+      const uint8_t* at = builtinFont.data() + glyphBytes * c;
+      GlyphInk& g = t[c];
+      if (at[glyphBytes - 1] < 0x80) continue;
+      g.simple = true;
+      for (int row = 0; row < glyphBytes - 1; ++row) {
+        const uint8_t b = at[row];
+        if (row > 0 && b >= 0x80) {
+          g.advance = b & 0x7F;
+          break;
+        }
+        // Bits below the row's highest set one are the row's pixels; the highest is its marker.
+        const int width = std::bit_width(b) - 1;
+        for (int k = 0; k < width; ++k)
+          if (b >> k & 1) g.offsets[g.count++] = static_cast<uint16_t>(row * frameWidth + k);
+        if (row + 1 == glyphBytes - 1) g.advance = at[glyphBytes - 1] & 0x7F;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 uint8_t Text::drawGlyph(uint8_t c, uint16_t px, uint16_t py) {
   const uint8_t* at = builtinFont.data() + glyphBytes * c;
   const uint8_t* const fontEnd = builtinFont.data() + builtinFont.size();
   const int column = static_cast<int16_t>(px);
   // The labels' case: paper left alone and the glyph's whole box inside the surface, so that
-  // only the ink bits need visiting and no pixel needs a check of its own. Every other glyph
-  // takes the row-by-row path below, which clips.
+  // only its ink pixels are visited and none needs a check of its own. Every other glyph takes
+  // the row-by-row path below, which clips.
+  const GlyphInk& ink = glyphInks()[c];
   const long start = static_cast<long>(py) * frameWidth + column;
-  if (textPaper == 255 && column >= 0 && at + glyphBytes <= fontEnd && at[glyphBytes - 1] >= 0x80 &&
+  if (ink.simple && textPaper == 255 && column >= 0 &&
       start + (glyphBytes - 1) * frameWidth + 8 <= frameBytes) {
     uint8_t* p = textSurface + start;
-    uint8_t b = at[0];
-    for (int row = 0;; ++row, p += frameWidth) {
-      // Bits below the row's highest set one are the row's pixels; the highest is its marker.
-      const int width = std::bit_width(b) - 1;
-      if (width > 0) {
-        for (unsigned ink = b & ((1u << width) - 1); ink != 0; ink &= ink - 1)
-          p[std::countr_zero(ink)] = textInk;
-      }
-      b = at[row + 1];  // the glyph's last byte ends it, so this stays inside the glyph
-      if (b >= 0x80) return b & 0x7F;
-    }
+    for (int i = 0; i < ink.count; ++i) p[ink.offsets[i]] = textInk;
+    return ink.advance;
   }
   // The first byte is a row whatever its value; the glyph ends at the next byte of 80h or
   // more, which in this font is always byte 7.
