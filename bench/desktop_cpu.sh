@@ -52,12 +52,16 @@ read -r su ss se sm < <(timeGame --frames 1 --opl none)
 dosbox=$("$loop/run.sh")
 read -r du ds dw dm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosbox")
 dosboxMusic=$("$loop/run.sh" music)
+# DOSBox starting and stopping with no program, to set its start-up beside the game's.
+(cd "$tmp" && /usr/bin/time -f "%U %S %e" -o "$tmp/dosbox0" dosbox -c exit >/dev/null 2>&1) || true
+read -r zu zs ze <"$tmp/dosbox0"
 read -r mu ms mw mm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosboxMusic")
 
 awk -v nu="$nu" -v ns="$ns" -v ne="$ne" -v gu="$gu" -v gs="$gs" -v ge="$ge" \
     -v wu="$wu" -v ws="$ws" -v we="$we" -v su="$su" -v ss="$ss" -v se="$se" \
     -v du="$du" -v ds="$ds" -v dw="$dw" -v mu="$mu" -v ms="$ms" -v mw="$mw" \
-    -v nm="$nm" -v gm="$gm" -v wm="$wm" -v dm="$dm" -v mm="$mm" 'BEGIN {
+    -v nm="$nm" -v gm="$gm" -v wm="$wm" -v dm="$dm" -v mm="$mm" \
+    -v zu="$zu" -v zs="$zs" -v ze="$ze" 'BEGIN {
   n = nu + ns; g = gu + gs; w = wu + ws; s = su + ss; d = du + ds; m = mu + ms
   printf "tarnbel silent (--opl none), 250 frames: %.2fs CPU over %.2fs wall: %.1f%% of one core\n", n, ne, 100 * n / ne
   printf "tarnbel with music (nuked):          %.2fs CPU over %.2fs wall: %.1f%% of one core\n", g, ge, 100 * g / ge
@@ -67,6 +71,8 @@ awk -v nu="$nu" -v ns="$ns" -v ne="$ne" -v gu="$gu" -v gs="$gs" -v ge="$ge" \
   printf "dosbox, the same loop, silent:       %.2fs CPU over %.2fs wall: %.1f%% of one core\n", d, dw, 100 * d / dw
   printf "dosbox, the loop with a note:        %.2fs CPU over %.2fs wall: %.1f%% of one core\n", m, mw, 100 * m / mw
   printf "dosbox / tarnbel CPU, silent: %.1fx; with music: %.1fx (nuked), %.1fx (woody)\n", d / n, m / g, m / w
+  z = zu + zs
+  printf "the running loops, start-up and exit taken off both: tarnbel %.2f%%, dosbox %.2f%% of one core: %.1fx\n", 100 * (n - s) / (ne - se), 100 * (d - z) / (dw - ze), ((d - z) / (dw - ze)) / ((n - s) / (ne - se))
   printf "peak memory: tarnbel silent %d KB, nuked %d KB, woody %d KB; dosbox %d KB, with a note %d KB\n", nm, gm, wm, dm, mm
-  printf "figures: %.2f %.2f %.2f %.2f %.2f %d %d %d %d\n", 100 * n / ne, 100 * g / ge, 100 * w / we, 100 * d / dw, 100 * m / mw, nm, gm, dm, mm
+  printf "figures: %.2f %.2f %.2f %.2f %.2f %d %d %d %d %.2f %.2f\n", 100 * n / ne, 100 * g / ge, 100 * w / we, 100 * d / dw, 100 * m / mw, nm, gm, dm, mm, 100 * (n - s) / (ne - se), 100 * (d - z) / (dw - ze)
 }'

@@ -62,6 +62,7 @@ rate() { grep "^\"$1\"" "$tmp/opl.csv" | awk -F, '{ printf "%.0f", $NF }'; }
 echo "== the desktop game beside DOSBox"
 "$repo/bench/desktop_cpu.sh" "$build" | tee "$tmp/desktop"
 read -r _ silentPct nukedPct woodyPct dosboxPct dosboxMusicPct silentKB nukedKB dosboxKB dosboxMusicKB \
+  silentLoopPct dosboxLoopPct \
   < <(grep '^figures:' "$tmp/desktop")
 
 cat >"$tmp/plot.dat" <<DAT
@@ -120,6 +121,7 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 | DOSBox, the same loop, silent | $dosboxPct % of a core, $dosboxKB KB peak | \`../shared/peers/dosbox-loop/run.sh\` |
 | DOSBox, the loop sounding a note | $dosboxMusicPct % of a core, $dosboxMusicKB KB peak | \`run.sh music\` |
 | DOSBox / tarnbel, silent | $(awk -v a="$dosboxPct" -v b="$silentPct" 'BEGIN { printf "%.1f", a / b }') x (goal: 10) | |
+| the running loops alone (each one's start-up and exit taken off: a 1-frame run, \`dosbox -c exit\`) | tarnbel $silentLoopPct %, DOSBox $dosboxLoopPct %: $(awk -v a="$dosboxLoopPct" -v b="$silentLoopPct" 'BEGIN { printf "%.1f", a / b }') x | |
 | DOSBox / tarnbel, with music (Nuked) | $(awk -v a="$dosboxMusicPct" -v b="$nukedPct" 'BEGIN { printf "%.1f", a / b }') x (goal: 4; the emulator's own cost, 1 / its real-time factor, is the floor) | |
 | DOSBox / tarnbel, with music (Woody) | $(awk -v a="$dosboxMusicPct" -v b="$woodyPct" 'BEGIN { printf "%.1f", a / b }') x | |
 
