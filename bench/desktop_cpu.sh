@@ -35,7 +35,7 @@ fi
 
 # user sys wall for one run of the game
 timeGame() {
-  /usr/bin/time -f "%U %S %e %M" -o "$tmp/time" "$game" --data "$tmp" "$@" >/dev/null 2>"$tmp/err" || {
+  "$repo/bench/cputime.py" "$tmp/time" "$game" --data "$tmp" "$@" >/dev/null 2>"$tmp/err" || {
     cat "$tmp/err" >&2
     exit 1
   }
@@ -53,8 +53,8 @@ dosbox=$("$loop/run.sh")
 read -r du ds dw dm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosbox")
 dosboxMusic=$("$loop/run.sh" music)
 # DOSBox starting and stopping with no program, to set its start-up beside the game's.
-(cd "$tmp" && /usr/bin/time -f "%U %S %e" -o "$tmp/dosbox0" dosbox -c exit >/dev/null 2>&1) || true
-read -r zu zs ze <"$tmp/dosbox0"
+(cd "$tmp" && "$repo/bench/cputime.py" "$tmp/dosbox0" dosbox -c exit >/dev/null 2>&1) || true
+read -r zu zs ze _ <"$tmp/dosbox0"
 read -r mu ms mw mm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosboxMusic")
 
 awk -v nu="$nu" -v ns="$ns" -v ne="$ne" -v gu="$gu" -v gs="$gs" -v ge="$ge" \
