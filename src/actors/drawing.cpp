@@ -80,23 +80,14 @@ void sortDepth(ActorTable& actors, DrawOrder& drawOrder, int16_t lo, int16_t hi)
 void drawLabel(graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
                core::ShortString text) {
   const LabelPlace at = labelPlace(x, y, renderer.textWidth(text));
-  // Positions go to drawText as 16-bit values; it reads the column as signed, so a label
-  // pushed left of the frame is cut there.
-  auto draw = [&](int dx, int dy) {
-    renderer.drawText(static_cast<uint16_t>(at.x + dx), static_cast<uint16_t>(at.y + dy), text);
-  };
+  // Positions go to the text renderer as 16-bit values; it reads the column as signed, so a
+  // label pushed left of the frame is cut there.
   renderer.textInk = outlineDiagonalColour;
-  draw(-1, -1);
-  draw(1, -1);
-  draw(-1, 1);
-  draw(1, 1);
+  renderer.drawRing(at.x, at.y, text, graphics::Text::Ring::diagonal);
   renderer.textInk = outlineSideColour;
-  draw(-1, 0);
-  draw(1, 0);
-  draw(0, -1);
-  draw(0, 1);
+  renderer.drawRing(at.x, at.y, text, graphics::Text::Ring::side);
   renderer.textInk = colour;
-  draw(0, 0);
+  renderer.drawText(static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y), text);
 }
 
 }  // namespace actors

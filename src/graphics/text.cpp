@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 
 #include "graphics/builtin_font.h"
 #include "graphics/frame.h"
@@ -57,7 +58,74 @@ const std::array<GlyphInk, 256>& glyphInks() {
   return table;
 }
 
+// Each glyph's ink offsets shifted to the four places of a ring and merged, no offset twice:
+// where the four drawings of a glyph overlap, their pixels are the same pixels in the same
+// colour, so the union is what they leave.
+struct RingInk {
+  uint16_t count = 0;
+  std::array<int16_t, 4 * 7 * 7> offsets{};
+};
+
+using RingInks = std::array<RingInk, 256>;
+
+RingInks makeRingInks(std::array<int, 4> shifts) {
+  RingInks t{};
+  for (int c = 0; c < 256; ++c) {
+    const GlyphInk& g = glyphInks()[c];
+    RingInk& r = t[c];
+    for (int shift : shifts) {
+      for (int i = 0; i < g.count; ++i) {
+        const auto at = static_cast<int16_t>(g.offsets[i] + shift);
+        bool seen = false;
+        for (int j = 0; j < r.count && !seen; ++j) seen = r.offsets[j] == at;
+        if (!seen) r.offsets[r.count++] = at;
+      }
+    }
+  }
+  return t;
+}
+
+const RingInks& ringInks(Text::Ring ring) {
+  static const RingInks diagonal =
+      makeRingInks({-frameWidth - 1, -frameWidth + 1, frameWidth - 1, frameWidth + 1});
+  static const RingInks side = makeRingInks({-1, 1, -frameWidth, frameWidth});
+  return ring == Text::Ring::diagonal ? diagonal : side;
+}
+
 }  // namespace
+
+void Text::drawRing(int16_t x, int16_t y, const core::ShortString& s, Ring ring) {
+  // Every one of the four drawings takes the whole-glyph path of drawGlyph when: paper is left
+  // alone, every glyph is a simple one, the rows y - 1 to y + 1 are not folded by the row's
+  // mod 256, no glyph starts left of column 0 at x - 1, and the last glyph's box one row
+  // down and one column right still ends inside the surface. Their stores are then the
+  // glyphs' ink offsets from 320y + pen, shifted by the ring's four offsets.
+  bool whole = textPaper == 255 && y >= 1 && y + 1 <= 255 && x >= 1;
+  long pen = x;
+  for (int i = 1; whole && i <= s.length(); ++i) {
+    const GlyphInk& g = glyphInks()[s.at(static_cast<uint8_t>(i))];
+    whole = g.simple && pen + 1 <= INT16_MAX &&
+            (y + 1L) * frameWidth + pen + 1 + (glyphBytes - 1) * frameWidth + 8 <= frameBytes;
+    pen += g.advance;
+  }
+  if (!whole) {
+    static constexpr int diagonal[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    static constexpr int side[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& d : ring == Ring::diagonal ? diagonal : side)
+      drawText(static_cast<uint16_t>(x + d[0]), static_cast<uint16_t>(y + d[1]), s);
+    return;
+  }
+  const RingInks& inks = ringInks(ring);
+  uint8_t* const row = textSurface + static_cast<long>(y) * frameWidth;
+  pen = x;
+  for (int i = 1; i <= s.length(); ++i) {
+    const uint8_t c = s.at(static_cast<uint8_t>(i));
+    const RingInk& r = inks[c];
+    uint8_t* p = row + pen;
+    for (int k = 0; k < r.count; ++k) p[r.offsets[k]] = textInk;
+    pen += glyphInks()[c].advance;
+  }
+}
 
 uint8_t Text::drawGlyph(uint8_t c, uint16_t px, uint16_t py) {
   const uint8_t* at = builtinFont.data() + glyphBytes * c;

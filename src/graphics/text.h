@@ -30,6 +30,16 @@ class Text {
   // same clipping, and returns its advance.
   uint8_t drawGlyph(uint8_t c, uint16_t px, uint16_t py);
 
+  // The four shifts of a label's outline drawn in one colour: the diagonal neighbours
+  // (-1, -1), (1, -1), (-1, 1), (1, 1), or the side ones (-1, 0), (1, 0), (0, -1), (0, 1).
+  enum class Ring { diagonal, side };
+
+  // Draws `s` at the four shifts of `ring` from (x, y) in textInk, leaving the surface as
+  // four drawText calls at (uint16_t)(x + dx), (uint16_t)(y + dy) would. Where all four lie
+  // wholly inside the surface with paper left alone, each pixel of their union is written
+  // once; anywhere else it is those four calls.
+  void drawRing(int16_t x, int16_t y, const core::ShortString& s, Ring ring);
+
   // The sum of the advances of the characters of `s`: what drawText returns. Draws nothing.
   uint16_t textWidth(const core::ShortString& s) const;
 

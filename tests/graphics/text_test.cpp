@@ -198,5 +198,45 @@ TEST_F(TextTest, ALabelLeftOfTheFrameIsCutAtColumn0) {
   EXPECT_EQ(difference(), "");
 }
 
+TEST(TextRing, LeavesWhatItsFourDrawingsLeaveWherePlaced) {
+  // Each ring against its four drawText calls, on surfaces of exactly 64000 bytes with a
+  // pattern under them, at places inside the frame and at every edge where the shortcut must
+  // give way: rows folded by the mod 256, columns left of 0, a glyph across the right edge,
+  // the surface's end, a pen near the top of the 16-bit range, and paper that is drawn.
+  const std::vector<int16_t> xs = {-8, -1, 0, 1, 2, 157, 310, 314, 318, 319, 32000, 32766};
+  const std::vector<int16_t> ys = {-1, 0, 1, 2, 100, 189, 190, 191, 192, 193, 199, 254, 255, 256};
+  std::string every;
+  for (int c = 1; c < 256; c += 17) every += static_cast<char>(c);
+  const std::vector<std::string> texts = {"", "A", "Hello, world!", "mm", every};
+  std::vector<uint8_t> pattern(64000);
+  for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  std::vector<uint8_t> ringed(pattern.size());
+  std::vector<uint8_t> drawn(pattern.size());
+  Text a(ringed.data());
+  Text b(drawn.data());
+  for (const uint8_t paper : {255, 3})
+    for (const Text::Ring ring : {Text::Ring::diagonal, Text::Ring::side}) {
+      const bool diagonal = ring == Text::Ring::diagonal;
+      const int shifts[2][4][2] = {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}},
+                                   {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+      for (const std::string& t : texts) {
+        const core::ShortString s(t);
+        for (const int16_t x : xs) {
+          for (const int16_t y : ys) {
+            ringed = pattern;
+            drawn = pattern;
+            a.textInk = b.textInk = 200;
+            a.textPaper = b.textPaper = paper;
+            a.drawRing(x, y, s, ring);
+            for (const auto& d : shifts[diagonal])
+              b.drawText(static_cast<uint16_t>(x + d[0]), static_cast<uint16_t>(y + d[1]), s);
+            ASSERT_EQ(ringed, drawn) << (diagonal ? "diagonal" : "side") << " ring of \"" << t
+                                     << "\" at (" << x << ", " << y << ")";
+          }
+        }
+      }
+    }
+}
+
 }  // namespace
 }  // namespace graphics
