@@ -98,6 +98,7 @@ class Machine {
 
   Pic& pic() { return pic_; }
   Pit& pit() { return pit_; }
+  const Pit& pit() const { return pit_; }
   KeyboardController& keyboard() { return keyboard_; }
   GamePort& gamePort() { return gamePort_; }
   Vga& vga() { return vga_; }

@@ -20,6 +20,12 @@ namespace {
 // rate does not drift.
 constexpr std::chrono::milliseconds maxLateness{100};
 
+// The longest a silent host sleeps past a tick's due time to take it with the next frame's
+// (50 ms of machine time): well inside maxLateness, so that a burst is never taken for a
+// stall, and no longer than a frame of a slow game.
+constexpr uint64_t maxBurstClocks = platform::Pit::inputClockHz / 20;
+constexpr std::chrono::milliseconds pollInterval{1};
+
 std::chrono::nanoseconds clocksToDuration(uint64_t clocks) {
   const uint64_t hz = platform::Pit::inputClockHz;
   return std::chrono::nanoseconds((clocks / hz) * 1'000'000'000ull +
@@ -95,8 +101,14 @@ void SdlHost::handleEvent(const SDL_Event& event) {
 }
 
 void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) handleEvent(event);
+  // The ticks of a burst follow one another within microseconds: SDL's queue is read again
+  // only when time has passed since it was last read.
+  const Clock::time_point now = Clock::now();
+  if (now - lastPoll_ >= pollInterval) {
+    lastPoll_ = now;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+  }
   if (quitSignals_.raised()) quitRequested_ = true;
   input_->collect(tick, events);
   if (quitRequested_ && !quitSent_) {
@@ -116,7 +128,7 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
     origin_ = Clock::now() - clocksToDuration(machine.nowClocks());
     if (audio_) audio_->start();
   }
-  window_->present(machine.vga());
+  if (window_->present(machine.vga())) cadence_.changedAfter(machine.ticks());
   if (audio_) {
     audio_->pump();
     audio_->keepLatency(machine.nowClocks());
@@ -130,8 +142,18 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
   }
   // A plain sleep: the host's events are taken once a tick in collectInput, which is as soon
   // as they can matter to the machine. Waiting on SDL's event queue instead costs several
-  // times the wake-ups, and with a joystick open SDL polls it every millisecond.
-  std::this_thread::sleep_until(due);
+  // times the wake-ups, and with a joystick open SDL polls it every millisecond. A tick
+  // whose due time a burst has passed returns at once.
+  std::this_thread::sleep_until(dueTime(wakeClocks(machine, dueClocks)));
+}
+
+uint64_t SdlHost::wakeClocks(const platform::Machine& machine, uint64_t dueClocks) const {
+  // With sound, every tick is taken on time: its writes must reach the audio side well
+  // within the stream's latency. Silent, the ticks before the next frame may wait for it.
+  if (audio_) return dueClocks;
+  const uint32_t next = machine.ticks() + 1;
+  const uint64_t ahead = uint64_t{cadence_.wakeTick(next) - next} * machine.pit().periodClocks();
+  return ahead <= maxBurstClocks ? dueClocks + ahead : dueClocks;
 }
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "hosts/common/frame_cadence.h"
 #include "hosts/common/opl_renderer.h"
 #include "hosts/common/quit_signals.h"
 #include "hosts/common/recording.h"
@@ -55,6 +56,8 @@ class SdlHost : public platform::Host {
 
   void handleEvent(const SDL_Event& event);
   Clock::time_point dueTime(uint64_t clocks) const;
+  // Machine time to sleep until before the tick due at `dueClocks`.
+  uint64_t wakeClocks(const platform::Machine& machine, uint64_t dueClocks) const;
 
   OplTap tap_;
   std::unique_ptr<SdlWindow> window_;
@@ -67,6 +70,8 @@ class SdlHost : public platform::Host {
   // Time: machine time 0 is the moment of the first wait.
   bool started_ = false;
   Clock::time_point origin_;
+  Clock::time_point lastPoll_;  // when SDL's events were last read
+  FrameCadence cadence_;        // when the picture changes, to sleep through the ticks between
 };
 
 }  // namespace hosts

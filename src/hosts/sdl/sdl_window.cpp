@@ -66,23 +66,24 @@ void SdlWindow::toggleFullscreen() {
   redraw_ = true;
 }
 
-void SdlWindow::present(const platform::Vga& vga) {
+bool SdlWindow::present(const platform::Vga& vga) {
   const bool graphics = vga.mode() == 0x13;
+  // Between frames only the actors and their labels change: only the rows that differ from
+  // what the window shows are scaled and sent to it, which keeps the game's CPU use small.
+  const bool newPicture = graphics != shownGraphics_ || (graphics && vga.dac() != shownDac_);
+  const RowSpan changed = graphics ? changedRows(shownPixels_.data(), vga.memory()) : RowSpan{};
+  const bool pictureChanged = newPicture || !changed.empty();
   // Fetched each time: a resize or a change to full screen replaces it.
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (!window) {
     redraw_ = true;
-    return;
+    return pictureChanged;
   }
-  const bool full = redraw_ || graphics != shownGraphics_ || window != shownSurface_ ||
-                    (graphics && vga.dac() != shownDac_);
-  // Between frames only the actors and their labels change: only the rows that differ from
-  // what the window shows are scaled and sent to it, which keeps the game's CPU use small.
+  const bool full = redraw_ || newPicture || window != shownSurface_;
   RowSpan rows{0, platform::Vga::frameHeight - 1};
   if (!full) {
-    if (!graphics) return;
-    rows = changedRows(shownPixels_.data(), vga.memory());
-    if (rows.empty()) return;
+    if (changed.empty()) return false;
+    rows = changed;
   }
   redraw_ = false;
   shownGraphics_ = graphics;
@@ -96,7 +97,7 @@ void SdlWindow::present(const platform::Vga& vga) {
           SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_XRGB8888);
       if (!staging_) {
         redraw_ = true;
-        return;
+        return pictureChanged;
       }
     }
     target = staging_;
@@ -114,7 +115,7 @@ void SdlWindow::present(const platform::Vga& vga) {
   if (graphics) {
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
       redraw_ = true;
-      return;
+      return pictureChanged;
     }
     const Rect band = scaler_.draw(
         shownPixels_.data(), shownColours_, frameViewport(target->w, target->h, options_.aspect),
@@ -123,11 +124,12 @@ void SdlWindow::present(const platform::Vga& vga) {
     if (!full) drawn = band;
   }
   SDL_Rect area{drawn.x, drawn.y, drawn.w, drawn.h};
-  if (area.w <= 0 || area.h <= 0) return;
+  if (area.w <= 0 || area.h <= 0) return pictureChanged;
   const bool blitted = target == window || SDL_BlitSurface(target, &area, window, &area) == 0;
   const bool sent = full ? SDL_UpdateWindowSurface(window_) == 0
                          : SDL_UpdateWindowSurfaceRects(window_, &area, 1) == 0;
   if (!blitted || !sent) redraw_ = true;  // try the whole frame again at the next wait
+  return pictureChanged;
 }
 
 }  // namespace hosts

@@ -36,8 +36,10 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   // Shows video memory as it stands: the whole picture after a change of mode, palette or
-  // window, else only the rows that differ from what the window shows.
-  void present(const platform::Vga& vga);
+  // window, else only the rows that differ from what the window shows. Returns whether the
+  // picture differs from the one shown before (its mode, palette or pixels), whatever the
+  // window needed redrawing for.
+  bool present(const platform::Vga& vga);
   // The next present draws everything (the window was exposed, resized or reset).
   void invalidate() { redraw_ = true; }
   void toggleFullscreen();
