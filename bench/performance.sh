@@ -128,5 +128,10 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 The renderer adds nothing measurable to its emulator: it renders in blocks between writes,
 with no per-sample call and no allocation. Nuked is the cycle-exact emulator and the default;
 on a slow machine \`--opl woody\` sounds nearly the same for a twentieth of the cost.
+
+Silent, the window wakes only for the ticks that bring a frame (it learns their spacing from
+the ticks after which the picture changes) and takes the ticks between in a burst: a wake-up
+costs more here than a frame. With sound it wakes for every tick, so that each tick's
+writes reach the audio side well within the stream's latency.
 MD
 echo "wrote $out and $plot"
