@@ -84,6 +84,10 @@ TEST_F(HeadlessVideo, ClipsHoldEveryFrameAndTheMusicOfTheRun) {
     const double audioEnd = seconds(c.file, "a:0");
     EXPECT_NEAR(videoEnd, 600 * 11931 / 1193182.0, 0.045);
     EXPECT_NEAR(audioEnd, videoEnd, 0.04);
+    // Where the container states the track's length, it counts the last frame too.
+    if (s[0].at("duration") != "N/A") {
+      EXPECT_NEAR(std::stod(s[0].at("duration")), 600 * 11931 / 1193182.0, 0.002);
+    }
   }
 }
 

@@ -118,6 +118,9 @@ struct State {
       const int r = avcodec_receive_packet(codec, packet);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
       check(r, "encoding");
+      // A frame lasts one unit of the video's time base. Some encoders leave a packet's
+      // duration unset, and the container then ends the track at the last frame's start.
+      if (codec == video && packet->duration <= 0) packet->duration = 1;
       av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
       check(av_interleaved_write_frame(out, packet), "writing");
