@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "e2e/process.h"
 #include "image/png.h"
@@ -101,33 +102,40 @@ TEST_F(HeadlessVideo, AGifShowsEachFrameInItsOwnColours) {
   std::string shots;
   for (int f : frames)
     shots.append(" --screenshot ").append(std::to_string(f)).append(":").append(shotName(f));
-  const e2e::Result r = tarnbel(
-      "--headless --replay walk.txt --frames 100 --scale 1 --no-aspect "
-      "--video a.gif" +
-      shots);
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  ASSERT_EQ(e2e::runCommand("cd " + dir.path().string() +
-                            " && ffmpeg -v error -i a.gif -f rawvideo -pix_fmt rgb24 frames.rgb")
-                .exitCode,
-            0);
-  std::ifstream in(dir.path() / "frames.rgb", std::ios::binary);
-  const std::string rgb((std::istreambuf_iterator<char>(in)), {});
-  constexpr std::size_t frameBytes = 320 * 200 * 3;
-  ASSERT_EQ(rgb.size(), 100 * frameBytes);
-  for (int f : frames) {
-    SCOPED_TRACE(f);
-    const image::IndexedImage shot = image::readPng((dir.path() / shotName(f)).string());
-    std::size_t differ = 0;
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 320; ++x) {
-        const image::Rgb want = shot.palette[shot.at(x, y)];
-        const std::size_t i = (f - 1) * frameBytes + (static_cast<std::size_t>(y) * 320 + x) * 3;
-        differ += static_cast<uint8_t>(rgb[i]) != want.r ||
-                  static_cast<uint8_t>(rgb[i + 1]) != want.g ||
-                  static_cast<uint8_t>(rgb[i + 2]) != want.b;
+  // The generated level, and the demo world, whose palette holds some colours twice.
+  const std::pair<const char*, std::string> worlds[] = {
+      {"the generated level", ""}, {"the demo world", std::string(" --data ") + TARNBEL_DATA_DIR}};
+  for (const auto& [world, data] : worlds) {
+    SCOPED_TRACE(world);
+    const e2e::Result r = tarnbel(
+        "--headless --replay walk.txt --frames 100 --scale 1 --no-aspect "
+        "--video a.gif" +
+        data + shots);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(
+        e2e::runCommand("cd " + dir.path().string() +
+                        " && ffmpeg -v error -y -i a.gif -f rawvideo -pix_fmt rgb24 frames.rgb")
+            .exitCode,
+        0);
+    std::ifstream in(dir.path() / "frames.rgb", std::ios::binary);
+    const std::string rgb((std::istreambuf_iterator<char>(in)), {});
+    constexpr std::size_t frameBytes = 320 * 200 * 3;
+    ASSERT_EQ(rgb.size(), 100 * frameBytes);
+    for (int f : frames) {
+      SCOPED_TRACE(f);
+      const image::IndexedImage shot = image::readPng((dir.path() / shotName(f)).string());
+      std::size_t differ = 0;
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          const image::Rgb want = shot.palette[shot.at(x, y)];
+          const std::size_t i = (f - 1) * frameBytes + (static_cast<std::size_t>(y) * 320 + x) * 3;
+          differ += static_cast<uint8_t>(rgb[i]) != want.r ||
+                    static_cast<uint8_t>(rgb[i + 1]) != want.g ||
+                    static_cast<uint8_t>(rgb[i + 2]) != want.b;
+        }
       }
+      EXPECT_EQ(differ, 0u);
     }
-    EXPECT_EQ(differ, 0u);
   }
 }
 

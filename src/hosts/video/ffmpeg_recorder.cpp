@@ -317,18 +317,29 @@ void FfmpegRecorder::encodeFrame(const platform::Vga& vga, uint64_t clocks) {
   s.check(av_frame_make_writable(s.picture), "a picture");
   const uint8_t* memory = vga.memory();
   if (s.video->pix_fmt == AV_PIX_FMT_PAL8) {
-    // The frame's own indices and the DAC's colours: exact.
-    for (int y = 0; y < s.height; ++y) {
-      uint8_t* row = s.picture->data[0] + static_cast<std::ptrdiff_t>(y) * s.picture->linesize[0];
-      constexpr int w = platform::Vga::frameWidth, h = platform::Vga::frameHeight;
-      const uint8_t* source = memory + (y * h / s.height) * w;
-      for (int x = 0; x < s.width; ++x) row[x] = source[x * w / s.width];
-    }
+    // The DAC's colours, and the frame's indices with each colour always drawn through its
+    // first entry: the GIF encoder, shrinking a frame's palette to the colours it uses, mixes
+    // up entries of the same colour (a palette may well hold some twice), and the pictures
+    // are the same either way.
     uint32_t* palette = reinterpret_cast<uint32_t*>(s.picture->data[1]);
+    std::array<uint8_t, 256> first{};
     for (int i = 0; i < 256; ++i) {
       palette[i] = 0xFF000000u | platform::widenDac(vga.dac()[3 * i]) << 16 |
                    platform::widenDac(vga.dac()[3 * i + 1]) << 8 |
                    platform::widenDac(vga.dac()[3 * i + 2]);
+      first[i] = static_cast<uint8_t>(i);
+      for (int j = 0; j < i; ++j) {
+        if (palette[j] == palette[i]) {
+          first[i] = static_cast<uint8_t>(j);
+          break;
+        }
+      }
+    }
+    for (int y = 0; y < s.height; ++y) {
+      uint8_t* row = s.picture->data[0] + static_cast<std::ptrdiff_t>(y) * s.picture->linesize[0];
+      constexpr int w = platform::Vga::frameWidth, h = platform::Vga::frameHeight;
+      const uint8_t* source = memory + (y * h / s.height) * w;
+      for (int x = 0; x < s.width; ++x) row[x] = first[source[x * w / s.width]];
     }
   } else {
     std::array<uint32_t, 256> colours{};
