@@ -173,18 +173,14 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
 
   // Every check of `check` first: a world that the game would show broken is not written.
   CheckReport report = checkMap(map);
-  for (int i = 0; i < paletteBytes; ++i)
-    if (level.palette[static_cast<std::size_t>(i)] > 63)
-      report.add(FaultKind::paletteValue,
-                 "palette entry " + std::to_string(i / 3) + ": value " +
-                     std::to_string(level.palette[static_cast<std::size_t>(i)]) +
-                     " is over 63, the largest DAC value");
+  checkPalette(level, report);
   const bool force = a.has("--force");
+  const std::string faults =
+      std::to_string(report.faultCount()) + (report.faultCount() == 1 ? " fault" : " faults");
   if (!report.ok()) {
     report.print(mapPath.string(), err);
     if (!force)
-      throw AssetError(outPath + ": not written: " + std::to_string(report.faultCount()) +
-                       (report.faultCount() == 1 ? " fault" : " faults") +
+      throw AssetError(outPath + ": not written: " + faults +
                        " in the world (fix them, or pack with --force to write it anyway)");
   }
   for (std::size_t i = 0; i < map.tiles.size(); ++i) {
@@ -196,9 +192,7 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   }
   writeFileBytes(outPath, levelFileBytes(level));
   out << outPath << ": level file written";
-  if (!report.ok())
-    out << " with " << report.faultCount() << (report.faultCount() == 1 ? " fault" : " faults")
-        << " (--force)";
+  if (!report.ok()) out << " with " << faults << " (--force)";
   out << "\n";
   return 0;
 }

@@ -247,15 +247,19 @@ CheckReport checkMap(const TiledMap& map) {
   return checkWorld(map.tiles, map.width, map.height);
 }
 
-CheckReport checkLevel(const LevelData& level) {
-  std::vector<uint32_t> tiles(level.map.begin(), level.map.end());
-  CheckReport report = checkWorld(tiles, mapColumns, mapRows);
+void checkPalette(const LevelData& level, CheckReport& report) {
   for (int i = 0; i < paletteBytes; ++i)
     if (level.palette[static_cast<std::size_t>(i)] > 63)
       report.add(FaultKind::paletteValue,
                  "palette entry " + std::to_string(i / 3) + ": value " +
                      std::to_string(level.palette[static_cast<std::size_t>(i)]) +
                      " is over 63, the largest DAC value");
+}
+
+CheckReport checkLevel(const LevelData& level) {
+  std::vector<uint32_t> tiles(level.map.begin(), level.map.end());
+  CheckReport report = checkWorld(tiles, mapColumns, mapRows);
+  checkPalette(level, report);
   return report;
 }
 

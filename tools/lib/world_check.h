@@ -79,6 +79,9 @@ CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height
 // another firstgid) as the one fault it is.
 CheckReport checkMap(const TiledMap& map);
 
+// Adds a fault to `report` for each of the level's palette values over 63.
+void checkPalette(const LevelData& level, CheckReport& report);
+
 // The map faults above plus palette values over 63.
 CheckReport checkLevel(const LevelData& level);
 
