@@ -68,6 +68,30 @@ class BuilderMistakes : public ::testing::Test {
     assets::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt");
     return path("u/" + name);
   }
+  // The tile sheet with the colour of its first pixel repainted (255, 0, 255), which no
+  // other pixel has and the level's palette does not hold.
+  image::IndexedImage paintedTiles() const {
+    image::IndexedImage painted = tiles;
+    painted.palette.resize(256);
+    painted.palette[tiles.pixels[0]] = {255, 0, 255};
+    return painted;
+  }
+  // A 352 x 416 sheet in the tiles' palette, as NAME: 143 tiles of 32 x 32.
+  std::string bigSheet(const std::string& name) {
+    image::IndexedImage big;
+    big.width = 352, big.height = 416;
+    big.palette = tiles.palette;
+    big.pixels.assign(352 * 416, 1);
+    image::writePng(path(name), big);
+    return path(name);
+  }
+  // The text of u/tiles.tsx with its image renamed `image`.
+  std::string tilesetNaming(const std::string& image) const {
+    const std::vector<uint8_t> tsx = bytes("u/tiles.tsx");
+    std::string text(tsx.begin(), tsx.end());
+    text.replace(text.find("tiles.png"), 9, image);
+    return text;
+  }
   std::string file(const std::string& name, const std::vector<uint8_t>& content) {
     testing_support::writeFile(dir.path() / name, content);
     return path(name);
@@ -127,10 +151,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        true},
       {"a colour that is not in the level's palette",
        [&] {
-         image::IndexedImage painted = tiles;
-         painted.palette.resize(256);
-         painted.palette[tiles.pixels[0]] = {255, 0, 255};  // a colour of one pixel only
-         image::writePng(path("painted.png"), painted);
+         image::writePng(path("painted.png"), paintedTiles());
          return packLevel(path("painted.png"), path("u/world.tmx"));
        },
        1,
@@ -139,17 +160,11 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
         "hint: repaint those pixels in the palette's colours, or pack with --nearest"}},
       {"the same colour found by check on the map",
        [&] {
-         image::IndexedImage painted = tiles;
-         painted.palette.resize(256);
-         painted.palette[tiles.pixels[0]] = {255, 0, 255};
-         image::writePng(path("u/painted.png"), painted);
-         const std::vector<uint8_t> tsx = bytes("u/tiles.tsx");
-         std::string text(tsx.begin(), tsx.end());
-         text.replace(text.find("tiles.png"), 9, "painted.png");
-         assets::writeTextFile(dir.path() / "u/painted.tsx", text);
+         image::writePng(path("u/painted.png"), paintedTiles());
+         assets::writeTextFile(dir.path() / "u/painted.tsx", tilesetNaming("painted.png"));
          world("painted.tmx", [](std::vector<uint8_t>&) {});
          const std::vector<uint8_t> tmx = bytes("u/painted.tmx");
-         text.assign(tmx.begin(), tmx.end());
+         std::string text(tmx.begin(), tmx.end());
          text.replace(text.find("tiles.tsx"), 9, "painted.tsx");
          assets::writeTextFile(dir.path() / "u/painted.tmx", text);
          last = tool({"check", path("u/painted.tmx")});
@@ -175,28 +190,15 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        {"one.png: 1 pixel of 1 colour not in the level's palette (", " moved to the nearest entry",
         "E.DAT: level file written"}},
       {"a sheet of 32-pixel tiles",
-       [&] {
-         image::IndexedImage big;
-         big.width = 352, big.height = 416;
-         big.palette = tiles.palette;
-         big.pixels.assign(352 * 416, 1);
-         image::writePng(path("big.png"), big);
-         return packLevel(path("big.png"), path("u/world.tmx"));
-       },
+       [&] { return packLevel(bigSheet("big.png"), path("u/world.tmx")); },
        1,
        {"big.png: the sheet is 352 x 416 pixels, 22 x 26 = 572 tiles of 16 x 16; a level's sheet "
         "holds exactly 143 tiles of 16 x 16",
         "It holds 143 tiles of 32 x 32: scale it to 16 x 16 tiles"}},
       {"a sheet of 32-pixel tiles that its tileset calls 16 x 16",
        [&] {
-         image::IndexedImage big;
-         big.width = 352, big.height = 416;
-         big.palette = tiles.palette;
-         big.pixels.assign(352 * 416, 1);
-         image::writePng(path("u/big.png"), big);
-         const std::vector<uint8_t> tsx = bytes("u/tiles.tsx");
-         std::string text(tsx.begin(), tsx.end());
-         text.replace(text.find("tiles.png"), 9, "big.png");
+         bigSheet("u/big.png");
+         std::string text = tilesetNaming("big.png");
          const std::string geometry = "tilecount=\"143\" columns=\"11\"";
          text.erase(text.find(geometry), geometry.size());
          assets::writeTextFile(dir.path() / "u/big.tsx", text);
