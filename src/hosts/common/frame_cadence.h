@@ -45,7 +45,7 @@ class FrameCadence {
   }
 
   // The spacing learnt, in ticks: 1 while none is known or the changes keep none.
-  uint32_t period() const { return period_ == 0 ? 1 : period_; }
+  uint32_t period() const { return period_; }
 
  private:
   // The last spacings seen, so that a change of pace is learnt again within a few frames.
