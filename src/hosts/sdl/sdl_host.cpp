@@ -61,7 +61,7 @@ SdlHost::~SdlHost() {
                 << audio_->deviceBufferSamples() << "-sample buffer, " << s.samplesRendered()
                 << " samples rendered, " << s.lateWrites() << " writes late for their sample, "
                 << s.mergedWrites() << " merged while the queue was full, "
-                << s.driftCorrectionClocks() * 1000 / 1193182
+                << s.driftCorrectionClocks() * 1000 / platform::Pit::inputClockHz
                 << " ms moved for the audio device's clock\n";
     }
   }
