@@ -1,12 +1,12 @@
 // The data folder's search order.
 #include "app/data_folders.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "driver/program.h"
+#include "platform/dos.h"
 
 #ifndef TARNBEL_INSTALLED_DATA
 #define TARNBEL_INSTALLED_DATA "/usr/local/share/tarnbel"
@@ -72,12 +72,8 @@ DataPlaces environmentDataPlaces(const std::optional<std::string>& given) {
 
 bool holdsLevelFile(const std::string& folder) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name == driver::levelFileName && entry.is_regular_file(ec)) return true;
-  }
-  return false;
+  return std::filesystem::is_regular_file(platform::resolveDosName(folder, driver::levelFileName),
+                                          ec);
 }
 
 }  // namespace app

@@ -1,7 +1,6 @@
 // Joining a host, the machine and the program for one run.
 #include "app/run.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "image/png.h"
+#include "platform/dos.h"
 #include "platform/machine.h"
 
 namespace app {
@@ -50,36 +50,28 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
   return std::make_unique<hosts::SdlHost>(std::move(options));
 }
 
-// The size of the level file the program would have read, found as DOS finds names, without
-// regard to case.
+// The size of the level file the program would have read, found as DOS finds names.
 std::optional<uint64_t> levelFileSize(const std::string& folder) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name != driver::levelFileName || !entry.is_regular_file(ec)) continue;
-    const uint64_t size = entry.file_size(ec);
-    if (!ec) return size;
-  }
-  return std::nullopt;
+  const std::filesystem::path level = platform::resolveDosName(folder, driver::levelFileName);
+  if (!std::filesystem::is_regular_file(level, ec)) return std::nullopt;
+  const uint64_t size = std::filesystem::file_size(level, ec);
+  if (ec) return std::nullopt;
+  return size;
 }
 
 // What EDITOR.DAT in `folder` is when it is there but no regular file.
 std::optional<std::string> levelFileKind(const std::string& folder) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name != driver::levelFileName) continue;
-    const std::filesystem::file_status st = entry.status(ec);
-    if (std::filesystem::is_regular_file(st)) return std::nullopt;
-    if (std::filesystem::is_directory(st)) return "a folder";
-    if (std::filesystem::is_fifo(st)) return "a FIFO";
-    if (std::filesystem::is_character_file(st) || std::filesystem::is_block_file(st))
-      return "a device";
-    return "not a regular file";
-  }
-  return std::nullopt;
+  const std::filesystem::path level = platform::resolveDosName(folder, driver::levelFileName);
+  if (!std::filesystem::exists(std::filesystem::symlink_status(level, ec))) return std::nullopt;
+  const std::filesystem::file_status st = std::filesystem::status(level, ec);
+  if (std::filesystem::is_regular_file(st)) return std::nullopt;
+  if (std::filesystem::is_directory(st)) return "a folder";
+  if (std::filesystem::is_fifo(st)) return "a FIFO";
+  if (std::filesystem::is_character_file(st) || std::filesystem::is_block_file(st))
+    return "a device";
+  return "not a regular file";
 }
 
 // Two names for one file: the same file where both exist, else the same absolute path.

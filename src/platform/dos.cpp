@@ -19,8 +19,10 @@ bool sameName(const std::string& a, const std::string& b) {
          });
 }
 
+}  // namespace
+
 // DOS names are case-blind; host file systems often are not.
-std::filesystem::path resolve(const std::filesystem::path& dir, std::string_view name) {
+std::filesystem::path resolveDosName(const std::filesystem::path& dir, std::string_view name) {
   std::string relative(name);
   std::replace(relative.begin(), relative.end(), '\\', '/');
   std::filesystem::path exact = dir / relative;
@@ -34,8 +36,6 @@ std::filesystem::path resolve(const std::filesystem::path& dir, std::string_view
   }
   return exact;
 }
-
-}  // namespace
 
 Dos::Dos(Machine& machine, std::filesystem::path currentDirectory, std::ostream* standardOutput)
     : machine_(machine),
@@ -75,7 +75,7 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
     default:
       return {0, DosError::invalidAccessCode};
   }
-  const std::filesystem::path path = resolve(currentDirectory_, name);
+  const std::filesystem::path path = resolveDosName(currentDirectory_, name);
   // A folder that may not be searched is access denied, as on DOS, not a missing file.
   std::error_code ec;
   const std::filesystem::file_status folder = std::filesystem::status(path.parent_path(), ec);

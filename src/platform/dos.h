@@ -29,6 +29,11 @@ enum class DosError : uint16_t {
   invalidAccessCode = 12,
 };
 
+// The host file that DOS name `name` (with '\\' or '/' between folders) stands for in `dir`:
+// the exact path where it exists, else the first entry of its folder whose name matches
+// without regard to case, as DOS names are case-blind; else the exact path.
+std::filesystem::path resolveDosName(const std::filesystem::path& dir, std::string_view name);
+
 // Access codes of function 3Dh.
 enum class DosAccess : uint8_t { read = 0, write = 1, readWrite = 2 };
 
