@@ -2,7 +2,7 @@
 #include "app/explain.h"
 
 #include "core/fatal_sites.h"
-
+#include "driver/program.h"
 #include "graphics/level.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -51,7 +51,7 @@ std::string whatFailedAt(core::FarPtr site) {
 
 std::optional<std::string> explainExit(const ExitContext& c) {
   if (!c.fatal) return std::nullopt;
-  const std::string level = "EDITOR.DAT";
+  const std::string level = driver::levelFileName;
   switch (c.code) {
     case static_cast<int>(platform::DosError::fileNotFound): {
       if (c.dataDirectoryGiven || c.foldersTried.size() < 2)
