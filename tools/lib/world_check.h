@@ -33,6 +33,7 @@ enum class FaultKind {
   palette,
   damagedSprites,
   notThisKindOfFile,
+  levelFileSize,
 };
 
 // What to do about a kind of fault, in one line.
