@@ -57,7 +57,8 @@ std::string describeContent(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return "an empty file";
   static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return "a PNG image";
-  const std::string head(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 512));
+  const std::span<const uint8_t> start512 = bytes.first(std::min<std::size_t>(bytes.size(), 512));
+  const std::string head(start512.begin(), start512.end());
   const std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
   if (start != std::string::npos && head[start] == '<') {
     if (head.find("<map") != std::string::npos) return "a Tiled map";
