@@ -1,19 +1,18 @@
 // Joining a host, the machine and the program for one run.
 #include "app/run.h"
 
+#include <csignal>
 #include <filesystem>
-
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 
 #include "app/data_folders.h"
 #include "app/explain.h"
+#include "app/output_checks.h"
 #include "driver/program.h"
-#include "files/replace_file.h"
+#include "files/output_file.h"
 #include "hosts/common/opl_renderer.h"
-#include "hosts/common/output_file.h"
 #include "hosts/common/quit_signals.h"
 #include "hosts/common/recording.h"
 #include "hosts/common/recording_host.h"
@@ -22,7 +21,6 @@
 #include "hosts/common/video_recorder.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
-#include "image/png.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 
@@ -32,11 +30,10 @@ namespace {
 // The host for the run: the headless one, or a window.
 std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                          std::optional<hosts::Recording> replay, hosts::OplTap tap,
-                                         std::optional<hosts::QuitSignals>& quitSignals) {
+                                         const hosts::QuitSignals& quitSignals) {
   if (cl.headless) {
-    quitSignals.emplace();  // the desktop host takes the signals itself
     return std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : hosts::Recording{},
-                                                 &*quitSignals, std::move(tap));
+                                                 &quitSignals, std::move(tap));
   }
   hosts::SdlHostOptions options{.scale = cl.scale,
                                 .fullscreen = cl.fullscreen,
@@ -44,7 +41,8 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                 .replay = std::move(replay),
                                 .renderer = nullptr,
                                 .volumePercent = cl.volumePercent,
-                                .tap = std::move(tap)};
+                                .tap = std::move(tap),
+                                .quit = &quitSignals};
   if (!cl.mute && cl.oplEmulator != "none")
     options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
   return std::make_unique<hosts::SdlHost>(std::move(options));
@@ -74,40 +72,25 @@ std::optional<std::string> levelFileKind(const std::string& folder) {
   return "not a regular file";
 }
 
-// Two names for one file: the same file where both exist, else the same absolute path.
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec))
-    return std::filesystem::equivalent(a, b, ec);
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
-}
-
-// A message when an output of the run would overwrite its input: the recording it replays or
-// the data files of the folder given.
-std::optional<std::string> outputNamingAnInput(const CommandLine& cl) {
-  std::vector<std::pair<std::string, std::string>> inputs;  // path, what it is
-  if (!cl.replayPath.empty()) inputs.push_back({cl.replayPath, "the --replay recording"});
-  for (const char* name : {driver::levelFileName, driver::spriteFileName})
-    inputs.push_back({(std::filesystem::path(cl.dataDirectory) / name).string(), name});
-  std::vector<std::pair<std::string, std::string>> outputs = {{cl.recordPath, "--record"},
-                                                              {cl.wavPath, "--wav"},
-                                                              {cl.oplLogPath, "--opl-log"},
-                                                              {cl.vgmPath, "--vgm"},
-                                                              {cl.videoPath, "--video"}};
-  for (const Screenshot& s : cl.screenshots) outputs.push_back({s.path, "--screenshot"});
-  for (const auto& [out, option] : outputs) {
-    if (out.empty()) continue;
-    for (const auto& [in, what] : inputs) {
-      if (sameFile(out, in))
-        return option + " " + out + " is " + what + "; write it to another file";
-    }
+// An output the run writes through to its end, then commits; a failure is reported there.
+void commit(files::OutputFile& file, std::ostream& err, bool& failed) {
+  try {
+    file.commit();
+  } catch (const files::OutputError& e) {
+    err << "tarnbel: " << e.what() << "\n";
+    failed = true;
   }
-  return std::nullopt;
 }
 
 }  // namespace
 
 int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  // Before any output exists: a Ctrl+C from here on ends the game as Escape does, so that
+  // every output is completed or removed, and a file-size limit makes a write fail (and be
+  // reported) instead of killing the game with its files half written.
+  const hosts::QuitSignals quitSignals;
+  std::signal(SIGXFSZ, SIG_IGN);
+
   std::optional<hosts::Recording> replay;
   if (!cl.replayPath.empty()) {
     try {
@@ -117,51 +100,39 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  if (const std::optional<std::string> clash = outputNamingAnInput(cl)) {
+  const DataChoice data = chooseDataFolder(
+      environmentDataPlaces(cl.dataDirectoryGiven ? std::optional<std::string>(cl.dataDirectory)
+                                                  : std::nullopt),
+      holdsLevelFile);
+  if (const std::optional<std::string> clash = clashingOutput(cl, data.folder)) {
     err << "tarnbel: " << *clash << "\n";
     return 2;
   }
-  // The recording is written beside its place and renamed in at the end, flushed at every
-  // tick meanwhile.
-  std::ofstream record;
-  std::filesystem::path recordTemp, recordTarget;
-  if (!cl.recordPath.empty()) {
-    try {
-      recordTarget = files::replaceablePath(cl.recordPath);
-      recordTemp = files::createTempBeside(recordTarget);
-    } catch (const files::FileError& e) {
-      err << "tarnbel: " << e.what() << "\n";
-      return 2;
-    }
-    record.open(recordTemp, std::ios::binary | std::ios::trunc);
-    if (!record) {
-      std::filesystem::remove(recordTemp);
-      err << "tarnbel: " << cl.recordPath << ": cannot create the recording\n";
-      return 2;
-    }
-  }
-  std::optional<hosts::SoundRecorder> sound;
-  const hosts::SoundFilePaths soundPaths{cl.wavPath, cl.oplLogPath, cl.vgmPath};
-  if (soundPaths.any()) {
-    try {
-      sound.emplace(soundPaths, cl.oplEmulator);
-    } catch (const hosts::OutputError& e) {
-      err << "tarnbel: " << e.what() << "\n";
-      return 1;
-    }
-  }
 
+  // Every output is a temporary file beside its place until the end, the recording flushed at
+  // every tick meanwhile so that a crash keeps what was played.
+  std::unique_ptr<files::OutputFile> recordFile;
+  std::unique_ptr<files::OutputFileBuf> recordBuf;
+  std::unique_ptr<std::ostream> record;
+  std::optional<hosts::SoundRecorder> sound;
   std::unique_ptr<hosts::VideoRecorder> video;
-  if (!cl.videoPath.empty()) {
-    try {
+  try {
+    if (!cl.recordPath.empty()) {
+      recordFile = std::make_unique<files::OutputFile>(cl.recordPath);
+      recordBuf = std::make_unique<files::OutputFileBuf>(*recordFile);
+      record = std::make_unique<std::ostream>(recordBuf.get());
+    }
+    const hosts::SoundFilePaths soundPaths{cl.wavPath, cl.oplLogPath, cl.vgmPath};
+    if (soundPaths.any()) sound.emplace(soundPaths, cl.oplEmulator);
+    if (!cl.videoPath.empty()) {
       video = hosts::openVideoRecorder(cl.videoPath,
                                        hosts::VideoOptions{.scale = cl.scale > 0 ? cl.scale : 3,
                                                            .aspect = cl.aspect,
                                                            .oplEmulator = cl.oplEmulator});
-    } catch (const hosts::VideoError& e) {
-      err << "tarnbel: " << e.what() << "\n";
-      return 1;
     }
+  } catch (const files::OutputError& e) {
+    err << "tarnbel: " << e.what() << "\n";
+    return 1;
   }
   hosts::OplTap tap;
   if (sound || video) {
@@ -171,14 +142,8 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     };
   }
 
-  const DataChoice data = chooseDataFolder(
-      environmentDataPlaces(cl.dataDirectoryGiven ? std::optional<std::string>(cl.dataDirectory)
-                                                  : std::nullopt),
-      holdsLevelFile);
-
   // The host outlives the machine and the program: the window closes and the sound stops
   // only after the exit handler and any error report have run.
-  std::optional<hosts::QuitSignals> quitSignals;
   std::unique_ptr<platform::Host> host;
   try {
     host = makeHost(cl, std::move(replay), std::move(tap), quitSignals);
@@ -187,7 +152,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     return 1;
   }
   std::optional<hosts::RecordingHost> recorder;
-  if (record.is_open()) recorder.emplace(*host, record);
+  if (record) recorder.emplace(*host, *record);
   platform::Machine machine(recorder ? static_cast<platform::Host&>(*recorder) : *host,
                             {.currentDirectory = data.folder, .standardOutput = &out});
 
@@ -199,9 +164,10 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   options.framePresented = [&](uint32_t frame) {
     framesPresented = frame;
     if (video) {
-      if (const std::string failed = video->frame(machine.vga(), machine.nowClocks());
-          !failed.empty()) {
-        err << "tarnbel: " << failed << "\n";
+      try {
+        video->frame(machine.vga(), machine.nowClocks());
+      } catch (const files::OutputError& e) {
+        err << "tarnbel: " << e.what() << "\n";
         outputFailed = true;
         video.reset();  // the clip is lost; the game plays on
         return;
@@ -215,7 +181,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       if (shot.frame != frame) continue;
       try {
         hosts::writeScreenshot(machine.vga(), shot.path);
-      } catch (const image::PngError& e) {
+      } catch (const files::OutputError& e) {
         err << "tarnbel: " << e.what() << "\n";
         outputFailed = true;
       }
@@ -254,29 +220,22 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
         << " was not written: the run ended after frame " << framesPresented << "\n";
     outputFailed = true;
   }
+  // Each output is completed on its own, and each failure reported on a line of its own.
   if (video) {
-    if (const std::string failed = video->finish(machine.nowClocks()); !failed.empty()) {
-      err << "tarnbel: " << failed << "\n";
-      outputFailed = true;
-    }
-  }
-  if (sound) {
     try {
-      sound->finish(machine.nowClocks());
-    } catch (const hosts::OutputError& e) {
+      video->finish(machine.nowClocks());
+    } catch (const files::OutputError& e) {
       err << "tarnbel: " << e.what() << "\n";
       outputFailed = true;
     }
   }
-  if (record.is_open()) {
-    record.close();
-    std::error_code ec;
-    if (!record || (std::filesystem::rename(recordTemp, recordTarget, ec), ec)) {
-      std::filesystem::remove(recordTemp, ec);
-      err << "tarnbel: " << cl.recordPath << ": the recording could not be written\n";
+  if (sound) {
+    for (const files::OutputError& e : sound->finish(machine.nowClocks())) {
+      err << "tarnbel: " << e.what() << "\n";
       outputFailed = true;
     }
   }
+  if (recordFile) commit(*recordFile, err, outputFailed);
   out.flush();
   if (!out) err << "tarnbel: standard output could not be written\n";
   if (code == 0 && outputFailed) code = 1;
