@@ -1,6 +1,7 @@
 // Joining a host, the machine and the program for one run.
 #include "app/run.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <fstream>
@@ -45,7 +46,10 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                 .renderer = nullptr,
                                 .volumePercent = cl.volumePercent,
                                 .tap = std::move(tap)};
-  if (!cl.mute && cl.oplEmulator != "none")
+  // TARNBEL_SOUND_PATH_ONLY=1 opens the sound device for "none" too and plays its zeros
+  // through the whole path: what the sound costs without an emulator, for the benchmark.
+  const char* pathOnly = std::getenv("TARNBEL_SOUND_PATH_ONLY");
+  if (!cl.mute && (cl.oplEmulator != "none" || (pathOnly && std::string(pathOnly) == "1")))
     options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
   return std::make_unique<hosts::SdlHost>(std::move(options));
 }
@@ -248,6 +252,8 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     err << "tarnbel: internal error: " << e.what() << "\n";
     code = 70;
   }
+  // The tune stops with the game, not when the window closes after the files are finished.
+  host->programEnded();
   for (const Screenshot& shot : cl.screenshots) {
     if (shot.frame <= framesPresented) continue;
     err << "tarnbel: --screenshot " << shot.frame << ":" << shot.path
