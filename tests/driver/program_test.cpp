@@ -296,6 +296,7 @@ TEST_F(ProgramTest, ASongFormatErrorInTheTimerTickEndsThroughTheExitHandler) {
     core::FarPtr site;
   };
   std::vector<std::string> nineEnds;
+  nineEnds.reserve(9);
   for (int ch = 0; ch < 9; ++ch) nineEnds.push_back("opl B" + std::to_string(ch) + " 00");
   const Case cases[] = {
       {"a pitch byte below 'a'", {0x03, 0x40, 5}, 1, {"opl B0 00"}, core::fatalSite::musicNote},
