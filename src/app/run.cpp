@@ -1,7 +1,9 @@
-// Joining a host, the machine and the program for one run.
+// A run from the command line: the data folder, the host, the session on it, and what its end
+// means.
 #include "app/run.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,30 +12,25 @@
 #include "app/data_folders.h"
 #include "app/explain.h"
 #include "app/output_checks.h"
+#include "app/session.h"
 #include "driver/program.h"
-#include "files/output_file.h"
 #include "hosts/common/opl_renderer.h"
 #include "hosts/common/quit_signals.h"
 #include "hosts/common/recording.h"
-#include "hosts/common/recording_host.h"
-#include "hosts/common/screenshot.h"
-#include "hosts/common/sound_files.h"
-#include "hosts/common/video_recorder.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 
 namespace app {
 namespace {
 
 // The host for the run: the headless one, or a window.
 std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
-                                         std::optional<hosts::Recording> replay, hosts::OplTap tap,
+                                         std::optional<hosts::Recording> replay,
                                          const hosts::QuitSignals& quitSignals) {
   if (cl.headless) {
     return std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : hosts::Recording{},
-                                                 &quitSignals, std::move(tap));
+                                                 &quitSignals);
   }
   hosts::SdlHostOptions options{.scale = cl.scale,
                                 .fullscreen = cl.fullscreen,
@@ -41,9 +38,11 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                 .replay = std::move(replay),
                                 .renderer = nullptr,
                                 .volumePercent = cl.volumePercent,
-                                .tap = std::move(tap),
                                 .quit = &quitSignals};
-  if (!cl.mute && cl.oplEmulator != "none")
+  // TARNBEL_SOUND_PATH_ONLY=1 opens the sound device for "none" too and plays its zeros
+  // through the whole path: what the sound costs without an emulator, for the benchmark.
+  const char* pathOnly = std::getenv("TARNBEL_SOUND_PATH_ONLY");
+  if (!cl.mute && (cl.oplEmulator != "none" || (pathOnly && std::string(pathOnly) == "1")))
     options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
   return std::make_unique<hosts::SdlHost>(std::move(options));
 }
@@ -70,16 +69,6 @@ std::optional<std::string> levelFileKind(const std::string& folder) {
   if (std::filesystem::is_character_file(st) || std::filesystem::is_block_file(st))
     return "a device";
   return "not a regular file";
-}
-
-// An output the run writes through to its end, then commits; a failure is reported there.
-void commit(files::OutputFile& file, std::ostream& err, bool& failed) {
-  try {
-    file.commit();
-  } catch (const files::OutputError& e) {
-    err << "tarnbel: " << e.what() << "\n";
-    failed = true;
-  }
 }
 
 }  // namespace
@@ -109,137 +98,43 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     return 2;
   }
 
-  // Every output is a temporary file beside its place until the end, the recording flushed at
-  // every tick meanwhile so that a crash keeps what was played.
-  std::unique_ptr<files::OutputFile> recordFile;
-  std::unique_ptr<files::OutputFileBuf> recordBuf;
-  std::unique_ptr<std::ostream> record;
-  std::optional<hosts::SoundRecorder> sound;
-  std::unique_ptr<hosts::VideoRecorder> video;
-  try {
-    if (!cl.recordPath.empty()) {
-      recordFile = std::make_unique<files::OutputFile>(cl.recordPath);
-      recordBuf = std::make_unique<files::OutputFileBuf>(*recordFile);
-      record = std::make_unique<std::ostream>(recordBuf.get());
-    }
-    const hosts::SoundFilePaths soundPaths{cl.wavPath, cl.oplLogPath, cl.vgmPath};
-    if (soundPaths.any()) sound.emplace(soundPaths, cl.oplEmulator);
-    if (!cl.videoPath.empty()) {
-      video = hosts::openVideoRecorder(cl.videoPath,
-                                       hosts::VideoOptions{.scale = cl.scale > 0 ? cl.scale : 3,
-                                                           .aspect = cl.aspect,
-                                                           .oplEmulator = cl.oplEmulator});
-    }
-  } catch (const files::OutputError& e) {
-    err << "tarnbel: " << e.what() << "\n";
-    return 1;
-  }
-  hosts::OplTap tap;
-  if (sound || video) {
-    tap = [&sound, &video](const platform::OplWrite& w) {
-      if (sound) sound->write(w);
-      if (video) video->write(w);
-    };
-  }
-
-  // The host outlives the machine and the program: the window closes and the sound stops
-  // only after the exit handler and any error report have run.
+  // The host outlives the session: the window closes and the sound stops only after the
+  // exit handler, any error report and its explanation.
   std::unique_ptr<platform::Host> host;
   try {
-    host = makeHost(cl, std::move(replay), std::move(tap), quitSignals);
+    host = makeHost(cl, std::move(replay), quitSignals);
   } catch (const hosts::SdlError& e) {
     err << "tarnbel: " << e.what() << " (--headless runs without one)\n";
     return 1;
   }
-  std::optional<hosts::RecordingHost> recorder;
-  if (record) recorder.emplace(*host, *record);
-  platform::Machine machine(recorder ? static_cast<platform::Host&>(*recorder) : *host,
-                            {.currentDirectory = data.folder, .standardOutput = &out});
-
-  bool outputFailed = false;
-  uint32_t framesPresented = 0;
-  driver::ProgramOptions options;
-  options.lastFrame = cl.lastFrame;
-  const bool showProgress = video && cl.headless;
-  options.framePresented = [&](uint32_t frame) {
-    framesPresented = frame;
-    if (video) {
-      try {
-        video->frame(machine.vga(), machine.nowClocks());
-      } catch (const files::OutputError& e) {
-        err << "tarnbel: " << e.what() << "\n";
-        outputFailed = true;
-        video.reset();  // the clip is lost; the game plays on
-        return;
-      }
-      // Headless recordings run as fast as the encoder: say how far they have got.
-      if (showProgress && frame % 250 == 0) {
-        err << "tarnbel: " << cl.videoPath << ": " << frame / 25 << " s recorded\n";
-      }
-    }
-    for (const Screenshot& shot : cl.screenshots) {
-      if (shot.frame != frame) continue;
-      try {
-        hosts::writeScreenshot(machine.vga(), shot.path);
-      } catch (const files::OutputError& e) {
-        err << "tarnbel: " << e.what() << "\n";
-        outputFailed = true;
-      }
-    }
-  };
-  int code = 0;
-  try {
-    driver::Program program(machine, options);
-    code = program.run();
+  const SessionOptions options{.dataFolder = data.folder,
+                               .lastFrame = cl.lastFrame,
+                               .outputs = {.recordPath = cl.recordPath,
+                                           .wavPath = cl.wavPath,
+                                           .oplLogPath = cl.oplLogPath,
+                                           .vgmPath = cl.vgmPath,
+                                           .oplEmulator = cl.oplEmulator,
+                                           .videoPath = cl.videoPath,
+                                           .videoScale = cl.scale > 0 ? cl.scale : 3,
+                                           .videoAspect = cl.aspect,
+                                           .videoProgress = cl.headless,
+                                           .screenshots = cl.screenshots},
+                               .recordTo = nullptr,
+                               .framePresented = nullptr};
+  const SessionResult result = runSession(*host, options, out, err);
+  if (result.programEnded) {
     // The program's own report is on standard output; what it means for this run follows.
-    const platform::Termination& end = machine.runtime().lastTermination();
-    const ExitContext context{.code = code,
-                              .fatal = end.fatal,
-                              .errorAddress = end.errorAddress,
+    const ExitContext context{.code = result.programCode,
+                              .fatal = result.fatal,
+                              .errorAddress = result.errorAddress,
                               .dataDirectory = data.folder,
                               .dataDirectoryGiven = cl.dataDirectoryGiven,
                               .foldersTried = data.tried,
                               .levelFileKind = levelFileKind(data.folder),
                               .levelFileBytes = levelFileSize(data.folder)};
-    if (const std::optional<std::string> why = explainExit(context)) {
-      out.flush();
-      err << *why << "\n";
-    }
-  } catch (const platform::MachineError& e) {
-    // Outside the range of the program's own exit codes, which are DOS and runtime errors.
-    err << "tarnbel: " << e.what() << "\n";
-    code = 70;
-  } catch (const std::exception& e) {
-    // Anything else that escapes is a fault of ours; the host still closes in order.
-    err << "tarnbel: internal error: " << e.what() << "\n";
-    code = 70;
+    if (const std::optional<std::string> why = explainExit(context)) err << *why << "\n";
   }
-  for (const Screenshot& shot : cl.screenshots) {
-    if (shot.frame <= framesPresented) continue;
-    err << "tarnbel: --screenshot " << shot.frame << ":" << shot.path
-        << " was not written: the run ended after frame " << framesPresented << "\n";
-    outputFailed = true;
-  }
-  // Each output is completed on its own, and each failure reported on a line of its own.
-  if (video) {
-    try {
-      video->finish(machine.nowClocks());
-    } catch (const files::OutputError& e) {
-      err << "tarnbel: " << e.what() << "\n";
-      outputFailed = true;
-    }
-  }
-  if (sound) {
-    for (const files::OutputError& e : sound->finish(machine.nowClocks())) {
-      err << "tarnbel: " << e.what() << "\n";
-      outputFailed = true;
-    }
-  }
-  if (recordFile) commit(*recordFile, err, outputFailed);
-  out.flush();
-  if (!out) err << "tarnbel: standard output could not be written\n";
-  if (code == 0 && outputFailed) code = 1;
-  return code;
+  return result.code;
 }
 
 }  // namespace app

@@ -30,8 +30,6 @@ struct SdlHostOptions {
   // What turns the synthesiser writes into sound; no audio device is opened when null.
   std::unique_ptr<OplRenderer> renderer;
   int volumePercent = 100;
-  // Receives every synthesiser write when given.
-  OplTap tap = nullptr;
   // When given (it must outlive the host), SIGINT and SIGTERM end the game as Escape does.
   const QuitSignals* quit = nullptr;
 };
@@ -51,6 +49,8 @@ class SdlHost : public platform::Host {
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override;
   bool joystickAttached() const override { return input_->joystickAttached(); }
   void oplWrite(const platform::OplWrite& write) override;
+  // Escape, the window's close or a signal ended the game: the tune stops at once.
+  void programEnded() override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -60,7 +60,6 @@ class SdlHost : public platform::Host {
   // Machine time to sleep until before the tick due at `dueClocks`.
   uint64_t wakeClocks(const platform::Machine& machine, uint64_t dueClocks) const;
 
-  OplTap tap_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<SdlAudio> audio_;  // null without sound
