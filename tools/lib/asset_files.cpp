@@ -65,7 +65,7 @@ void writeFileAtomically(const fs::path& named,
                      " is not a folder");
   try {
     files::replaceFile(named, write);
-  } catch (const files::FileError& e) {
+  } catch (const files::OutputError& e) {
     throw AssetError(e.what());
   }
 }
