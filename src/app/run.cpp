@@ -74,12 +74,17 @@ std::optional<std::string> levelFileKind(const std::string& folder) {
   return "not a regular file";
 }
 
-// Two names for one file: the same file where both exist, else the same absolute path.
+// Two names for one file: the same file where both exist, else the same absolute path (made
+// absolute first: weakly_canonical leaves a relative name of a missing file relative, so
+// "WORLD.DAT" and "./WORLD.DAT" would differ).
 bool sameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec))
     return std::filesystem::equivalent(a, b, ec);
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+  const auto full = [&ec](const std::string& p) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+  };
+  return full(a) == full(b);
 }
 
 // A message when an output of the run would overwrite its input: the recording it replays or
@@ -87,7 +92,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 std::optional<std::string> outputNamingAnInput(const CommandLine& cl) {
   std::vector<std::pair<std::string, std::string>> inputs;  // path, what it is
   if (!cl.replayPath.empty()) inputs.push_back({cl.replayPath, "the --replay recording"});
-  for (const char* name : {driver::levelFileName, driver::spriteFileName})
+  for (const char* name : {driver::levelFileName, driver::spriteFileName, driver::worldFileName})
     inputs.push_back({(std::filesystem::path(cl.dataDirectory) / name).string(), name});
   std::vector<std::pair<std::string, std::string>> outputs = {{cl.recordPath, "--record"},
                                                               {cl.wavPath, "--wav"},
@@ -234,7 +239,8 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                               .dataDirectoryGiven = cl.dataDirectoryGiven,
                               .foldersTried = data.tried,
                               .levelFileKind = levelFileKind(data.folder),
-                              .levelFileBytes = levelFileSize(data.folder)};
+                              .levelFileBytes = levelFileSize(data.folder),
+                              .worldFault = program.worldFault};
     if (const std::optional<std::string> why = explainExit(context)) {
       out.flush();
       err << *why << "\n";

@@ -73,6 +73,10 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
   try {
     driver::Program program(machine, options);
     code = program.run();
+    if (program.worldFault) {
+      standardOutput << "tarnbel: " << driver::worldFileName
+                     << " is not a world this game can play: " << *program.worldFault << "\n";
+    }
   } catch (const std::exception& e) {
     // The machine's own failure (or a fault of ours), outside the program's exit codes.
     standardOutput << "tarnbel: " << e.what() << "\n";
