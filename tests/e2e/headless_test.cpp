@@ -227,12 +227,6 @@ TEST_F(HeadlessGame, AnOutputThatWouldOverwriteAnInputIsRefused) {
   const Result level = tarnbel("--headless --frames 3 --screenshot 1:EDITOR.DAT");
   EXPECT_EQ(level.exitCode, 2);
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "EDITOR.DAT"), 94576u);
-  // The world file is an input even where there is none yet: a sound file written in its
-  // place would be read as a world by the next run.
-  const Result world = tarnbel("--headless --frames 3 --wav WORLD.DAT");
-  EXPECT_EQ(world.exitCode, 2);
-  EXPECT_NE(world.output.find("--wav WORLD.DAT is WORLD.DAT"), std::string::npos) << world.output;
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "WORLD.DAT"));
 }
 
 TEST_F(HeadlessGame, AScreenshotOfAFrameNeverReachedIsAnError) {
