@@ -276,7 +276,9 @@
     },
   };
 
-  // ---- Data: the demo's two files, or the world builder's own.
+  // ---- Data: the demo's two files, or the world builder's own. WORLD.DAT (the actors and the
+  // music) is optional: the demo has none, and without one the game plays its own.
+  const worldFileNames = ['EDITOR.DAT', 'SPRITELIB.DAT', 'WORLD.DAT'];
   async function loadDemo() {
     for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT']) {
       if (demoFiles[name]) continue;
@@ -290,15 +292,17 @@
     const taken = [];
     for (const file of files) {
       const name = file.name.toUpperCase();
-      if (name !== 'EDITOR.DAT' && name !== 'SPRITELIB.DAT') continue;
+      if (!worldFileNames.includes(name)) continue;
       userFiles[name] = new Uint8Array(await file.arrayBuffer());
       taken.push(name);
     }
     if (taken.length === 0) {
-      statusLine.textContent = 'Give the page EDITOR.DAT and SPRITELIB.DAT.';
+      statusLine.textContent = 'Give the page EDITOR.DAT, SPRITELIB.DAT or WORLD.DAT.';
       return;
     }
-    page.output('Playing your ' + taken.join(' and ') + '.\n');
+    const listed = taken.length > 1 ? taken.slice(0, -1).join(', ') + ' and ' + taken.at(-1)
+                                    : taken[0];
+    page.output('Playing your ' + listed + '.\n');
     await stop();
     start();
   }
@@ -340,8 +344,9 @@
       if (code) keyIndex.set(code, i);
     }
     module.FS.mkdir('/world');
-    for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT']) {
-      module.FS.writeFile('/world/' + name, userFiles[name] || demoFiles[name]);
+    for (const name of worldFileNames) {
+      const bytes = userFiles[name] || demoFiles[name];
+      if (bytes) module.FS.writeFile('/world/' + name, bytes);
     }
     layout();
     showFocus();
