@@ -219,6 +219,8 @@
   }
 
   // ---- The module's side of the host (hosts/web/web_host.cpp calls these).
+  // The indexes of the gamepads the browser has said are connected.
+  const padsConnected = new Set();
   const page = {
     present(rgba) {
       picture.data.set(rgba);
@@ -239,7 +241,10 @@
       };
     },
     gamepad() {
-      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      // Asking for the pads starts the browser's polling of them (a thread of its own, a
+      // wake-up every few milliseconds), so none is asked for before one has said it is there.
+      if (padsConnected.size === 0 || !navigator.getGamepads) return null;
+      const pads = navigator.getGamepads();
       for (const pad of pads) {
         if (!pad || !pad.connected) continue;
         const axis = (v) => {
@@ -362,10 +367,15 @@
   restartButton.addEventListener('click', () => start());
 
   // The game port is plugged or not for a whole run, as on a PC: a pad that comes later plays
-  // from the next start. (Browsers show a pad only once one of its buttons is pressed.)
+  // from the next start. (Browsers show a pad only once one of its buttons is pressed.) The
+  // pads are asked for only while one is connected.
   let padAtStart = false;
-  window.addEventListener('gamepadconnected', () => {
+  window.addEventListener('gamepadconnected', (event) => {
+    padsConnected.add(event.gamepad ? event.gamepad.index : 0);
     if (running && !padAtStart) page.output('A gamepad is connected: it plays from the next start.\n');
+  });
+  window.addEventListener('gamepaddisconnected', (event) => {
+    padsConnected.delete(event.gamepad ? event.gamepad.index : 0);
   });
 
   layout();
