@@ -27,6 +27,7 @@ struct ExitContext {
   // What is wrong with EDITOR.DAT there as a level (see graphics::levelFileFault), if it is a
   // regular file that could be read.
   std::optional<std::string> levelFileFault{};
+  std::optional<std::string> worldFault{};  // why the program refused WORLD.DAT
 };
 
 // levelFileKind and levelFileFault of `context` filled in from the level file in

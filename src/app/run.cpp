@@ -114,6 +114,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     context.code = result.programCode;
     context.fatal = result.fatal;
     context.errorAddress = result.errorAddress;
+    context.worldFault = result.worldFault;
     if (const std::optional<std::string> why = explainExit(context)) err << *why << "\n";
   }
   return result.code;

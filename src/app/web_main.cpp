@@ -82,6 +82,7 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
     context.code = result.programCode;
     context.fatal = result.fatal;
     context.errorAddress = result.errorAddress;
+    context.worldFault = result.worldFault;
     if (const std::optional<std::string> why = app::explainExit(context))
       tarnbel_page_explain(why->c_str(), 1);
   }
