@@ -14,9 +14,11 @@
 #include "lib/level_data.h"
 #include "lib/palette_map.h"
 #include "lib/render.h"
+#include "lib/song_text.h"
 #include "lib/sprite_sheet.h"
 #include "lib/tiled.h"
 #include "lib/world_check.h"
+#include "lib/world_commands.h"
 
 namespace assets {
 namespace {
@@ -501,6 +503,18 @@ int renderSpriteCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   return 0;
 }
 
+// A command of world_commands.h, its usage errors told as this tool's.
+std::function<int(const Arguments&, std::ostream&, std::ostream&)> worldCommand(
+    int (*run)(const CommandInput&, std::ostream&, std::ostream&)) {
+  return [run](const Arguments& a, std::ostream& out, std::ostream& err) {
+    try {
+      return run(CommandInput{a.positional, a.options, a.flags}, out, err);
+    } catch (const CommandUsageError& e) {
+      throw UsageError(e.what());
+    }
+  };
+}
+
 struct Command {
   const char* name;
   const char* usage;
@@ -509,6 +523,18 @@ struct Command {
   std::vector<std::string> flags;
   std::function<int(const Arguments&, std::ostream&, std::ostream&)> run;
 };
+
+const char* songHelp() {
+  static const std::string help =
+      std::string(
+          "Reads a song file, lists its faults and warnings (each at its line and column, with\n"
+          "its fix) and says how long its channels are. With --wav or --opl-log it plays the\n"
+          "song for S seconds (30 unless --seconds) as the game does, the music module driving\n"
+          "the synthesiser from the 100 Hz timer, into a WAV at 49716 Hz and a log of the\n"
+          "register writes like tarnbel's own.\n\n") +
+      songNotationHelp;
+  return help.c_str();
+}
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
@@ -589,6 +615,12 @@ const std::vector<Command>& commands() {
        {"-o", "--scale"},
        {},
        renderSpriteCommand},
+      {"song",
+       "song SONG-FILE [--wav OUT.wav] [--opl-log OUT.txt] [--seconds S]",
+       songHelp(),
+       {"--wav", "--opl-log", "--seconds"},
+       {},
+       worldCommand(songCommand)},
   };
   return all;
 }
