@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace app {
+#include "app/session.h"
 
-struct Screenshot {
-  uint32_t frame = 0;
-  std::string path;
-};
+namespace app {
 
 struct CommandLine {
   std::string dataDirectory = ".";

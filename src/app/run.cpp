@@ -1,50 +1,41 @@
-// Joining a host, the machine and the program for one run.
+// A run from the command line: the data folder, the host, the session on it, and what its end
+// means.
 #include "app/run.h"
 
 #include <filesystem>
-
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
 
 #include "app/data_folders.h"
 #include "app/explain.h"
+#include "app/session.h"
 #include "driver/program.h"
-#include "files/replace_file.h"
 #include "hosts/common/opl_renderer.h"
-#include "hosts/common/output_file.h"
 #include "hosts/common/quit_signals.h"
 #include "hosts/common/recording.h"
-#include "hosts/common/recording_host.h"
-#include "hosts/common/screenshot.h"
-#include "hosts/common/sound_files.h"
-#include "hosts/common/video_recorder.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
-#include "image/png.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 
 namespace app {
 namespace {
 
 // The host for the run: the headless one, or a window.
 std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
-                                         std::optional<hosts::Recording> replay, hosts::OplTap tap,
+                                         std::optional<hosts::Recording> replay,
                                          std::optional<hosts::QuitSignals>& quitSignals) {
   if (cl.headless) {
     quitSignals.emplace();  // the desktop host takes the signals itself
     return std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : hosts::Recording{},
-                                                 &*quitSignals, std::move(tap));
+                                                 &*quitSignals);
   }
   hosts::SdlHostOptions options{.scale = cl.scale,
                                 .fullscreen = cl.fullscreen,
                                 .aspect = cl.aspect,
                                 .replay = std::move(replay),
                                 .renderer = nullptr,
-                                .volumePercent = cl.volumePercent,
-                                .tap = std::move(tap)};
+                                .volumePercent = cl.volumePercent};
   if (!cl.mute && cl.oplEmulator != "none")
     options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
   return std::make_unique<hosts::SdlHost>(std::move(options));
@@ -121,166 +112,49 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     err << "tarnbel: " << *clash << "\n";
     return 2;
   }
-  // The recording is written beside its place and renamed in at the end, flushed at every
-  // tick meanwhile.
-  std::ofstream record;
-  std::filesystem::path recordTemp, recordTarget;
-  if (!cl.recordPath.empty()) {
-    try {
-      recordTarget = files::replaceablePath(cl.recordPath);
-      recordTemp = files::createTempBeside(recordTarget);
-    } catch (const files::FileError& e) {
-      err << "tarnbel: " << e.what() << "\n";
-      return 2;
-    }
-    record.open(recordTemp, std::ios::binary | std::ios::trunc);
-    if (!record) {
-      std::filesystem::remove(recordTemp);
-      err << "tarnbel: " << cl.recordPath << ": cannot create the recording\n";
-      return 2;
-    }
-  }
-  std::optional<hosts::SoundRecorder> sound;
-  const hosts::SoundFilePaths soundPaths{cl.wavPath, cl.oplLogPath, cl.vgmPath};
-  if (soundPaths.any()) {
-    try {
-      sound.emplace(soundPaths, cl.oplEmulator);
-    } catch (const hosts::OutputError& e) {
-      err << "tarnbel: " << e.what() << "\n";
-      return 1;
-    }
-  }
-
-  std::unique_ptr<hosts::VideoRecorder> video;
-  if (!cl.videoPath.empty()) {
-    try {
-      video = hosts::openVideoRecorder(cl.videoPath,
-                                       hosts::VideoOptions{.scale = cl.scale > 0 ? cl.scale : 3,
-                                                           .aspect = cl.aspect,
-                                                           .oplEmulator = cl.oplEmulator});
-    } catch (const hosts::VideoError& e) {
-      err << "tarnbel: " << e.what() << "\n";
-      return 1;
-    }
-  }
-  hosts::OplTap tap;
-  if (sound || video) {
-    tap = [&sound, &video](const platform::OplWrite& w) {
-      if (sound) sound->write(w);
-      if (video) video->write(w);
-    };
-  }
-
   const DataChoice data = chooseDataFolder(
       environmentDataPlaces(cl.dataDirectoryGiven ? std::optional<std::string>(cl.dataDirectory)
                                                   : std::nullopt),
       holdsLevelFile);
 
-  // The host outlives the machine and the program: the window closes and the sound stops
-  // only after the exit handler and any error report have run.
+  // The host outlives the session: the window closes and the sound stops only after the
+  // exit handler, any error report and its explanation.
   std::optional<hosts::QuitSignals> quitSignals;
   std::unique_ptr<platform::Host> host;
   try {
-    host = makeHost(cl, std::move(replay), std::move(tap), quitSignals);
+    host = makeHost(cl, std::move(replay), quitSignals);
   } catch (const hosts::SdlError& e) {
     err << "tarnbel: " << e.what() << " (--headless runs without one)\n";
     return 1;
   }
-  std::optional<hosts::RecordingHost> recorder;
-  if (record.is_open()) recorder.emplace(*host, record);
-  platform::Machine machine(recorder ? static_cast<platform::Host&>(*recorder) : *host,
-                            {.currentDirectory = data.folder, .standardOutput = &out});
-
-  bool outputFailed = false;
-  uint32_t framesPresented = 0;
-  driver::ProgramOptions options;
-  options.lastFrame = cl.lastFrame;
-  const bool showProgress = video && cl.headless;
-  options.framePresented = [&](uint32_t frame) {
-    framesPresented = frame;
-    if (video) {
-      if (const std::string failed = video->frame(machine.vga(), machine.nowClocks());
-          !failed.empty()) {
-        err << "tarnbel: " << failed << "\n";
-        outputFailed = true;
-        video.reset();  // the clip is lost; the game plays on
-        return;
-      }
-      // Headless recordings run as fast as the encoder: say how far they have got.
-      if (showProgress && frame % 250 == 0) {
-        err << "tarnbel: " << cl.videoPath << ": " << frame / 25 << " s recorded\n";
-      }
-    }
-    for (const Screenshot& shot : cl.screenshots) {
-      if (shot.frame != frame) continue;
-      try {
-        hosts::writeScreenshot(machine.vga(), shot.path);
-      } catch (const image::PngError& e) {
-        err << "tarnbel: " << e.what() << "\n";
-        outputFailed = true;
-      }
-    }
-  };
-  int code = 0;
-  try {
-    driver::Program program(machine, options);
-    code = program.run();
+  const SessionOptions options{.dataFolder = data.folder,
+                               .lastFrame = cl.lastFrame,
+                               .outputs = {.recordPath = cl.recordPath,
+                                           .wavPath = cl.wavPath,
+                                           .oplLogPath = cl.oplLogPath,
+                                           .vgmPath = cl.vgmPath,
+                                           .oplEmulator = cl.oplEmulator,
+                                           .videoPath = cl.videoPath,
+                                           .videoScale = cl.scale > 0 ? cl.scale : 3,
+                                           .videoAspect = cl.aspect,
+                                           .videoProgress = cl.headless,
+                                           .screenshots = cl.screenshots},
+                               .recordTo = nullptr,
+                               .framePresented = nullptr};
+  const SessionResult result = runSession(*host, options, out, err);
+  if (result.programEnded) {
     // The program's own report is on standard output; what it means for this run follows.
-    const platform::Termination& end = machine.runtime().lastTermination();
-    const ExitContext context{.code = code,
-                              .fatal = end.fatal,
-                              .errorAddress = end.errorAddress,
+    const ExitContext context{.code = result.programCode,
+                              .fatal = result.fatal,
+                              .errorAddress = result.errorAddress,
                               .dataDirectory = data.folder,
                               .dataDirectoryGiven = cl.dataDirectoryGiven,
                               .foldersTried = data.tried,
                               .levelFileKind = levelFileKind(data.folder),
                               .levelFileBytes = levelFileSize(data.folder)};
-    if (const std::optional<std::string> why = explainExit(context)) {
-      out.flush();
-      err << *why << "\n";
-    }
-  } catch (const platform::MachineError& e) {
-    // Outside the range of the program's own exit codes, which are DOS and runtime errors.
-    err << "tarnbel: " << e.what() << "\n";
-    code = 70;
-  } catch (const std::exception& e) {
-    // Anything else that escapes is a fault of ours; the host still closes in order.
-    err << "tarnbel: internal error: " << e.what() << "\n";
-    code = 70;
+    if (const std::optional<std::string> why = explainExit(context)) err << *why << "\n";
   }
-  for (const Screenshot& shot : cl.screenshots) {
-    if (shot.frame <= framesPresented) continue;
-    err << "tarnbel: --screenshot " << shot.frame << ":" << shot.path
-        << " was not written: the run ended after frame " << framesPresented << "\n";
-    outputFailed = true;
-  }
-  if (video) {
-    if (const std::string failed = video->finish(machine.nowClocks()); !failed.empty()) {
-      err << "tarnbel: " << failed << "\n";
-      outputFailed = true;
-    }
-  }
-  if (sound) {
-    try {
-      sound->finish(machine.nowClocks());
-    } catch (const hosts::OutputError& e) {
-      err << "tarnbel: " << e.what() << "\n";
-      outputFailed = true;
-    }
-  }
-  if (record.is_open()) {
-    record.close();
-    std::error_code ec;
-    if (!record || (std::filesystem::rename(recordTemp, recordTarget, ec), ec)) {
-      std::filesystem::remove(recordTemp, ec);
-      err << "tarnbel: " << cl.recordPath << ": the recording could not be written\n";
-      outputFailed = true;
-    }
-  }
-  out.flush();
-  if (!out) err << "tarnbel: standard output could not be written\n";
-  if (code == 0 && outputFailed) code = 1;
-  return code;
+  return result.code;
 }
 
 }  // namespace app

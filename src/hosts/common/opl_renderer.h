@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,9 +14,6 @@ struct OplWrite;
 }
 
 namespace hosts {
-
-// Where a host hands every synthesiser write besides its own sound: the files of a run.
-using OplTap = std::function<void(const platform::OplWrite&)>;
 
 // Owned by one consumer and called from one thread: writes in stamp order, each at the
 // sample it falls on, and render in between.

@@ -3,7 +3,6 @@
 // the bit.
 #pragma once
 
-#include "hosts/common/opl_renderer.h"
 #include "hosts/common/quit_signals.h"
 #include "hosts/common/recording.h"
 #include "platform/host.h"
@@ -14,12 +13,9 @@ class HeadlessHost : public platform::Host {
  public:
   HeadlessHost() = default;
   // `quit`, when given, must outlive the host: once it is raised the host presses Escape at
-  // the next tick. `tap`, when given, receives every synthesiser write.
-  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr, OplTap tap = nullptr)
-      : joystickAttached_(replay.joystickPresent),
-        replay_(std::move(replay)),
-        quit_(quit),
-        tap_(std::move(tap)) {}
+  // the next tick.
+  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr)
+      : joystickAttached_(replay.joystickPresent), replay_(std::move(replay)), quit_(quit) {}
 
   // Virtual time jumps straight to the tick.
   void waitForTick(const platform::Machine& /*machine*/, uint64_t /*dueClocks*/) override {}
@@ -32,15 +28,13 @@ class HeadlessHost : public platform::Host {
   }
   // The recording's "joystick present" line attaches a stick.
   bool joystickAttached() const override { return joystickAttached_; }
-  void oplWrite(const platform::OplWrite& write) override {
-    if (tap_) tap_(write);
-  }
+  // Nothing sounds: the session's files take the writes.
+  void oplWrite(const platform::OplWrite& /*write*/) override {}
 
  private:
   bool joystickAttached_ = false;
   InputTimeline replay_;
   const QuitSignals* quit_ = nullptr;
-  OplTap tap_;
   bool quitSent_ = false;
 };
 

@@ -40,7 +40,7 @@ uint64_t durationToClocks(std::chrono::nanoseconds d) {
 
 }  // namespace
 
-SdlHost::SdlHost(SdlHostOptions options) : tap_(std::move(options.tap)) {
+SdlHost::SdlHost(SdlHostOptions options) {
   window_ = std::make_unique<SdlWindow>(WindowOptions{
       .scale = options.scale, .fullscreen = options.fullscreen, .aspect = options.aspect});
   input_ = std::make_unique<SdlInput>(std::move(options.replay));
@@ -157,7 +157,6 @@ uint64_t SdlHost::wakeClocks(const platform::Machine& machine, uint64_t dueClock
 }
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {
-  if (tap_) tap_(write);
   if (audio_) audio_->push(write);
 }
 

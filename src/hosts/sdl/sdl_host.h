@@ -30,8 +30,6 @@ struct SdlHostOptions {
   // What turns the synthesiser writes into sound; no audio device is opened when null.
   std::unique_ptr<OplRenderer> renderer;
   int volumePercent = 100;
-  // Receives every synthesiser write when given.
-  OplTap tap = nullptr;
 };
 
 class SdlHost : public platform::Host {
@@ -59,7 +57,6 @@ class SdlHost : public platform::Host {
   // Machine time to sleep until before the tick due at `dueClocks`.
   uint64_t wakeClocks(const platform::Machine& machine, uint64_t dueClocks) const;
 
-  OplTap tap_;
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<SdlAudio> audio_;  // null without sound

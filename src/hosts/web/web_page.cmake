@@ -1,22 +1,9 @@
-# The web build's outputs, all in build/web/: the page, the game's module (tarnbel.js and
-# tarnbel.wasm), the synthesiser's worklet (opl_worklet.js and opl.wasm) and the demo data.
+# The web build's outputs, all in build/web/: the page, the synthesiser's worklet
+# (opl_worklet.js and opl.wasm) and the demo data; the game's module (tarnbel.js and
+# tarnbel.wasm) is the page's entry, built in app/.
 enable_language(C)
 
 tarnbel_library(hosts_web SOURCES web_host.cpp DEPS hosts_web_core hosts_common platform)
-
-add_executable(tarnbel_web web_main.cpp)
-target_link_libraries(tarnbel_web PRIVATE driver hosts_web)
-set_target_properties(tarnbel_web PROPERTIES OUTPUT_NAME tarnbel RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-# Asyncify: the program's frame loop waits as on a PC, deep inside the engine; the waits are
-# the only places where the module unwinds to the page's event loop and is later rewound. The
-# way there passes the Host interface and std::function, so every indirect call is prepared
-# for it: a hand-kept list of the functions on the way would make tarnbel.wasm about 190 KB
-# smaller, and break the day a wait is reached another way.
-target_link_options(tarnbel_web PRIVATE --no-entry -sENVIRONMENT=web -sMODULARIZE=1
-  -sEXPORT_NAME=createTarnbel -sASYNCIFY=1
-  "-sASYNCIFY_IMPORTS=['tarnbel_page_sleep_until','tarnbel_page_pause']"
-  -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']")
 
 # The synthesiser: the hosts' OPL renderer (hosts/common) on AdPlug's emulators, Nuked OPL3 by
 # default as on the desktop, compiled from Debian's source package of the AdPlug the desktop

@@ -1,20 +1,17 @@
-// The page's entry points: a host, a machine and the program on it, and what the page tells
-// the running game.
+// The page's entry points: the page's host and a session on it, and what the page tells the
+// running game.
 #include <emscripten.h>
 
 #include <cstdint>
-#include <exception>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
 
-#include "driver/program.h"
+#include "app/session.h"
 #include "hosts/common/key_table.h"
-#include "hosts/common/recording_host.h"
 #include "hosts/common/viewport.h"
 #include "hosts/web/web_host.h"
-#include "platform/machine.h"
 
 // clang-format off
 EM_JS(void, tarnbel_page_output, (const char* text, int length), {
@@ -55,29 +52,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
   hosts::WebHost host;
   PageOutput output;
-  std::ostream standardOutput(&output);
+  std::ostream pageConsole(&output);
   std::ostringstream recording;
-  hosts::RecordingHost recorder(host, recording);
-  platform::MachineConfig config;
-  config.currentDirectory = "/world";
-  config.standardOutput = &standardOutput;
-  platform::Machine machine(recorder, config);
   runningHost = &host;
   runningRecording = &recording;
-  driver::ProgramOptions options;
+  app::SessionOptions options;
+  options.dataFolder = "/world";
+  options.recordTo = &recording;
   options.framePresented = [&](uint32_t frame) {
     tarnbel_page_frame_shown(frame);
     if (frame == pauseFrame) host.pauseAtNextWait();
   };
-  int code = 0;
-  try {
-    driver::Program program(machine, options);
-    code = program.run();
-  } catch (const std::exception& e) {
-    // The machine's own failure (or a fault of ours), outside the program's exit codes.
-    standardOutput << "tarnbel: " << e.what() << "\n";
-    code = 70;
-  }
+  // The program's output and the reason of a stopped machine both go to the page's console.
+  const int code = app::runSession(host, options, pageConsole, pageConsole).code;
   recordingCopy = recording.str();
   runningHost = nullptr;
   runningRecording = nullptr;

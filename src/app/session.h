@@ -1,0 +1,75 @@
+// One run of the game on a host, the same for every host: the recording chain in front of it,
+// the machine and the program, and everything the run writes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/far_ptr.h"
+
+namespace platform {
+class Host;
+}
+
+namespace app {
+
+struct Screenshot {
+  uint32_t frame = 0;
+  std::string path;
+};
+
+// What the run writes besides the program's own output. Every path may be empty.
+struct SessionOutputs {
+  std::string recordPath;  // the input as a recording, flushed at every tick
+  std::string wavPath;
+  std::string oplLogPath;
+  std::string vgmPath;
+  std::string oplEmulator = "nuked";  // what renders the WAV and the clip's sound
+  std::string videoPath;
+  int videoScale = 3;
+  bool videoAspect = true;
+  bool videoProgress = false;  // say on `err` how far the clip has got, every 10 s of it
+  std::vector<Screenshot> screenshots;
+
+  bool any() const {
+    return !recordPath.empty() || !wavPath.empty() || !oplLogPath.empty() || !vgmPath.empty() ||
+           !videoPath.empty() || !screenshots.empty();
+  }
+};
+
+struct SessionOptions {
+  std::string dataFolder = ".";  // the machine's current directory
+  uint32_t lastFrame = 0;        // 0: no limit
+  SessionOutputs outputs;
+  // The input as a recording into a stream the caller keeps and may read while the run goes
+  // on (the page's download); null for none. Apart from outputs.recordPath.
+  std::ostream* recordTo = nullptr;
+  // Told of every frame the program presents, after the session's own outputs have had it.
+  std::function<void(uint32_t frame)> framePresented;
+};
+
+struct SessionResult {
+  // The program's exit code (0, a DOS or a runtime error number), 70 when the machine itself
+  // stopped or a fault of ours escaped, or 1 when the program ended well but an output was
+  // not written.
+  int code = 0;
+  // The program returned its exit code: neither the machine stopped nor an output refused
+  // to open. Only then do `fatal` and `errorAddress` say how it ended.
+  bool programEnded = false;
+  int programCode = 0;  // what the program returned, before a failed output made it 1
+  bool fatal = false;   // through a runtime error, reported by the program itself
+  core::FarPtr errorAddress{};
+  uint32_t framesPresented = 0;
+};
+
+// Plays one run on `host`: the program's standard output goes to `out`, the reasons of every
+// failed output and of a stopped machine to `err`. Every output is finished (or removed)
+// before it returns; the host is left open, so the caller explains the end while a window is
+// still shown and closes it afterwards.
+SessionResult runSession(platform::Host& host, const SessionOptions& options, std::ostream& out,
+                         std::ostream& err);
+
+}  // namespace app

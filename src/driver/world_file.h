@@ -1,0 +1,73 @@
+// The world file, WORLD.DAT: a world's actor table and song, read by the program and written
+// and checked by the asset tool. Its layout is described in docs/world-file.md.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "actors/start_table.h"
+
+namespace driver {
+
+inline constexpr const char* worldFileName = "WORLD.DAT";
+
+// The first eight bytes of every world file: "TBWORLD" and a DOS end-of-file byte, so that
+// typing the file shows only its name.
+inline constexpr uint8_t worldMagic[8] = {0x54, 0x42, 0x57, 0x4F, 0x52, 0x4C, 0x44, 0x1A};
+inline constexpr uint16_t worldFileVersion = 1;
+
+// The table's limits: the hero and the boomerang at least; at most 64 rows.
+inline constexpr size_t minWorldActors = 2;
+inline constexpr size_t maxWorldActors = 64;
+// The OPL2's nine channels at most; none is a silent world.
+inline constexpr size_t maxWorldChannels = 9;
+inline constexpr size_t maxWorldChannelBytes = 65535;
+// Names, speeches and scripts are stored with a length byte.
+inline constexpr size_t maxWorldString = 255;
+
+// One row of the actor table: the type and the constructor's five values, the label's colour,
+// and three texts. `name` is for messages only and never shown in the game.
+struct WorldActor {
+  actors::ActorType type = actors::ActorType::actor;
+  int16_t spriteBase = 0, roomCol = 0, roomRow = 0, x = 0, y = 0;
+  uint8_t speechColor = 15;
+  std::string name = {}, speech = {}, script = {};
+
+  friend bool operator==(const WorldActor&, const WorldActor&) = default;
+};
+
+// A world: row 0 the hero (actor 1), the last row the boomerang; channel i plays on OPL2
+// channel i.
+struct WorldFile {
+  std::vector<WorldActor> actors;              // 2..64 rows
+  std::vector<std::vector<uint8_t>> channels;  // 0..9 streams of 1..65535 bytes
+
+  friend bool operator==(const WorldFile&, const WorldFile&) = default;
+};
+
+// A file the reader refuses: `offset` is the byte at which the faulty field starts (for a
+// file that ends too soon, the field it ends inside); what() names the field and the fault.
+struct WorldFileError : std::runtime_error {
+  WorldFileError(size_t offset, const std::string& what);
+  size_t offset;
+};
+
+// Reads a world file, enforcing its structure (magic, version, the counts' ranges, every
+// length inside the file, nothing after the last channel, the hero first and alone, the
+// boomerang last, types 0 to 2). Values inside a row (places, sprite blocks, scripts) and the
+// song's bytes are not judged: the game plays what the file says. Throws WorldFileError.
+WorldFile parseWorldFile(std::span<const uint8_t> bytes);
+
+// Writes a world file that parseWorldFile reads back as `world`. Throws std::invalid_argument
+// for a world that breaks the structural rules above, or a text over 255 bytes.
+std::vector<uint8_t> encodeWorldFile(const WorldFile& world);
+
+// The demo's own world as a WorldFile: the four built-in actors and the built-in song on
+// channel 0. Playing it as WORLD.DAT plays exactly what the program holds without one.
+WorldFile builtinWorld();
+
+}  // namespace driver

@@ -1,0 +1,154 @@
+// One session on the headless host: what reaches the host, the files and the caller, and how
+// a run that fails part way still finishes its files.
+#include "app/session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "hosts/headless/headless_host.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The headless host, counting what it is handed; it can fault at a tick, as a broken host would.
+class WatchedHost : public hosts::HeadlessHost {
+ public:
+  void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override {
+    ++waits;
+    if (faultAtWait != 0 && waits == faultAtWait) throw std::runtime_error("the host broke");
+    HeadlessHost::waitForTick(machine, dueClocks);
+  }
+  void oplWrite(const platform::OplWrite& write) override {
+    ++oplWrites;
+    HeadlessHost::oplWrite(write);
+  }
+  uint32_t waits = 0;
+  uint32_t faultAtWait = 0;  // 0: never
+  uint32_t oplWrites = 0;
+};
+
+class SessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("tarnbel-session-" +
+           std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static size_t lines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  }
+
+  SessionOptions demo(uint32_t frames) const {
+    SessionOptions o;
+    o.dataFolder = TARNBEL_DATA_DIR;
+    o.lastFrame = frames;
+    return o;
+  }
+
+  fs::path dir;
+  WatchedHost host;
+  std::ostringstream out, err;
+};
+
+// Every synthesiser write reaches the host and the log alike, in one line each; the caller sees
+// every frame, and the recording into its stream is there while the run goes on.
+TEST_F(SessionTest, WritesReachTheHostAndTheFilesAndFramesTheCaller) {
+  SessionOptions o = demo(40);
+  o.outputs.oplLogPath = (dir / "music.log").string();
+  std::ostringstream recording;
+  o.recordTo = &recording;
+  uint32_t framesSeen = 0;
+  std::string recordingAtFrame1;
+  o.framePresented = [&](uint32_t frame) {
+    EXPECT_EQ(frame, framesSeen + 1);
+    framesSeen = frame;
+    if (frame == 1) recordingAtFrame1 = recording.str();
+  };
+  const SessionResult r = runSession(host, o, out, err);
+  EXPECT_EQ(r.code, 0) << err.str();
+  EXPECT_TRUE(r.programEnded);
+  EXPECT_EQ(r.framesPresented, 40u);
+  EXPECT_EQ(framesSeen, 40u);
+  EXPECT_GT(host.oplWrites, 0u);
+  EXPECT_EQ(lines(read(dir / "music.log")), host.oplWrites);
+  EXPECT_EQ(recordingAtFrame1.rfind("tarnbel-input 1\n", 0), 0u);
+  EXPECT_EQ(err.str(), "");
+}
+
+// A fault of ours part way: the exit code is 70, said on err, and the files are still
+// finished with what was made before it.
+TEST_F(SessionTest, AFaultPartWayEndsWith70AndStillFinishesTheFiles) {
+  host.faultAtWait = 30;
+  SessionOptions o = demo(0);
+  o.outputs.oplLogPath = (dir / "music.log").string();
+  o.outputs.recordPath = (dir / "input.rec").string();
+  const SessionResult r = runSession(host, o, out, err);
+  EXPECT_EQ(r.code, 70);
+  EXPECT_FALSE(r.programEnded);
+  EXPECT_EQ(err.str(), "tarnbel: internal error: the host broke\n");
+  EXPECT_EQ(lines(read(dir / "music.log")), host.oplWrites);
+  EXPECT_EQ(read(dir / "input.rec").rfind("tarnbel-input 1\n", 0), 0u);
+  for (const auto& entry : fs::directory_iterator(dir))  // no temporary file is left behind
+    EXPECT_TRUE(entry.path().filename() == "music.log" || entry.path().filename() == "input.rec")
+        << entry.path();
+}
+
+// A file that cannot be opened stops the run before the machine starts.
+TEST_F(SessionTest, AFileThatCannotBeOpenedRunsNothing) {
+  struct Case {
+    const char* what;
+    void (*set)(SessionOutputs&, const std::string&);
+    int code;
+  };
+  const Case cases[] = {
+      {"wav", [](SessionOutputs& s, const std::string& p) { s.wavPath = p; }, 1},
+      {"record", [](SessionOutputs& s, const std::string& p) { s.recordPath = p; }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchedHost fresh;
+    std::ostringstream e;
+    SessionOptions o = demo(5);
+    c.set(o.outputs, (dir / "no-such-folder" / "file").string());
+    const SessionResult r = runSession(fresh, o, out, e);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_FALSE(r.programEnded);
+    EXPECT_EQ(fresh.waits, 0u);
+    EXPECT_NE(e.str().find("no-such-folder"), std::string::npos) << e.str();
+  }
+}
+
+// A screenshot of a frame the run never reached makes a good end exit 1, with the reason; the
+// program's own code is kept for the explanation.
+TEST_F(SessionTest, AScreenshotNeverTakenMakesAGoodEndFail) {
+  SessionOptions o = demo(3);
+  o.outputs.screenshots = {{2, (dir / "two.png").string()}, {9, (dir / "nine.png").string()}};
+  const SessionResult r = runSession(host, o, out, err);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.programEnded);
+  EXPECT_EQ(r.programCode, 0);
+  EXPECT_TRUE(fs::exists(dir / "two.png"));
+  EXPECT_FALSE(fs::exists(dir / "nine.png"));
+  EXPECT_EQ(err.str(), "tarnbel: --screenshot 9:" + (dir / "nine.png").string() +
+                           " was not written: the run ended after frame 3\n");
+}
+
+}  // namespace
+}  // namespace app
