@@ -31,6 +31,7 @@ class FileFeedHost : public platform::Host {
     inner_.oplWrite(write);
     files_.oplWrite(write);
   }
+  void programEnded() override { inner_.programEnded(); }
 
  private:
   platform::Host& inner_;
@@ -69,6 +70,7 @@ SessionResult runSession(platform::Host& host, const SessionOptions& options, st
     result.programEnded = true;
     result.fatal = end.fatal;
     result.errorAddress = end.errorAddress;
+    result.worldFault = program.worldFault;
   } catch (const platform::MachineError& e) {
     // Outside the range of the program's own exit codes, which are DOS and runtime errors.
     err << "tarnbel: " << e.what() << "\n";
@@ -78,6 +80,8 @@ SessionResult runSession(platform::Host& host, const SessionOptions& options, st
     err << "tarnbel: internal error: " << e.what() << "\n";
     result.code = 70;
   }
+  // The tune stops with the game, not when the window closes after the files are finished.
+  host.programEnded();
   const bool written = files->finish(machine.nowClocks(), result.framesPresented);
   out.flush();
   if (!out) err << "tarnbel: standard output could not be written\n";

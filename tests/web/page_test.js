@@ -310,10 +310,14 @@ test('the first gamepad plays on the game port as the desktop\'s first controlle
   const context = await browser.newContext({viewport: {width: 1000, height: 800}});
   // A pad the page finds at start: the test moves its left stick and presses its buttons.
   await context.addInitScript(() => {
-    const pad = {id: 'test pad', connected: true, axes: [0, 0, 0, 0],
+    const pad = {id: 'test pad', index: 0, connected: true, axes: [0, 0, 0, 0],
                  buttons: Array.from({length: 16}, () => ({pressed: false, value: 0}))};
     window.testPad = pad;
     navigator.getGamepads = () => [pad, null, null, null];
+    // The browser announces it as the page loads, before the game starts.
+    document.addEventListener('DOMContentLoaded', () => {
+      window.dispatchEvent(Object.assign(new Event('gamepadconnected'), {gamepad: pad}));
+    });
   });
   const page = await context.newPage();
   const errors = [];
@@ -337,6 +341,63 @@ test('the first gamepad plays on the game port as the desktop\'s first controlle
   await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 15000});
   assert.equal(await page.evaluate(() => window.tarnbel.exitCode), 0);
   assert.match(await page.textContent('#console'), /Thank you for using Tarnbel/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// Asking for the pads starts the browser's polling of them: the page asks only once the browser
+// has said a pad is connected, and no more once the last has gone.
+test('the page asks for gamepads only while one is connected', async () => {
+  const context = await browser.newContext({viewport: {width: 1000, height: 800}});
+  await context.addInitScript(() => {
+    const pad = {id: 'test pad', index: 0, connected: true, axes: [0, 0, 0, 0],
+                 buttons: Array.from({length: 16}, () => ({pressed: false, value: 0}))};
+    window.padCalls = 0;
+    window.padPlugged = false;
+    navigator.getGamepads = () => {
+      ++window.padCalls;
+      return window.padPlugged ? [pad, null, null, null] : [null, null, null, null];
+    };
+    window.plugPad = (plugged) => {
+      window.padPlugged = plugged;
+      pad.connected = plugged;
+      const type = plugged ? 'gamepadconnected' : 'gamepaddisconnected';
+      window.dispatchEvent(Object.assign(new Event(type), {gamepad: pad}));
+    };
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const restart = async () => {
+    await page.keyboard.down('Escape');
+    await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 15000});
+    await page.keyboard.up('Escape');
+    await page.click('#restart');
+    await page.waitForFunction(() => !window.tarnbel.ended && window.tarnbel.frame >= 3, null,
+                               {timeout: 15000});
+  };
+  const calls = () => page.evaluate(() => window.padCalls);
+  await page.goto(address);
+  await waitFrame(page, 30);
+  await page.focus('#screen');
+  assert.equal(await calls(), 0, 'asked for pads with none connected');
+
+  // A pad connected during a run plays from the next start, which asks for it and then reads
+  // it at every tick.
+  await page.evaluate(() => window.plugPad(true));
+  assert.match(await page.textContent('#console'), /A gamepad is connected: it plays from the next start/);
+  await restart();
+  const atStart = await calls();
+  assert.ok(atStart > 0, 'the pad was never asked for');
+  await waitFrame(page, 20);
+  assert.ok(await calls() > atStart, 'the pad on the game port is not read');
+
+  // Unplugged: the run plays on with the stick centred; from the next start it is not asked for.
+  await page.evaluate(() => window.plugPad(false));
+  await restart();
+  const afterUnplug = await calls();
+  await waitFrame(page, 30);
+  assert.equal(await calls(), afterUnplug, 'asked for pads after the last one went');
   assert.deepEqual(errors, []);
   await context.close();
 });
