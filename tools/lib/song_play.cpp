@@ -56,7 +56,8 @@ SongPlayResult playSong(const std::vector<std::vector<uint8_t>>& channels, uint3
   }
   result.ticks = machine.ticks();
   result.oplWrites = host.writes;
-  recorder.finish(machine.nowClocks());
+  const std::vector<files::OutputError> failed = recorder.finish(machine.nowClocks());
+  if (!failed.empty()) throw failed.front();
   return result;
 }
 

@@ -20,7 +20,7 @@ struct SongPlayResult {
 // initMusic, then the 100 Hz timer service stepping the sequencer, and silenceMusic at the
 // end; every write goes to the files of `paths` (the WAV on the default emulator). A fault of
 // the stream ends the play at that tick with runtimeError set, the files still completed.
-// Throws hosts::OutputError when a file cannot be written.
+// Throws files::OutputError when a file cannot be written.
 SongPlayResult playSong(const std::vector<std::vector<uint8_t>>& channels, uint32_t ticks,
                         const hosts::SoundFilePaths& paths);
 

@@ -132,7 +132,7 @@ std::vector<ActorPlace> builtinActorPlaces() {
   // puts it on the hero.
   std::vector<ActorPlace> places;
   for (const actors::ActorStart& a : std::span(actors::actorStarts).first(3))
-    places.push_back({a.who, a.roomCol, a.roomRow, a.x, a.y});
+    places.push_back({std::string(a.who), a.roomCol, a.roomRow, a.x, a.y});
   return places;
 }
 

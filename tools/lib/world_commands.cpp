@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "graphics/level.h"
-#include "hosts/common/output_file.h"
+#include "files/replace_file.h"
 #include "lib/actor_check.h"
 #include "lib/asset_files.h"
 #include "lib/level_data.h"
@@ -80,7 +80,7 @@ int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err) {
   SongPlayResult played;
   try {
     played = playSong(song.channels, static_cast<uint32_t>(seconds) * ticksPerSecond, paths);
-  } catch (const hosts::OutputError& e) {
+  } catch (const files::OutputError& e) {
     throw AssetError(e.what());
   }
   if (played.runtimeError != 0)
