@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "graphics/level.h"
 #include "files/replace_file.h"
+#include "graphics/level.h"
 #include "lib/actor_check.h"
 #include "lib/asset_files.h"
 #include "lib/level_data.h"
