@@ -239,6 +239,44 @@ test('a world builder\'s own EDITOR.DAT, picked on the page, is the world played
   await page.close();
 });
 
+// A world file of two actors and no music, as docs/world-file.md lays it out: the hero, with a
+// line of its own, in the demo's start room, and the boomerang.
+function twoActorWorld(speech) {
+  const bytes = [...Buffer.from('TBWORLD'), 0x1A, 1, 0, 2];
+  const i16 = (v) => [v & 0xFF, (v >> 8) & 0xFF];
+  const str = (t) => [t.length, ...Buffer.from(t, 'latin1')];
+  bytes.push(1, ...i16(1), ...i16(13), ...i16(0), ...i16(96), ...i16(80), 14,
+             ...str('hero'), ...str(speech), ...str(''));
+  bytes.push(0, ...i16(25), ...i16(0), ...i16(0), ...i16(0), ...i16(0), 15,
+             ...str('boomerang'), ...str(''), ...str(''));
+  bytes.push(0);
+  return Buffer.from(bytes);
+}
+
+test('a WORLD.DAT dropped alone on the page plays on the demo\'s map and sprites', async () => {
+  const world = path.join(scratch, 'actors');
+  fs.mkdirSync(world);
+  for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT'])
+    fs.copyFileSync(path.join(dataDir, name), path.join(world, name));
+  fs.writeFileSync(path.join(world, 'world.dat'), twoActorWorld('From the page'));
+  const {page, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const demo = await canvasFrame(page);
+  // Picked under another case of its name, as a DOS name is matched.
+  await page.setInputFiles('#files', path.join(world, 'world.dat'));
+  await page.waitForFunction(() => window.tarnbel.paused && /your WORLD.DAT/.test(
+    document.getElementById('console').textContent), null, {timeout: 15000});
+  const own = await canvasFrame(page);
+  assert.equal(own.frame, 5);
+  const expected = headlessFrame(own.recording, 5, 'actors', world);
+  const canvasPixels = Buffer.from(own.rgba, 'base64');
+  assert.equal(differingPixels(canvasPixels, expected.rgba), 0);
+  assert.ok(differingPixels(canvasPixels, Buffer.from(demo.rgba, 'base64')) > 0,
+            'the page still shows the demo\'s actors');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the page keeps its own keys, and releases the game\'s when the focus goes', async () => {
   const {page, errors} = await openPage('');
   await page.focus('#screen');
