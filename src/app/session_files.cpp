@@ -10,9 +10,9 @@
 
 #include "files/replace_file.h"
 #include "hosts/common/output_file.h"
-#include "hosts/common/screenshot.h"
-#include "hosts/common/sound_files.h"
-#include "hosts/common/video_recorder.h"
+#include "hosts/common/picture/screenshot.h"
+#include "hosts/common/sound/sound_files.h"
+#include "hosts/common/picture/video_recorder.h"
 #include "image/png.h"
 #include "platform/vga.h"
 

@@ -1,5 +1,5 @@
 // The video module: encoding frames and sound with libavformat and libavcodec.
-#include "hosts/common/video_recorder.h"
+#include "hosts/common/picture/video_recorder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,9 +19,9 @@ extern "C" {
 #include <filesystem>
 #include <vector>
 
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/opl_timing.h"
-#include "hosts/common/viewport.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/time/machine_time.h"
+#include "hosts/common/picture/viewport.h"
 #include "platform/pit.h"
 
 namespace hosts {

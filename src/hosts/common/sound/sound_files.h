@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/opl_renderer.h"
+#include "hosts/common/sound/opl_renderer.h"
 #include "hosts/common/output_file.h"
 #include "platform/opl.h"
 
