@@ -40,7 +40,7 @@ uint64_t durationToClocks(std::chrono::nanoseconds d) {
 
 }  // namespace
 
-SdlHost::SdlHost(SdlHostOptions options) {
+SdlHost::SdlHost(SdlHostOptions options) : quit_(options.quit) {
   window_ = std::make_unique<SdlWindow>(WindowOptions{
       .scale = options.scale, .fullscreen = options.fullscreen, .aspect = options.aspect});
   input_ = std::make_unique<SdlInput>(std::move(options.replay));
@@ -115,7 +115,7 @@ void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& eve
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
   }
-  if (quitSignals_.raised()) quitRequested_ = true;
+  if (quit_ && quit_->raised()) quitRequested_ = true;
   input_->collect(tick, events);
   if (quitRequested_ && !quitSent_) {
     // Closing the window or a signal: Escape, so that the game ends its own way.

@@ -1,7 +1,7 @@
 // Screenshots of the mode-13h frame.
 #include "hosts/common/picture/screenshot.h"
 
-#include "files/replace_file.h"
+#include "files/output_file.h"
 #include "image/png.h"
 
 namespace hosts {
@@ -13,12 +13,13 @@ void writeScreenshot(const platform::Vga& vga, const std::string& path) {
   frame.pixels.assign(vga.memory(), vga.memory() + platform::Vga::frameBytes);
   frame.palette = image::widenPalette(vga.dac().data());
   // Written whole beside its place and renamed in: a failed write leaves what was there.
+  files::OutputFile file(path);
   try {
-    files::replaceFile(
-        path, [&](const std::filesystem::path& temp) { image::writePng(temp.string(), frame); });
-  } catch (const files::FileError& e) {
-    throw image::PngError(e.what());
+    image::writePng(file.stream(), path, frame);
+  } catch (const image::PngError& e) {
+    throw files::OutputError(e.what());
   }
+  file.commit();
 }
 
 }  // namespace hosts

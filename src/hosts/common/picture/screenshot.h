@@ -7,7 +7,7 @@
 
 namespace hosts {
 
-// Throws image::PngError when the file cannot be written.
+// Throws files::OutputError when the file cannot be written.
 void writeScreenshot(const platform::Vga& vga, const std::string& path);
 
 }  // namespace hosts

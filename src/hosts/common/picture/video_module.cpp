@@ -65,14 +65,14 @@ bool knownVideoExtension(const std::string& path) {
 std::unique_ptr<VideoRecorder> openVideoRecorder(const std::string& path,
                                                  const VideoOptions& options) {
   if (!knownVideoExtension(path))
-    throw VideoError(path +
-                     ": cannot record the video: the name must end in .mkv, .mp4, .webm or .gif");
+    throw files::OutputError(
+        path + ": cannot record the video: the name must end in .mkv, .mp4, .webm or .gif");
   std::string why;
   const OpenVideoRecorderFunction open = loadModule(why);
-  if (!open) throw VideoError(path + ": cannot record the video: " + why);
+  if (!open) throw files::OutputError(path + ": cannot record the video: " + why);
   std::string error;
   std::unique_ptr<VideoRecorder> recorder(open(path.c_str(), &options, &error));
-  if (!recorder) throw VideoError(error);
+  if (!recorder) throw files::OutputError(error);
   return recorder;
 }
 

@@ -6,18 +6,14 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
+
+#include "files/replace_file.h"
 
 #include "platform/opl.h"
 #include "platform/vga.h"
 
 namespace hosts {
-
-class VideoError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct VideoOptions {
   int scale = 3;       // whole multiples of the shown frame
@@ -27,25 +23,25 @@ struct VideoOptions {
 
 // The format follows the extension: .mkv lossless FFV1 with FLAC at the chip's rate, .mp4
 // H.264 with AAC, .webm VP9 with Opus, .gif an animated GIF in the frame's own palette and no
-// sound. The file is written beside its place and renamed into it by finish(). Failures come
-// back as a message (empty when all is well): the recorder lives in the module.
+// sound. The file is a files::OutputFile, renamed into place by finish(); destroying an
+// unfinished recorder leaves no file. Failures throw files::OutputError naming the file.
 class VideoRecorder {
  public:
   virtual ~VideoRecorder() = default;
-  // The frame in video memory, presented at machine time `clocks`. Main flow.
-  virtual std::string frame(const platform::Vga& vga, uint64_t clocks) = 0;
-  // A synthesiser write, in order; a failure is kept for finish() to report.
+  // The frame in video memory, presented at machine time `clocks`. Main flow. After a throw
+  // the clip is lost: destroy the recorder.
+  virtual void frame(const platform::Vga& vga, uint64_t clocks) = 0;
+  // A synthesiser write, in order; a failure is kept for finish() to throw.
   virtual void write(const platform::OplWrite& write) = 0;
   // Ends the clip at machine time `endClocks` and puts the file in place.
-  virtual std::string finish(uint64_t endClocks) = 0;
-  virtual uint32_t framesWritten() const = 0;
+  virtual void finish(uint64_t endClocks) = 0;
 };
 
 bool knownVideoExtension(const std::string& path);
 
 // Loads the encoders' module (beside the executable, or where it is installed) and opens a
-// recorder on `path`. Throws VideoError naming `path` for an extension it does not know, a
-// module that cannot be loaded, or an encoder or file that cannot be opened.
+// recorder on `path`. Throws files::OutputError naming `path` for an extension it does not
+// know, a module that cannot be loaded, or an encoder or file that cannot be opened.
 std::unique_ptr<VideoRecorder> openVideoRecorder(const std::string& path,
                                                  const VideoOptions& options);
 

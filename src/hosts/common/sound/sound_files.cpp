@@ -192,19 +192,19 @@ void SoundRecorder::write(const platform::OplWrite& write) {
   if (vgm_) vgm_->write(write);
 }
 
-void SoundRecorder::finish(uint64_t endClocks) {
-  std::optional<OutputError> first;
-  auto complete = [&first](auto&& done) {
+std::vector<files::OutputError> SoundRecorder::finish(uint64_t endClocks) {
+  std::vector<files::OutputError> failed;
+  auto complete = [&failed](auto&& done) {
     try {
       done();
-    } catch (const OutputError& e) {
-      if (!first) first = e;
+    } catch (const files::OutputError& e) {
+      failed.push_back(e);
     }
   };
   if (wav_) complete([&] { wav_->finish(endClocks); });
   if (log_) complete([&] { log_->finish(); });
   if (vgm_) complete([&] { vgm_->finish(endClocks); });
-  if (first) throw *first;
+  return failed;
 }
 
 }  // namespace hosts

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "files/output_file.h"
 #include "hosts/common/sound/opl_renderer.h"
-#include "hosts/common/output_file.h"
 #include "platform/opl.h"
 
 namespace hosts {
@@ -28,7 +28,7 @@ class WavWriter {
  private:
   void renderTo(uint64_t sample);
 
-  OutputFile file_;
+  files::OutputFile file_;
   std::unique_ptr<OplRenderer> renderer_;
   uint64_t rendered_ = 0;
   std::array<int16_t, 4096> block_{};
@@ -42,7 +42,7 @@ class OplLogWriter {
   void finish() { file_.commit(); }
 
  private:
-  OutputFile file_;
+  files::OutputFile file_;
 };
 
 // VGM 1.51 for a YM3812 at 3579545 Hz, waits in 44100 Hz samples placed exactly from the
@@ -60,7 +60,7 @@ class VgmWriter {
  private:
   void waitTo(uint64_t sample);
 
-  OutputFile file_;
+  files::OutputFile file_;
   uint64_t position_ = 0;  // in 44100 Hz samples
 };
 
@@ -71,15 +71,16 @@ struct SoundFilePaths {
   bool any() const { return !wav.empty() || !oplLog.empty() || !vgm.empty(); }
 };
 
-// Every file asked for, fed by a host with each write in order. Opening throws OutputError.
+// Every file asked for, fed by a host with each write in order. Opening throws
+// files::OutputError.
 class SoundRecorder {
  public:
   // The WAV is rendered on the emulator named `oplEmulator` (see makeOplRenderer).
   SoundRecorder(const SoundFilePaths& paths, const std::string& oplEmulator);
   void write(const platform::OplWrite& write);
-  // Completes every file at machine time `endClocks`. Throws OutputError for the first file
-  // that could not be written; the others are still completed.
-  void finish(uint64_t endClocks);
+  // Completes every file at machine time `endClocks`: the failure of each file that could not
+  // be written, in the order wav, log, vgm; empty when all are in place.
+  std::vector<files::OutputError> finish(uint64_t endClocks);
 
  private:
   std::optional<WavWriter> wav_;

@@ -152,11 +152,11 @@ TEST_F(SoundFiles, AFailedOrUnfinishedFileLeavesWhatWasThere) {
   }  // never finished
   EXPECT_EQ(slurp(path), "the old log\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  using files::OutputError;
   EXPECT_THROW(OplLogWriter((dir.path() / "no such folder" / "a.log").string()), OutputError);
-  EXPECT_THROW(OplLogWriter(dir.path().string()), OutputError);  // a folder
-  OplLogWriter full("/dev/full");  // a device is written in place, and its error reported
-  full.write(writes[0]);
-  EXPECT_THROW(full.finish(), OutputError);
+  // Neither a folder nor a device is replaced, and neither is written in place.
+  EXPECT_THROW(OplLogWriter(dir.path().string()), OutputError);
+  EXPECT_THROW(OplLogWriter("/dev/full"), OutputError);
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
