@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hosts/common/input/stick_feed.h"
-#include "hosts/web/page_frame.h"
 #include "hosts/common/time/tick_clock.h"
+#include "hosts/web/page_frame.h"
 #include "platform/host.h"
 
 namespace hosts {
