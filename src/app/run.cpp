@@ -131,7 +131,8 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                               .dataDirectoryGiven = cl.dataDirectoryGiven,
                               .foldersTried = data.tried,
                               .levelFileKind = levelFileKind(data.folder),
-                              .levelFileBytes = levelFileSize(data.folder)};
+                              .levelFileBytes = levelFileSize(data.folder),
+                              .worldFault = result.worldFault};
     if (const std::optional<std::string> why = explainExit(context)) err << *why << "\n";
   }
   return result.code;

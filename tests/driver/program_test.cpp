@@ -405,7 +405,7 @@ TEST_F(ProgramTest, StartUpCreatesTheFourActorsOfTheStartTableInTheirTypes) {
                          EXPECT_EQ(a.depthKey, i <= 3 ? e.roomRow * 176 + e.y : e.roomCol + e.x);
                          EXPECT_EQ(a.speech.view(), e.speech);
                          // Frame 1 reveals the first character of the labels in the start room.
-                         const bool shown = e.roomCol == 13 && e.roomRow == 0 && *e.speech;
+                         const bool shown = e.roomCol == 13 && e.roomRow == 0 && !e.speech.empty();
                          EXPECT_EQ(a.speechShown, shown ? 1 : 0);
                          EXPECT_EQ(a.speechColor, e.speechColor);
                          EXPECT_EQ(a.script.view(), e.script);
