@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/sound_files.h"
+#include "hosts/common/sound/sound_files.h"
 
 namespace assets {
 
