@@ -11,8 +11,8 @@
 
 #include "app/explain.h"
 #include "app/session.h"
-#include "hosts/common/key_table.h"
-#include "hosts/common/viewport.h"
+#include "hosts/common/input/set_one_keys.h"
+#include "hosts/common/picture/viewport.h"
 #include "hosts/web/web_host.h"
 
 // clang-format off

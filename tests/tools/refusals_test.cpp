@@ -5,8 +5,10 @@
 #include <functional>
 #include <set>
 
+#include "graphics/builtin_palette.h"
 #include "image/png.h"
 #include "lib/asset_files.h"
+#include "lib/tiled.h"
 #include "support/test_level.h"
 #include "support/test_png.h"
 #include "tools/tool_run.h"
@@ -34,8 +36,8 @@ std::set<std::string> everything(const fs::path& dir) {
 class Refusals : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"tiles.png", "tiles.tsx", "world.tmx", "sprites.png"})
-      fs::copy_file(sources / name, dir.path() / name);
+    for (const auto& source : fs::directory_iterator(sources))
+      fs::copy_file(source.path(), dir.path() / source.path().filename());
     fs::copy_file(data / "EDITOR.DAT", dir.path() / "EDITOR.DAT");
     fs::copy_file(data / "SPRITELIB.DAT", dir.path() / "SPRITELIB.DAT");
 
@@ -59,8 +61,9 @@ class Refusals : public ::testing::Test {
       for (uint32_t x = 0; x < big.width; ++x)
         big.pixels[y * big.width + x] = tiles.pixels[(y / 2) * tiles.width + x / 2];
     image::writePng(path("scaled/tiles.png"), big);
-    fs::copy_file(sources / "tiles.tsx", dir.path() / "scaled/tiles.tsx");
-    fs::copy_file(sources / "world.tmx", dir.path() / "scaled/world.tmx");
+    for (const auto& source : fs::directory_iterator(sources))
+      if (source.path().filename() != "tiles.png")
+        fs::copy_file(source.path(), dir.path() / "scaled" / source.path().filename());
 
     // Two copies of the level end to end, the library renamed as the level, the map renamed as
     // a level file.
@@ -81,9 +84,19 @@ class Refusals : public ::testing::Test {
     layers.insert(to, layers.substr(from, to - from));
     assets::writeTextFile(dir.path() / "layers.tmx", layers);
 
-    // A world in a palette of its own, as unpack-level writes one.
-    testing_support::TestLevel::walledRooms().write(dir.path() / "own.DAT");
-    ASSERT_EQ(tool({"unpack-level", path("own.DAT"), "-o", path("own")}).code, 0);
+    // The demo's world in a palette of its own: the built-in one with an entry no tile uses
+    // changed.
+    fs::create_directory(dir.path() / "own");
+    for (const auto& source : fs::directory_iterator(sources))
+      fs::copy_file(source.path(), dir.path() / "own" / source.path().filename());
+    std::array<uint8_t, 768> dac{};
+    std::copy(graphics::builtinPalette.begin(), graphics::builtinPalette.end(), dac.begin());
+    dac[3 * 255] = 63, dac[3 * 255 + 1] = 0, dac[3 * 255 + 2] = 63;
+    assets::writeTextFile(dir.path() / "own/palette.txt", assets::paletteText(dac.data()));
+    std::string own = text(dir.path() / "own/world.tmx");
+    own.insert(own.find(" <properties>") + 14,
+               "  <property name=\"palette\" type=\"file\" value=\"palette.txt\"/>\n");
+    assets::writeTextFile(dir.path() / "own/world.tmx", own);
   }
   static std::string text(const fs::path& file) {
     const std::vector<uint8_t> b = assets::readFileBytes(file);
