@@ -8,7 +8,7 @@
 
 #include "app/session_files.h"
 #include "driver/program.h"
-#include "hosts/common/recording_host.h"
+#include "hosts/common/input/recording_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 

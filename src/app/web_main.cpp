@@ -10,8 +10,8 @@
 
 #include "app/session.h"
 #include "driver/world_file.h"
-#include "hosts/common/key_table.h"
-#include "hosts/common/viewport.h"
+#include "hosts/common/input/set_one_keys.h"
+#include "hosts/common/picture/viewport.h"
 #include "hosts/web/web_host.h"
 
 // clang-format off

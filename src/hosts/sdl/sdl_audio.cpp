@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 namespace {

@@ -49,7 +49,7 @@
   const demoFiles = {};
   const userFiles = {};
 
-  // ---- Layout: the desktop window's rule (hosts/common/viewport.cpp): whole multiples of
+  // ---- Layout: the desktop window's rule (hosts/common/picture/viewport.cpp): whole multiples of
   // 320 x 200, or of 320 x 240 with the 4:3 correction, in the screen's own pixels (CSS
   // pixels are those over devicePixelRatio).
   function layout() {
