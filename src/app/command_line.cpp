@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/video_recorder.h"
+#include "hosts/common/picture/video_recorder.h"
+#include "hosts/common/sound/opl_renderer.h"
 
 namespace app {
 namespace {

@@ -97,7 +97,7 @@ std::optional<std::string> clashingOutput(const CommandLine& cl, const std::stri
   std::vector<Input> inputs;
   if (!cl.replayPath.empty())
     inputs.push_back({identify(cl.replayPath), "the --replay recording", nullptr});
-  for (const char* name : {driver::levelFileName, driver::spriteFileName}) {
+  for (const char* name : {driver::levelFileName, driver::spriteFileName, driver::worldFileName}) {
     inputs.push_back({identify(platform::resolveDosName(dataFolder, name)),
                       std::string(name) + " of the data folder " + dataFolder, name});
   }

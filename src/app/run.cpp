@@ -14,9 +14,9 @@
 #include "app/output_checks.h"
 #include "app/session.h"
 #include "driver/program.h"
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/quit_signals.h"
-#include "hosts/common/recording.h"
+#include "hosts/common/input/quit_signals.h"
+#include "hosts/common/input/recording.h"
+#include "hosts/common/sound/opl_renderer.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "platform/dos.h"
@@ -131,7 +131,8 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                               .dataDirectoryGiven = cl.dataDirectoryGiven,
                               .foldersTried = data.tried,
                               .levelFileKind = levelFileKind(data.folder),
-                              .levelFileBytes = levelFileSize(data.folder)};
+                              .levelFileBytes = levelFileSize(data.folder),
+                              .worldFault = result.worldFault};
     if (const std::optional<std::string> why = explainExit(context)) err << *why << "\n";
   }
   return result.code;

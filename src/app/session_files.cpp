@@ -7,9 +7,9 @@
 #include <string>
 
 #include "files/output_file.h"
-#include "hosts/common/screenshot.h"
-#include "hosts/common/sound_files.h"
-#include "hosts/common/video_recorder.h"
+#include "hosts/common/picture/screenshot.h"
+#include "hosts/common/picture/video_recorder.h"
+#include "hosts/common/sound/sound_files.h"
 #include "platform/vga.h"
 
 namespace app {

@@ -99,6 +99,12 @@ TEST_F(OutputChecks, EachOutputIsAFileOfItsOwnThatTheRunDoesNotRead) {
        "--data lvl --wav lvl/spritelib.dat",
        2,
        {"--wav lvl/spritelib.dat is SPRITELIB.DAT of the data folder lvl"}},
+      // The world file too, though this folder has none yet: a WAV written there would be read
+      // as a world by the next run.
+      {".",
+       "--data lvl --wav lvl/World.dat",
+       2,
+       {"--wav lvl/World.dat is WORLD.DAT of the data folder lvl"}},
       {".", "--data ./lvl/../lvl --wav hard.dat", 2, {"--wav hard.dat is EDITOR.DAT"}},
       {".", "--data lvl --vgm link.vgm", 2, {"--vgm link.vgm is EDITOR.DAT"}},
       {"empty",

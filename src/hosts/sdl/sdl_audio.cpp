@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 namespace {

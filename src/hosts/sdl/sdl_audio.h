@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/opl_stream.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/sound/opl_stream.h"
 #include "hosts/sdl/resampler.h"
 
 namespace hosts {

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/common/frame_cadence.h"
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/quit_signals.h"
-#include "hosts/common/recording.h"
+#include "hosts/common/input/quit_signals.h"
+#include "hosts/common/input/recording.h"
+#include "hosts/common/picture/frame_cadence.h"
+#include "hosts/common/sound/opl_renderer.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
 #include "hosts/sdl/sdl_window.h"

@@ -1,5 +1,5 @@
 // The video module: encoding frames and sound with libavformat and libavcodec.
-#include "hosts/common/video_recorder.h"
+#include "hosts/common/picture/video_recorder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,9 +21,9 @@ extern "C" {
 #include <vector>
 
 #include "files/output_file.h"
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/opl_timing.h"
-#include "hosts/common/viewport.h"
+#include "hosts/common/picture/viewport.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/time/machine_time.h"
 #include "platform/pit.h"
 
 namespace hosts {

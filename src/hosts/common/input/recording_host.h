@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "hosts/common/recording.h"
+#include "hosts/common/input/recording.h"
 #include "platform/host.h"
 
 namespace hosts {

@@ -1,10 +1,10 @@
 // WAV, OPL log and VGM writers.
-#include "hosts/common/sound_files.h"
+#include "hosts/common/sound/sound_files.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 namespace {

@@ -1,5 +1,5 @@
 // The hosts' one scan code table, as the browser names its keys.
-#include "hosts/common/key_table.h"
+#include "hosts/common/input/set_one_keys.h"
 
 #include <gtest/gtest.h>
 

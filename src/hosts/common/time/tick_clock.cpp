@@ -1,5 +1,5 @@
 // The web host's machine clock.
-#include "hosts/web/tick_clock.h"
+#include "hosts/common/time/tick_clock.h"
 
 #include <cmath>
 

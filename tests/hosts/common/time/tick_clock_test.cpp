@@ -1,5 +1,5 @@
 // The web host's clock: ticks due from a fixed origin, stalls dropped past 100 ms.
-#include "hosts/web/tick_clock.h"
+#include "hosts/common/time/tick_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The sound files: where each write lands in the WAV and the VGM, what the log says, and
 // that a file appears only when complete.
-#include "hosts/common/sound_files.h"
+#include "hosts/common/sound/sound_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/time/machine_time.h"
 #include "support/sound.h"
 #include "support/test_level.h"
 

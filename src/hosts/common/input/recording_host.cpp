@@ -1,5 +1,5 @@
 // Writing a recording of the input as it is collected.
-#include "hosts/common/recording_host.h"
+#include "hosts/common/input/recording_host.h"
 
 namespace hosts {
 

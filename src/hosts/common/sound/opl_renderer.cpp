@@ -1,5 +1,5 @@
 // OPL renderers on AdPlug's emulators, rendering in blocks straight into the caller's buffer.
-#include "hosts/common/opl_renderer.h"
+#include "hosts/common/sound/opl_renderer.h"
 
 #include <adplug/emuopl.h>
 #include <adplug/kemuopl.h>
@@ -7,12 +7,12 @@
 #include <adplug/temuopl.h>
 #include <adplug/wemuopl.h>
 
-#include "hosts/common/adplug_chips.h"
+#include "hosts/common/sound/adplug_chips.h"
 
 #include <algorithm>
 #include <array>
 
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "hosts/common/video_recorder.h"
+#include "hosts/common/picture/video_recorder.h"
 
 #ifndef TARNBEL_VIDEO_MODULE_FROM_BIN
 #define TARNBEL_VIDEO_MODULE_FROM_BIN "../lib/tarnbel/tarnbel-video.so"

@@ -1,5 +1,5 @@
 // Placing the frame in the window.
-#include "hosts/common/viewport.h"
+#include "hosts/common/picture/viewport.h"
 
 #include <gtest/gtest.h>
 

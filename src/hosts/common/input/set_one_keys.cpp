@@ -1,5 +1,5 @@
 // The scan code table: key positions to PC set-1 make codes.
-#include "hosts/common/key_table.h"
+#include "hosts/common/input/set_one_keys.h"
 
 #include "platform/game_port.h"
 

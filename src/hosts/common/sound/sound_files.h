@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/output_file.h"
-#include "hosts/common/opl_renderer.h"
+#include "hosts/common/sound/opl_renderer.h"
 #include "platform/opl.h"
 
 namespace hosts {

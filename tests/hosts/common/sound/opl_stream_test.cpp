@@ -1,5 +1,5 @@
 // Stamped synthesiser writes applied at their sample, behind machine time by the latency.
-#include "hosts/common/opl_stream.h"
+#include "hosts/common/sound/opl_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 namespace {

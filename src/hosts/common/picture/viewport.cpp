@@ -1,5 +1,5 @@
 // Frame placement in the window.
-#include "hosts/common/viewport.h"
+#include "hosts/common/picture/viewport.h"
 
 #include "platform/vga.h"
 

@@ -1,5 +1,5 @@
 // What a host passes on of a stick read every tick: each change once, and both at the start.
-#include "hosts/common/stick_feed.h"
+#include "hosts/common/input/stick_feed.h"
 
 #include <gtest/gtest.h>
 

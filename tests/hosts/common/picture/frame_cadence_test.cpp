@@ -1,5 +1,5 @@
 // Learning the ticks after which the picture changes, to sleep through the ticks between.
-#include "hosts/common/frame_cadence.h"
+#include "hosts/common/picture/frame_cadence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Signals that end the game as Escape does.
-#include "hosts/common/quit_signals.h"
+#include "hosts/common/input/quit_signals.h"
 
 namespace hosts {
 namespace {

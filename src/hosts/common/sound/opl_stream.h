@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hosts/common/opl_renderer.h"
+#include "hosts/common/sound/opl_renderer.h"
 #include "platform/opl.h"
 #include "platform/pit.h"
 

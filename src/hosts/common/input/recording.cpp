@@ -1,5 +1,5 @@
 // Reading and writing input recordings.
-#include "hosts/common/recording.h"
+#include "hosts/common/input/recording.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Screenshots of the mode-13h frame.
-#include "hosts/common/screenshot.h"
+#include "hosts/common/picture/screenshot.h"
 
 #include "files/output_file.h"
 #include "image/png.h"

@@ -1,9 +1,9 @@
 // The single-producer, single-consumer queue of synthesiser writes and the stream clock.
-#include "hosts/common/opl_stream.h"
+#include "hosts/common/sound/opl_stream.h"
 
 #include <algorithm>
 
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 

@@ -1,5 +1,5 @@
 // The input recording format.
-#include "hosts/common/recording.h"
+#include "hosts/common/input/recording.h"
 
 #include <gtest/gtest.h>
 
