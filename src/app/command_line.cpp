@@ -131,9 +131,10 @@ std::string helpText() {
     emulators += "                          " + std::string(e.name) + ": " + e.description + "\n";
   return std::string(usageLine) +
          "\n\n"
-         "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT: from --data DIR, or\n"
-         "else the first of the current folder, $XDG_DATA_HOME/tarnbel, each of\n"
-         "$XDG_DATA_DIRS/tarnbel and the folder installed beside the game that holds them.\n"
+         "Plays the Tarnbel world of EDITOR.DAT, SPRITELIB.DAT and (optionally) WORLD.DAT: from\n"
+         "--data DIR, or else the first that holds them of the current folder,\n"
+         "$XDG_DATA_HOME/tarnbel, each of $XDG_DATA_DIRS/tarnbel and the demo's folder installed\n"
+         "with the game.\n"
          "Arrow keys walk, Ctrl throws the boomerang, Escape quits; a joystick or game controller\n"
          "found at start walks with its stick, throws with button 1 (south, A) and quits with\n"
          "button 2 (east, B).\n"
