@@ -126,8 +126,8 @@ std::string helpText() {
     emulators += "                          " + std::string(e.name) + ": " + e.description + "\n";
   return std::string(usageLine) +
          "\n\n"
-         "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT in the current "
-         "directory.\n"
+         "Plays the Tarnbel world of EDITOR.DAT, SPRITELIB.DAT and (optionally) WORLD.DAT in\n"
+         "the current directory.\n"
          "Arrow keys walk, Ctrl throws the boomerang, Escape quits; a joystick or game controller\n"
          "found at start walks with its stick, throws with button 1 and quits with button 2.\n"
          "Alt+Enter switches the window to full screen and back.\n\n"

@@ -34,6 +34,12 @@ struct SdlHostOptions {
   const QuitSignals* quit = nullptr;
 };
 
+// Whether a host, closing, left a device to the process's end: a sound device that stopped
+// taking sound, or a window whose display was lost. The process must then end without
+// flushing what it does not own (std::_Exit once its own streams are flushed): a normal exit
+// would wait on the stalled device's buffers.
+bool devicesLeftOpen();
+
 class SdlHost : public platform::Host {
  public:
   // Opens the window (throws SdlError when it cannot), the first game controller or
