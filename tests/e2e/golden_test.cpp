@@ -5,8 +5,9 @@
 //   # golden world=demo frames=400 shots=1,50,400
 // world is `demo` (the data the build packs), `walled` (the generated test level with the test
 // sprites) or the name of an example world of assets/worlds/, played from the data folder the
-// build packs for it (worlds/NAME/, its WORLD.DAT included); frames is the last frame played; shots are the frames kept as indexed PNGs, stored
-// as tests/golden/NAME/frame-NNNN.png beside NAME.txt.
+// build packs for it (worlds/NAME/, its WORLD.DAT included); frames is the last frame played;
+// shots are the frames kept as indexed PNGs, stored as tests/golden/NAME/frame-NNNN.png beside
+// NAME.txt.
 //
 // TARNBEL_UPDATE_GOLDEN=1 ctest -R golden rewrites the stored files from the current build, so an
 // intended change of output is one reviewed diff of tests/golden/.
