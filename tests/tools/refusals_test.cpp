@@ -23,6 +23,13 @@ using testing_support::ToolRun;
 const fs::path sources = TARNBEL_ASSETS_DIR;
 const fs::path data = TARNBEL_DATA_DIR;
 
+// The demo's sources (the files of assets/, not the example worlds beside them) into `to`.
+void copySources(const fs::path& to, const char* except = "") {
+  for (const auto& source : fs::directory_iterator(sources))
+    if (source.is_regular_file() && source.path().filename() != except)
+      fs::copy_file(source.path(), to / source.path().filename());
+}
+
 // Every path under `dir`, files and folders.
 std::set<std::string> everything(const fs::path& dir) {
   std::set<std::string> names;
@@ -36,8 +43,7 @@ std::set<std::string> everything(const fs::path& dir) {
 class Refusals : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& source : fs::directory_iterator(sources))
-      fs::copy_file(source.path(), dir.path() / source.path().filename());
+    copySources(dir.path());
     fs::copy_file(data / "EDITOR.DAT", dir.path() / "EDITOR.DAT");
     fs::copy_file(data / "SPRITELIB.DAT", dir.path() / "SPRITELIB.DAT");
 
@@ -61,9 +67,7 @@ class Refusals : public ::testing::Test {
       for (uint32_t x = 0; x < big.width; ++x)
         big.pixels[y * big.width + x] = tiles.pixels[(y / 2) * tiles.width + x / 2];
     image::writePng(path("scaled/tiles.png"), big);
-    for (const auto& source : fs::directory_iterator(sources))
-      if (source.path().filename() != "tiles.png")
-        fs::copy_file(source.path(), dir.path() / "scaled" / source.path().filename());
+    copySources(dir.path() / "scaled", "tiles.png");
 
     // Two copies of the level end to end, the library renamed as the level, the map renamed as
     // a level file.
@@ -87,8 +91,7 @@ class Refusals : public ::testing::Test {
     // The demo's world in a palette of its own: the built-in one with an entry no tile uses
     // changed.
     fs::create_directory(dir.path() / "own");
-    for (const auto& source : fs::directory_iterator(sources))
-      fs::copy_file(source.path(), dir.path() / "own" / source.path().filename());
+    copySources(dir.path() / "own");
     std::array<uint8_t, 768> dac{};
     std::copy(graphics::builtinPalette.begin(), graphics::builtinPalette.end(), dac.begin());
     dac[3 * 255] = 63, dac[3 * 255 + 1] = 0, dac[3 * 255 + 2] = 63;
