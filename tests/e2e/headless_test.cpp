@@ -314,6 +314,23 @@ TEST_F(HeadlessGame, ReplayEndsWithEscapeAndRecordingRoundTrips) {
   EXPECT_EQ(recorded, "tarnbel-input 1\n0 key 0x48\n12 key 0xC8\n30 key 0x01\n");
 }
 
+// Escape pressed and released within one tick (a synthetic tap) reaches the game: the release
+// waits a tick, so the frame whose end falls on tick 16 sees the key down and the run ends
+// there, as for a press held one tick. The recording holds the input as the machine got it:
+// the game ended before the release was due.
+TEST_F(HeadlessGame, EscapeTappedWithinOneTickEndsTheRun) {
+  std::ofstream(dir.path() / "tap.txt") << "tarnbel-input 1\n16 key 0x01\n16 key 0x81\n";
+  const Result r =
+      tarnbel("--headless --replay tap.txt --record out.txt --frames 30 --screenshot 30:s.png");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("the run ended after frame 4\n"), std::string::npos) << r.output;
+  std::ifstream rec(dir.path() / "out.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(rec)), {}),
+            "tarnbel-input 1\n16 key 0x01\n");
+  const Result again = tarnbel("--headless --replay out.txt --frames 30 --screenshot 30:s.png");
+  EXPECT_NE(again.output.find("the run ended after frame 4\n"), std::string::npos) << again.output;
+}
+
 TEST_F(HeadlessGame, UsageErrors) {
   struct Case {
     const char* args;
