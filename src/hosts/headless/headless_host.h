@@ -14,14 +14,18 @@ class HeadlessHost : public platform::Host {
   HeadlessHost() = default;
   // `quit`, when given, must outlive the host: once it is raised the host presses Escape at
   // the next tick.
-  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr)
-      : joystickAttached_(replay.joystickPresent), replay_(std::move(replay)), quit_(quit) {}
+  // With `endTick` not 0, Escape is pressed at that tick, as the player would.
+  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr, uint32_t endTick = 0)
+      : joystickAttached_(replay.joystickPresent),
+        replay_(std::move(replay)),
+        quit_(quit),
+        endTick_(endTick) {}
 
   // Virtual time jumps straight to the tick.
   void waitForTick(const platform::Machine& /*machine*/, uint64_t /*dueClocks*/) override {}
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override {
     replay_.take(tick, events);
-    if (quit_ && quit_->raised() && !quitSent_) {
+    if (((quit_ && quit_->raised()) || (endTick_ != 0 && tick >= endTick_)) && !quitSent_) {
       events.push_back({.kind = platform::InputEvent::Kind::key, .byte = quitKeyByte});
       quitSent_ = true;
     }
@@ -35,6 +39,7 @@ class HeadlessHost : public platform::Host {
   bool joystickAttached_ = false;
   InputTimeline replay_;
   const QuitSignals* quit_ = nullptr;
+  uint32_t endTick_ = 0;
   bool quitSent_ = false;
 };
 
