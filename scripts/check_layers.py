@@ -57,6 +57,7 @@ LIBRARIES = {
     "AdPlug": (r"/(adplug|libbinio)/", ["hosts/common"]),
     "FFmpeg": (r"/lib(avformat|avcodec|avutil|swscale|swresample)/", ["hosts/video"]),
     "soxr": (r"/soxr\.h$", ["hosts/sdl"]),
+    "Xlib": (r"/X11/", ["hosts/sdl"]),
     "libpng": (r"/png(conf|libconf)?\.h$", ["image"]),
     "pugixml": (r"/pugi(xml|config)\.hpp$", ["tools/lib"]),
     "zlib": (r"/zlib\.h$", ["tools/lib", "image"]),

@@ -239,6 +239,39 @@ test('a world builder\'s own EDITOR.DAT, picked on the page, is the world played
   await page.close();
 });
 
+test('a broken world dropped on the page is explained as on the desktop, its picture cleared', async () => {
+  // The sprite library given as the level, as a world builder mixes the two files up.
+  const world = path.join(scratch, 'broken');
+  fs.mkdirSync(world);
+  fs.copyFileSync(path.join(dataDir, 'SPRITELIB.DAT'), path.join(world, 'EDITOR.DAT'));
+  fs.copyFileSync(path.join(dataDir, 'SPRITELIB.DAT'), path.join(world, 'SPRITELIB.DAT'));
+  const desktop = spawnSync(tarnbelExe, ['--headless', '--frames', '3'], {cwd: world, encoding: 'utf8'});
+  assert.equal(desktop.status, 100, desktop.stderr);
+  const said = desktop.stderr.trim().split('\n').at(-1);
+  assert.match(said, /^tarnbel: EDITOR.DAT in the current folder is a sprite library/);
+
+  const {page, consoleLines, errors} = await openPage('');
+  await page.setInputFiles('#files', path.join(world, 'EDITOR.DAT'));
+  await page.waitForFunction(() => window.tarnbel.ended && window.tarnbel.exitCode === 100, null,
+                             {timeout: 15000});
+  const explained = said.replace('the current folder', 'the page\'s world');
+  assert.equal(await page.evaluate(() => window.tarnbel.explanation), explained);
+  assert.ok(consoleLines.includes(explained), consoleLines.join('\n'));
+  const status = await page.textContent('#status');
+  assert.ok(status.includes(explained.replace(/^tarnbel: /, '')), status);
+  // The console tells of a world that never started, not of one that played and ended.
+  const text = await page.textContent('#console');
+  assert.doesNotMatch(text, /Playing your/);
+  assert.match(text, /Your EDITOR.DAT could not be played/);
+  // No picture of the demo is left: every pixel is black.
+  const frame = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  let lit = 0;
+  for (let i = 0; i < frame.length; i += 4) lit += frame[i] | frame[i + 1] | frame[i + 2] ? 1 : 0;
+  assert.equal(lit, 0);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 // A world file of two actors and no music, as docs/world-file.md lays it out: the hero, with a
 // line of its own, in the demo's start room, and the boomerang.
 function twoActorWorld(speech) {

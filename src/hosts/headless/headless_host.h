@@ -15,14 +15,18 @@ class HeadlessHost : public platform::Host {
   HeadlessHost() = default;
   // `quit`, when given, must outlive the host: once it is raised the host presses Escape at
   // the next tick.
-  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr)
-      : joystickAttached_(replay.joystickPresent), replay_(std::move(replay)), quit_(quit) {}
+  // With `endTick` not 0, Escape is pressed at that tick, as the player would.
+  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr, uint32_t endTick = 0)
+      : joystickAttached_(replay.joystickPresent),
+        replay_(std::move(replay)),
+        quit_(quit),
+        endTick_(endTick) {}
 
   // Virtual time jumps straight to the tick.
   void waitForTick(const platform::Machine& /*machine*/, uint64_t /*dueClocks*/) override {}
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override {
     replay_.take(tick, events);
-    if (quit_ && quit_->raised()) keys_.requestQuit();
+    if ((quit_ && quit_->raised()) || (endTick_ != 0 && tick >= endTick_)) keys_.requestQuit();
     keys_.collectQuit(events);
   }
   // The recording's "joystick present" line attaches a stick.
@@ -34,6 +38,7 @@ class HeadlessHost : public platform::Host {
   bool joystickAttached_ = false;
   InputTimeline replay_;
   const QuitSignals* quit_ = nullptr;
+  uint32_t endTick_ = 0;
   KeyFeed keys_;  // only its Escape: the keys come from the recording
 };
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "hosts/common/time/machine_time.h"
+#include "hosts/sdl/display_connection.h"
 #include "platform/machine.h"
 
 namespace hosts {
@@ -19,6 +20,9 @@ namespace {
 // longer than a frame of a slow game, and within what the sound's latency leaves for it.
 constexpr uint64_t maxBurstClocks = pitClockHz / 20;
 constexpr std::chrono::milliseconds pollInterval{1};
+
+// Set once, on the main flow, by a host's destructor.
+bool leftOpen = false;
 
 // Host time for the tick clock: nanoseconds on the monotonic clock.
 int64_t nowNs() {
@@ -60,10 +64,21 @@ SdlHost::~SdlHost() {
                 << " ahead of its sample\n";
     }
   }
+  // Neither a stalled sound device nor a lost display may hold the exit: SDL's shutdown would
+  // wait for the one's thread and on the other's connection, so it is left to the process's
+  // end when either happened.
+  const bool audioClosed = !audio_ || audio_->close(std::chrono::milliseconds(500));
   audio_.reset();
   input_.reset();
   window_.reset();
-  SDL_Quit();
+  if (audioClosed && !displayConnectionLost())
+    SDL_Quit();
+  else
+    leftOpen = true;
+}
+
+bool devicesLeftOpen() {
+  return leftOpen;
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
@@ -105,6 +120,13 @@ void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& eve
     while (SDL_PollEvent(&event)) handleEvent(event);
   }
   if (quit_ && quit_->raised()) input_->requestQuit();
+  // A lost display is the window's close: the game ends its own way and its outputs are kept.
+  if (displayConnectionLost() && !displayLost_) {
+    std::cerr << "tarnbel: the connection to the display was lost; the game ends as if its "
+                 "window were closed\n";
+    displayLost_ = true;
+    input_->requestQuit();
+  }
   input_->collect(tick, events);
 }
 

@@ -35,6 +35,12 @@ struct SdlHostOptions {
   const QuitSignals* quit = nullptr;
 };
 
+// Whether a host, closing, left a device to the process's end: a sound device that stopped
+// taking sound, or a window whose display was lost. The process must then end without
+// flushing what it does not own (std::_Exit once its own streams are flushed): a normal exit
+// would wait on the stalled device's buffers.
+bool devicesLeftOpen();
+
 class SdlHost : public platform::Host {
  public:
   // Opens the window (throws SdlError when it cannot), the first game controller or
@@ -64,6 +70,7 @@ class SdlHost : public platform::Host {
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<SdlAudio> audio_;  // null without sound
   const QuitSignals* quit_ = nullptr;
+  bool displayLost_ = false;  // said once
 
   TickClock clock_;             // started at the first wait
   Clock::time_point lastPoll_;  // when SDL's events were last read

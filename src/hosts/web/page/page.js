@@ -39,6 +39,7 @@
   // What the test and anyone curious can read; see tests/web.
   const tarnbel = window.tarnbel = {
     frame: 0, paused: false, ended: false, exitCode: null, output: '',
+    explanation: null, explanations: [],
     resume() {},
     recording() { return module ? module.UTF8ToString(module._tarnbel_recording()) : ''; },
     audio: {state: 'off', gameWrites: 0, writesSent: 0, writesReceived: 0, writesApplied: 0,
@@ -49,6 +50,7 @@
   let running = null;  // the promise of the game's exit code while it runs
   let keyIndex = new Map();
   let lineBuffer = '';
+  let givenFiles = null;  // the names of the world builder's files the next game plays
   const demoFiles = {};
   const userFiles = {};
 
@@ -276,6 +278,15 @@
     },
     frameShown(frame) {
       tarnbel.frame = frame;
+      if (frame === 1 && givenFiles) page.output('Playing your ' + givenFiles + '.\n');
+    },
+    // What the desktop says on standard error, in its words: a warning about the world's files
+    // before the game starts, or what its end means.
+    explain(line, ending) {
+      consoleBox.textContent += line + '\n';
+      console.warn(line);
+      tarnbel.explanations.push(line);
+      if (ending) tarnbel.explanation = line;
     },
   };
 
@@ -305,8 +316,9 @@
     }
     const listed = taken.length > 1 ? taken.slice(0, -1).join(', ') + ' and ' + taken.at(-1)
                                     : taken[0];
-    page.output('Playing your ' + listed + '.\n');
     await stop();
+    // Said once the world shows its first frame: one that cannot be played is said so instead.
+    givenFiles = listed;
     start();
   }
   fileInput.addEventListener('change', () => takeFiles(fileInput.files));
@@ -333,8 +345,13 @@
     restartButton.hidden = true;
     tarnbel.ended = false;
     tarnbel.exitCode = null;
+    tarnbel.explanation = null;
+    tarnbel.explanations = [];
     tarnbel.frame = 0;
     registers.fill(-1);
+    // A world that never shows a frame leaves no picture of the last one.
+    context2d.fillStyle = '#000';
+    context2d.fillRect(0, 0, canvas.width, canvas.height);
     if (audio && audio.node) {
       audio.node.port.postMessage({type: 'reset'});
       syncPending = true;
@@ -365,8 +382,11 @@
     tarnbel.ended = true;
     tarnbel.exitCode = code;
     statusLine.classList.remove('prompt');
+    if (tarnbel.frame === 0 && givenFiles && code !== 0)
+      page.output('Your ' + givenFiles + ' could not be played.\n');
+    const why = tarnbel.explanation ? ': ' + tarnbel.explanation.replace(/^tarnbel: /, '') : '';
     statusLine.textContent = code === 0 ? 'The game has ended.'
-                                        : 'The game has ended with exit code ' + code + '.';
+                                        : 'The game has ended with exit code ' + code + why + '.';
     restartButton.hidden = false;
     restartButton.focus();
   }
