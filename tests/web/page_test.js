@@ -272,6 +272,84 @@ test('a broken world dropped on the page is explained as on the desktop, its pic
   await page.close();
 });
 
+// The test level's EDITOR.DAT and the demo's SPRITELIB.DAT, each in a folder of its own, so
+// that each can be picked alone.
+function ownLevelAndDemoSprites(name) {
+  const level = path.join(scratch, name, 'level');
+  const sprites = path.join(scratch, name, 'sprites');
+  fs.mkdirSync(level, {recursive: true});
+  fs.mkdirSync(sprites, {recursive: true});
+  const made = spawnSync(path.join(nativeDir, 'tests/tarnbel-test-level'), [level], {encoding: 'utf8'});
+  assert.equal(made.status, 0, made.stderr);
+  fs.copyFileSync(path.join(dataDir, 'SPRITELIB.DAT'), path.join(sprites, 'SPRITELIB.DAT'));
+  return {level: path.join(level, 'EDITOR.DAT'), sprites: path.join(sprites, 'SPRITELIB.DAT')};
+}
+
+const pausedPlaying = (page, files) => page.waitForFunction(
+  (f) => window.tarnbel.paused &&
+         document.getElementById('console').textContent.includes('Playing your ' + f + '.'),
+  files, {timeout: 15000});
+
+test('a pick is a whole world: a file it does not hold is the demo\'s, whatever came before', async () => {
+  const files = ownLevelAndDemoSprites('whole');
+  const {page, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const demo = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  await page.setInputFiles('#files', files.level);
+  await pausedPlaying(page, 'EDITOR.DAT');
+  const own = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  assert.ok(differingPixels(own, demo) > 0, 'the level picked is not played');
+  // The sprites alone: the level is the demo's again, not the one picked before.
+  await page.setInputFiles('#files', files.sprites);
+  await pausedPlaying(page, 'SPRITELIB.DAT');
+  const again = await canvasFrame(page);
+  assert.equal(again.frame, 5);
+  assert.equal(differingPixels(Buffer.from(again.rgba, 'base64'), demo), 0);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('after a world that fails, the page offers the demo, and plays it', async () => {
+  const world = path.join(scratch, 'fails');
+  fs.mkdirSync(world);
+  fs.copyFileSync(path.join(dataDir, 'SPRITELIB.DAT'), path.join(world, 'EDITOR.DAT'));
+  const {page, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const demo = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  await page.setInputFiles('#files', path.join(world, 'EDITOR.DAT'));
+  await page.waitForFunction(() => window.tarnbel.ended && window.tarnbel.exitCode === 100, null,
+                             {timeout: 15000});
+  assert.equal(await page.textContent('#restart'), 'Play the demo');
+  await page.click('#restart');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const played = await canvasFrame(page);
+  assert.equal(played.frame, 5);
+  assert.equal(differingPixels(Buffer.from(played.rgba, 'base64'), demo), 0);
+  assert.equal(await page.evaluate(() => window.tarnbel.explanation), null);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('two picks in quick succession play one game at a time, the last one picked', async () => {
+  const files = ownLevelAndDemoSprites('quick');
+  const {page, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const demo = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  // Both picks' handlers run at once: neither waits for the other's game.
+  await Promise.all([page.setInputFiles('#files', files.level),
+                     page.setInputFiles('#files', files.sprites)]);
+  await pausedPlaying(page, 'SPRITELIB.DAT');
+  await new Promise((resolve) => setTimeout(resolve, 500));  // any second game would be up
+  const games = await page.evaluate(() => window.tarnbel.games);
+  assert.equal(games.mostAtOnce, 1, JSON.stringify(games));
+  assert.equal(games.inPlay, 1, JSON.stringify(games));
+  const shown = await canvasFrame(page);
+  assert.equal(shown.frame, 5);
+  assert.equal(differingPixels(Buffer.from(shown.rgba, 'base64'), demo), 0);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 // A world file of two actors and no music, as docs/world-file.md lays it out: the hero, with a
 // line of its own, in the demo's start room, and the boomerang.
 function twoActorWorld(speech) {

@@ -41,6 +41,8 @@
     recording() { return module ? module.UTF8ToString(module._tarnbel_recording()) : ''; },
     audio: {state: 'off', gameWrites: 0, writesSent: 0, writesReceived: 0, writesApplied: 0,
             samples: 0, peak: 0},
+    // Games set up, and how many were ever in play at once (a module set up and not ended).
+    games: {started: 0, inPlay: 0, mostAtOnce: 0},
   };
 
   let module = null;
@@ -48,6 +50,7 @@
   let keyIndex = new Map();
   let lineBuffer = '';
   let givenFiles = null;  // the names of the world builder's files the next game plays
+  let playingFiles = null;  // and those of the game set up last
   const demoFiles = {};
   const userFiles = {};
 
@@ -275,7 +278,7 @@
     },
     frameShown(frame) {
       tarnbel.frame = frame;
-      if (frame === 1 && givenFiles) page.output('Playing your ' + givenFiles + '.\n');
+      if (frame === 1 && playingFiles) page.output('Playing your ' + playingFiles + '.\n');
     },
     // What the desktop says on standard error, in its words: a warning about the world's files
     // before the game starts, or what its end means.
@@ -299,24 +302,27 @@
     }
   }
 
+  // A pick or a drop is a whole world: the files it holds replace every file given before, and
+  // any it does not hold is the demo's.
   async function takeFiles(files) {
-    const taken = [];
+    const picked = {};
     for (const file of files) {
       const name = file.name.toUpperCase();
       if (!worldFileNames.includes(name)) continue;
-      userFiles[name] = new Uint8Array(await file.arrayBuffer());
-      taken.push(name);
+      picked[name] = new Uint8Array(await file.arrayBuffer());
     }
+    const taken = Object.keys(picked);
     if (taken.length === 0) {
       statusLine.textContent = 'Give the page EDITOR.DAT, SPRITELIB.DAT or WORLD.DAT.';
       return;
     }
+    for (const name of worldFileNames) delete userFiles[name];
+    Object.assign(userFiles, picked);
     const listed = taken.length > 1 ? taken.slice(0, -1).join(', ') + ' and ' + taken.at(-1)
                                     : taken[0];
-    await stop();
     // Said once the world shows its first frame: one that cannot be played is said so instead.
     givenFiles = listed;
-    start();
+    await play();
   }
   fileInput.addEventListener('change', () => takeFiles(fileInput.files));
   document.addEventListener('dragover', (e) => {
@@ -330,7 +336,13 @@
     if (e.dataTransfer && e.dataTransfer.files) takeFiles(e.dataTransfer.files);
   });
 
-  // ---- A game: a fresh module each time, so that every run starts from power-on.
+  // ---- A game: a fresh module each time, so that every run starts from power-on, and one at a
+  // time: a request to play ends the game running (or waits for the one being set up, then
+  // ends it) before the next is set up, and of requests made meanwhile only the last plays.
+  let launching = null;  // the promise of a game being set up, until it runs
+  let requests = 0;
+  let offeringDemo = false;  // the restart button plays the demo, the given world having failed
+
   async function stop() {
     if (!running) return;
     module._tarnbel_quit();
@@ -338,7 +350,21 @@
     await running;
   }
 
-  async function start() {
+  async function play() {
+    const request = ++requests;
+    while (launching) await launching.catch(() => {});
+    if (request !== requests) return;
+    await stop();
+    if (request !== requests || launching) return;
+    launching = launch();
+    try {
+      await launching;
+    } finally {
+      launching = null;
+    }
+  }
+
+  async function launch() {
     restartButton.hidden = true;
     tarnbel.ended = false;
     tarnbel.exitCode = null;
@@ -354,6 +380,8 @@
       syncPending = true;
     }
     await loadDemo();
+    ++tarnbel.games.started;
+    tarnbel.games.mostAtOnce = Math.max(tarnbel.games.mostAtOnce, ++tarnbel.games.inPlay);
     module = await createTarnbel({page, print: page.output, printErr: console.warn});
     keyIndex = new Map();
     for (let i = 0; i < module._tarnbel_key_count(); ++i) {
@@ -369,22 +397,39 @@
     showFocus();
     canvas.focus();
     padAtStart = page.gamepad() !== null;
+    const played = playingFiles = givenFiles;
     running = module.ccall('tarnbel_run', 'number', ['number'], [pauseFrame], {async: true});
-    const code = await running;
+    // Before anyone else waits for it, so that a stop() returns with the game's end all done.
+    running.then((code) => ended(code, played));
+  }
+
+  function ended(code, played) {
+    --tarnbel.games.inPlay;
     running = null;
     pendingWait = null;
     tarnbel.ended = true;
     tarnbel.exitCode = code;
     statusLine.classList.remove('prompt');
-    if (tarnbel.frame === 0 && givenFiles && code !== 0)
-      page.output('Your ' + givenFiles + ' could not be played.\n');
+    if (tarnbel.frame === 0 && played && code !== 0)
+      page.output('Your ' + played + ' could not be played.\n');
     const why = tarnbel.explanation ? ': ' + tarnbel.explanation.replace(/^tarnbel: /, '') : '';
     statusLine.textContent = code === 0 ? 'The game has ended.'
                                         : 'The game has ended with exit code ' + code + why + '.';
+    // Playing a world that failed again would only fail again: the page offers the demo.
+    offeringDemo = code !== 0 && played !== null;
+    restartButton.textContent = offeringDemo ? 'Play the demo' : 'Play again';
     restartButton.hidden = false;
     restartButton.focus();
   }
-  restartButton.addEventListener('click', () => start());
+
+  restartButton.addEventListener('click', () => {
+    if (offeringDemo) {
+      for (const name of worldFileNames) delete userFiles[name];
+      givenFiles = null;
+      offeringDemo = false;
+    }
+    play();
+  });
 
   // The game port is plugged or not for a whole run, as on a PC: a pad that comes later plays
   // from the next start. (Browsers show a pad only once one of its buttons is pressed.) The
@@ -399,7 +444,7 @@
   });
 
   layout();
-  start().catch((e) => {
+  play().catch((e) => {
     statusLine.textContent = 'The game could not start: ' + e;
     console.error(e);
   });
