@@ -13,6 +13,7 @@
 #include "app/session.h"
 #include "hosts/common/input/set_one_keys.h"
 #include "hosts/common/picture/viewport.h"
+#include "hosts/common/time/machine_time.h"
 #include "hosts/web/web_host.h"
 
 // clang-format off
@@ -92,6 +93,14 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
   return code;
 }
 
+// Machine time for the page's clock and sound: PIT clocks a second, the chip's sample rate.
+EMSCRIPTEN_KEEPALIVE uint32_t tarnbel_pit_clock_hz() {
+  return hosts::pitClockHz;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t tarnbel_opl_chip_rate_hz() {
+  return hosts::oplChipRateHz;
+}
+
 // The hosts' key table, for the page to find a KeyboardEvent.code's place in it.
 EMSCRIPTEN_KEEPALIVE int tarnbel_key_count() {
   return static_cast<int>(hosts::keyCount());
@@ -103,13 +112,13 @@ EMSCRIPTEN_KEEPALIVE const char* tarnbel_key_web_code(int index) {
 }
 
 EMSCRIPTEN_KEEPALIVE void tarnbel_key(int index, int down) {
-  if (runningHost) runningHost->keyChanged(static_cast<std::size_t>(index), down != 0);
+  if (runningHost) runningHost->keys().keyChanged(static_cast<std::size_t>(index), down != 0);
 }
 EMSCRIPTEN_KEEPALIVE void tarnbel_release_keys() {
-  if (runningHost) runningHost->releaseHeldKeys();
+  if (runningHost) runningHost->keys().releaseHeldKeys();
 }
 EMSCRIPTEN_KEEPALIVE void tarnbel_quit() {
-  if (runningHost) runningHost->requestQuit();
+  if (runningHost) runningHost->keys().requestQuit();
 }
 
 // Where the frame goes in a drawable of `width` x `height` screen pixels, as in the desktop's

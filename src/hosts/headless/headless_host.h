@@ -3,6 +3,7 @@
 // the bit.
 #pragma once
 
+#include "hosts/common/input/key_feed.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
 #include "platform/host.h"
@@ -25,10 +26,8 @@ class HeadlessHost : public platform::Host {
   void waitForTick(const platform::Machine& /*machine*/, uint64_t /*dueClocks*/) override {}
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override {
     replay_.take(tick, events);
-    if (((quit_ && quit_->raised()) || (endTick_ != 0 && tick >= endTick_)) && !quitSent_) {
-      events.push_back({.kind = platform::InputEvent::Kind::key, .byte = quitKeyByte});
-      quitSent_ = true;
-    }
+    if ((quit_ && quit_->raised()) || (endTick_ != 0 && tick >= endTick_)) keys_.requestQuit();
+    keys_.collectQuit(events);
   }
   // The recording's "joystick present" line attaches a stick.
   bool joystickAttached() const override { return joystickAttached_; }
@@ -40,7 +39,7 @@ class HeadlessHost : public platform::Host {
   InputTimeline replay_;
   const QuitSignals* quit_ = nullptr;
   uint32_t endTick_ = 0;
-  bool quitSent_ = false;
+  KeyFeed keys_;  // only its Escape: the keys come from the recording
 };
 
 }  // namespace hosts

@@ -28,10 +28,13 @@
     emulator = 'nuked';
   }
 
-  const pitHz = 1193182;
+  // Machine time as the game's module keeps it (PIT clocks a second, the chip's sample rate),
+  // known once the first module is loaded; no sound starts before.
+  let pitHz = null;
+  let chipRateHz = null;
   // The sound runs this far behind the machine: more than the lateness of an animation frame
   // (the machine's writes are sent once a frame) plus the worklet's quantum.
-  const latencyClocks = Math.round(pitHz * 0.08);
+  let latencyClocks = null;
 
   // What the test and anyone curious can read; see tests/web.
   const tarnbel = window.tarnbel = {
@@ -156,10 +159,10 @@
   let lastClockMs = 0;
 
   function startAudio() {
-    if (audio || !window.AudioContext || !window.AudioWorkletNode) return;
+    if (audio || !pitHz || !window.AudioContext || !window.AudioWorkletNode) return;
     let context;
     try {
-      context = new AudioContext({sampleRate: 49716, latencyHint: 'interactive'});
+      context = new AudioContext({sampleRate: chipRateHz, latencyHint: 'interactive'});
     } catch (e) {
       context = new AudioContext({latencyHint: 'interactive'});
     }
@@ -383,6 +386,9 @@
     ++tarnbel.games.started;
     tarnbel.games.mostAtOnce = Math.max(tarnbel.games.mostAtOnce, ++tarnbel.games.inPlay);
     module = await createTarnbel({page, print: page.output, printErr: console.warn});
+    pitHz = module._tarnbel_pit_clock_hz();
+    chipRateHz = module._tarnbel_opl_chip_rate_hz();
+    latencyClocks = Math.round(pitHz * 0.08);
     keyIndex = new Map();
     for (let i = 0; i < module._tarnbel_key_count(); ++i) {
       const code = module.UTF8ToString(module._tarnbel_key_web_code(i));
