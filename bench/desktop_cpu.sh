@@ -6,7 +6,7 @@
 # device, soxr and the stream, no emulator): the path's own cost. Beside them, each emulator's
 # flat-out cost from tarnbel_bench_opl, so that the music's cost above silent is read against
 # the emulator's own. The game's runs are taken RUNS times (default 3), interleaved, and each
-# figure is their median.
+# figure is their median (the emulators' flat-out costs too, taken once a round).
 #
 #   bench/desktop_cpu.sh [build dir, default build/release]
 #
@@ -60,12 +60,25 @@ median() {
 # the sound path, RUNS times each in turn; a 1-frame run for start-up and exit; then DOSBox
 # silent and with a note sounding on its OPL2.
 : >"$tmp/stats"
+# Each emulator flat out, taken beside every round so that it sees the machine's load as the
+# window's runs do: the share of a core it takes to make a second of sound a second.
+flatOut() {
+  "$build/bench/tarnbel_bench_opl" --benchmark_filter='^BareEmulator/(nuked|woody)$' \
+    --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
+  for name in nuked woody; do
+    grep "^\"BareEmulator/$name\"" "$tmp/opl.csv" | awk -F, '{ printf "%.4f\n", 100 / $NF }' \
+      >>"$tmp/flat-$name"
+  done
+}
 for ((i = 0; i < runs; ++i)); do
   timeGame --frames 250 --opl none >>"$tmp/silent"
   timeGame --frames 250 >>"$tmp/nuked"
   timeGame --frames 250 --opl woody >>"$tmp/woody"
   TARNBEL_SOUND_PATH_ONLY=1 timeGame --frames 250 --opl none >>"$tmp/zeros"
+  flatOut
 done
+middle() { sort -g "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+nukedFlat=$(middle "$tmp/flat-nuked") woodyFlat=$(middle "$tmp/flat-woody")
 read -r nu ns ne nm < <(median "$tmp/silent")
 read -r gu gs ge gm < <(median "$tmp/nuked")
 read -r wu ws we wm < <(median "$tmp/woody")
@@ -75,11 +88,6 @@ read -r su ss se sm < <(timeGame --frames 1 --opl none)
 late=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "writes" && $(i + 2) == "late") n += $i } END { print n + 0 }' "$tmp/stats")
 merged=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "merged") n += $i } END { print n + 0 }' "$tmp/stats")
 closest=$(sed -E 's/.*closest write (-?[0-9]+) ms.*/\1/' "$tmp/stats" | sort -n | head -1)
-# Each emulator flat out: the share of a core it takes to make a second of sound a second.
-"$build/bench/tarnbel_bench_opl" --benchmark_filter='^BareEmulator/(nuked|woody)$' \
-  --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
-flat() { grep "^\"BareEmulator/$1\"" "$tmp/opl.csv" | awk -F, '{ printf "%.4f", 100 / $NF }'; }
-nukedFlat=$(flat nuked) woodyFlat=$(flat woody)
 dosbox=$("$loop/run.sh")
 read -r du ds dw dm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosbox")
 dosboxMusic=$("$loop/run.sh" music)
