@@ -8,6 +8,9 @@
 #include "driver/program.h"
 #include "platform/dos.h"
 
+#ifndef TARNBEL_DATA_FROM_GAME
+#define TARNBEL_DATA_FROM_GAME "../share/tarnbel"
+#endif
 #ifndef TARNBEL_INSTALLED_DATA
 #define TARNBEL_INSTALLED_DATA "/usr/local/share/tarnbel"
 #endif
@@ -26,6 +29,15 @@ std::string tarnbelIn(const std::string& folder, const char* below = "") {
   std::filesystem::path path(folder);
   if (*below) path /= below;
   return (path / "tarnbel").string();
+}
+
+// The installation's demo world, found from where the running executable is, so that an
+// installation under any prefix (or moved after it) finds its own.
+std::string installedData() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return TARNBEL_INSTALLED_DATA;  // where it was to be installed
+  return (exe.parent_path() / TARNBEL_DATA_FROM_GAME).lexically_normal().string();
 }
 
 }  // namespace
@@ -67,7 +79,7 @@ DataPlaces environmentDataPlaces(const std::optional<std::string>& given) {
           .xdgDataHome = env("XDG_DATA_HOME"),
           .xdgDataDirs = env("XDG_DATA_DIRS"),
           .home = env("HOME"),
-          .installed = TARNBEL_INSTALLED_DATA};
+          .installed = installedData()};
 }
 
 bool holdsLevelFile(const std::string& folder) {

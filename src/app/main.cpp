@@ -1,9 +1,12 @@
 // The tarnbel executable: the command line, then a run of the game.
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/command_line.h"
 #include "app/run.h"
+#include "hosts/sdl/sdl_host.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -25,5 +28,15 @@ int main(int argc, char** argv) {
     std::cout << "tarnbel " TARNBEL_VERSION " (commit " TARNBEL_COMMIT ")\n";
     return 0;
   }
-  return app::run(cl, std::cout, std::cerr);
+  const int code = app::run(cl, std::cout, std::cerr);
+  if (hosts::devicesLeftOpen()) {
+    // A stalled sound device is still in a write: exit would flush its buffer too and wait
+    // with it. The game's own streams are flushed, and the process ends without the rest.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+  }
+  return code;
 }

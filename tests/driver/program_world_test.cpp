@@ -330,7 +330,7 @@ TEST_F(ProgramWorldTest, AWorldsSongPlaysOnItsChannelsAndASilentWorldIsSilent) {
   for (const auto& n : notes) {
     SCOPED_TRACE(n.channel);
     const uint16_t f = music::noteFNumbers[static_cast<std::size_t>(n.note - 'a')];
-    char low[8], key[8], connection[4];
+    char low[32], key[32], connection[32];
     std::snprintf(low, sizeof low, "A%d %02X", n.channel, f & 0xFF);
     std::snprintf(key, sizeof key, "B%d %02X", n.channel, 0x20 | n.block << 2 | f >> 8);
     std::snprintf(connection, sizeof connection, "C%d ", n.channel);

@@ -197,9 +197,9 @@ TEST_F(RunEnds, AFileSizeLimitIsReportedForEachOutputThatPassesIt) {
 TEST_F(RunEnds, SigintDuringTheStartLeavesNoTemporaryFile) {
   for (const int delayMs : {0, 5, 10, 20, 20, 20, 40, 80}) {
     SCOPED_TRACE(delayMs);
-    const pid_t game =
-        e2e::startCommand("cd " + dir.path().string() + " && exec " + TARNBEL_EXE +
-                          " --headless --record a.txt --wav a.wav --video a.mkv >/dev/null 2>&1");
+    const pid_t game = e2e::startCommand(
+        "cd " + dir.path().string() + " && exec " + TARNBEL_EXE +
+        " --headless --frames 4000000000 --record a.txt --wav a.wav --video a.mkv >/dev/null 2>&1");
     ASSERT_GT(game, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     ::kill(game, SIGINT);

@@ -9,6 +9,7 @@
 #include "lib/asset_files.h"
 #include "lib/commands.h"
 #include "lib/tiled.h"
+#include "lib/world_commands.h"
 #include "support/test_level.h"
 #include "support/test_png.h"
 #include "tools/tool_run.h"
@@ -55,6 +56,14 @@ class BuilderMistakes : public ::testing::Test {
     tiles = image::readPng(path("u/tiles.png"));
     tilesFile = bytes("u/tiles.png");
     map = assets::readTmx(dir.path() / "u/world.tmx");
+    // The built-in scripted character would walk into the east wall of his walled room: in
+    // this world he only pauses, so that each case shows its own mistake alone.
+    driver::WorldFile pacing = driver::builtinWorld();
+    pacing.actors[1].script = "10-";
+    assets::writeWorldSources(dir.path() / "u", pacing, actors);
+    std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
+    assets::writeTmx(dir.path() / "u/world.tmx", cells, 260, 220, "tiles.tsx", "palette.txt",
+                     actors);
   }
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }
   std::vector<uint8_t> bytes(const std::string& name) const {
@@ -65,7 +74,7 @@ class BuilderMistakes : public ::testing::Test {
                     const std::function<void(std::vector<uint8_t>&)>& change) {
     std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
     change(cells);
-    assets::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt");
+    assets::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt", actors);
     return path("u/" + name);
   }
   // The tile sheet with the colour of its first pixel repainted (255, 0, 255), which no
@@ -109,6 +118,7 @@ class BuilderMistakes : public ::testing::Test {
   image::IndexedImage tiles;
   std::vector<uint8_t> tilesFile;
   assets::TiledMap map;
+  assets::TmxExtras actors;  // the world's actors layer and song
   ToolRun last;
 };
 
@@ -195,12 +205,22 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        {"big.png: the sheet is 352 x 416 pixels, 22 x 26 = 572 tiles of 16 x 16; a level's sheet "
         "holds exactly 143 tiles of 16 x 16",
         "It holds 143 tiles of 32 x 32: scale it to 16 x 16 tiles"}},
-      {"a sheet of 32-pixel tiles that its tileset calls 16 x 16",
+      {"the tile sheet scaled to 32-pixel tiles under its tileset of 16 x 16",
+       [&] {
+         bigSheet("u/big.png");
+         assets::writeTextFile(dir.path() / "u/big.tsx", tilesetNaming("big.png"));
+         return packLevel(path("u/big.tsx"), path("u/world.tmx"));
+       },
+       1,
+       {"big.tsx: the tileset was made for a 176 x 208 image, but big.png is 352 x 416: its "
+        "tiles would be cut at the wrong places\n  hint: draw the sheet at its tileset's size"}},
+      {"a sheet of 32-pixel tiles that its tileset calls 16 x 16, its size not recorded",
        [&] {
          bigSheet("u/big.png");
          std::string text = tilesetNaming("big.png");
-         const std::string geometry = "tilecount=\"143\" columns=\"11\"";
-         text.erase(text.find(geometry), geometry.size());
+         for (const std::string geometry :
+              {"tilecount=\"143\" columns=\"11\"", "width=\"176\" height=\"208\""})
+           text.erase(text.find(geometry), geometry.size());
          assets::writeTextFile(dir.path() / "u/big.tsx", text);
          return packLevel(path("u/big.tsx"), path("u/world.tmx"));
        },

@@ -8,10 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/common/frame_cadence.h"
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/quit_signals.h"
-#include "hosts/common/recording.h"
+#include "hosts/common/input/quit_signals.h"
+#include "hosts/common/input/recording.h"
+#include "hosts/common/picture/frame_cadence.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/time/tick_clock.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
 #include "hosts/sdl/sdl_window.h"
@@ -33,6 +34,12 @@ struct SdlHostOptions {
   // When given (it must outlive the host), SIGINT and SIGTERM end the game as Escape does.
   const QuitSignals* quit = nullptr;
 };
+
+// Whether a host, closing, left a device to the process's end: a sound device that stopped
+// taking sound, or a window whose display was lost. The process must then end without
+// flushing what it does not own (std::_Exit once its own streams are flushed): a normal exit
+// would wait on the stalled device's buffers.
+bool devicesLeftOpen();
 
 class SdlHost : public platform::Host {
  public:
@@ -56,7 +63,6 @@ class SdlHost : public platform::Host {
   using Clock = std::chrono::steady_clock;
 
   void handleEvent(const SDL_Event& event);
-  Clock::time_point dueTime(uint64_t clocks) const;
   // Machine time to sleep until before the tick due at `dueClocks`.
   uint64_t wakeClocks(const platform::Machine& machine, uint64_t dueClocks) const;
 
@@ -64,12 +70,9 @@ class SdlHost : public platform::Host {
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<SdlAudio> audio_;  // null without sound
   const QuitSignals* quit_ = nullptr;
-  bool quitRequested_ = false;
-  bool quitSent_ = false;
+  bool displayLost_ = false;  // said once
 
-  // Time: machine time 0 is the moment of the first wait.
-  bool started_ = false;
-  Clock::time_point origin_;
+  TickClock clock_;             // started at the first wait
   Clock::time_point lastPoll_;  // when SDL's events were last read
   FrameCadence cadence_;        // when the picture changes, to sleep through the ticks between
 };

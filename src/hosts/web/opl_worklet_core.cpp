@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace {
 
@@ -45,6 +45,11 @@ void opl_render(int count) {
 
 int16_t* opl_samples() {
   return samples;
+}
+
+// Machine time's clock, by which the page stamps the writes it sends.
+uint32_t opl_pit_clock_hz() {
+  return hosts::pitClockHz;
 }
 
 }  // extern "C"

@@ -1,0 +1,26 @@
+// SIGINT and SIGTERM as a request to end the game the way Escape does.
+#pragma once
+
+#include <csignal>
+
+namespace hosts {
+
+// While one exists, SIGINT and SIGTERM only raise a flag, which a host's KeyFeed turns into an
+// Escape press at the next tick, so that the game ends its own way (exit handler, farewell line,
+// exit code 0) and a recording of the run ends the same way on replay. Destroying it gives
+// the signals back as they were. One at a time.
+class QuitSignals {
+ public:
+  QuitSignals();
+  ~QuitSignals();
+  QuitSignals(const QuitSignals&) = delete;
+  QuitSignals& operator=(const QuitSignals&) = delete;
+
+  bool raised() const;
+
+ private:
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
+
+}  // namespace hosts
