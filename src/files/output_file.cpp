@@ -56,7 +56,6 @@ void OutputFile::commit() {
   if (committed_) return;
   committed_ = true;
   flush();
-  if (!error_ && std::ferror(file_)) remember(errno);
   if (!error_ && ::fsync(::fileno(file_)) != 0) remember(errno);
   errno = 0;
   if (std::fclose(file_) != 0) remember(errno);

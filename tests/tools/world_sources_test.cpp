@@ -331,6 +331,39 @@ TEST(ActorScripts, TheBuiltinScriptReadsWithItsTexts) {
   EXPECT_EQ(r.texts.back().text, "I'm to old for this job !");
 }
 
+TEST(ActorScripts, EachFaultAtItsCharacter) {
+  struct Case {
+    const char* script;
+    int character;        // 0: no issue
+    const char* message;  // a part of it
+    bool warning;
+  };
+  const Case cases[] = {
+      {"255-", 0, "", false},
+      {"256-", 3, "reaches 256 at character 3", false},
+      {"0300-", 4, "the number from character 2 reaches 300 at character 4", false},
+      {"99999999999999r", 3, "reaches 999 at character 3", false},  // told once
+      {"12", 1, "the number at character 1 ends the script with no companion", false},
+      {R"(r"ab)", 2, "the text opened at character 2 is never closed", false},
+      {R"("")", 0, "", false},
+      // The quote after a number is its companion, so the next one opens a text: closed here.
+      {R"(5"ab"")", 2, "the double quote at character 2 is the companion", true},
+      {R"("9999"5l)", 0, "", false},  // digits inside a text are text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const assets::ScriptReading r = assets::readScript(c.script);
+    if (c.character == 0) {
+      EXPECT_TRUE(r.issues.empty());
+      continue;
+    }
+    ASSERT_EQ(r.issues.size(), 1u);
+    EXPECT_EQ(r.issues[0].character, c.character);
+    EXPECT_NE(r.issues[0].message.find(c.message), std::string::npos) << r.issues[0].message;
+    EXPECT_EQ(r.issues[0].warning, c.warning);
+  }
+}
+
 TEST(ActorRoutes, TheBuiltinWizardWalksHisFirstPassFreelyOnTheDemoMap) {
   const assets::TiledMap map = assets::readTmx(assetsDir / "world.tmx");
   const std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());

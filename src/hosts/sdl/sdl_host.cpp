@@ -61,7 +61,10 @@ SdlHost::~SdlHost() {
                         ? std::string("none")
                         : std::to_string(s.closestLeadSamples() * 1000 / audio_->chipRateHz()) +
                               " ms")
-                << " ahead of its sample\n";
+                << " ahead of its sample";
+      if (const double cpu = audio_->audioThreadCpuSeconds(); cpu >= 0)
+        std::cerr << ", audio thread " << static_cast<long>(cpu * 1e6) << " us of CPU";
+      std::cerr << "\n";
     }
   }
   // Neither a stalled sound device nor a lost display may hold the exit: SDL's shutdown would
