@@ -71,4 +71,18 @@ TEST(SongPlay, FaultyTextIsRefusedWithItsPlace) {
   EXPECT_FALSE(fs::exists(wav));
 }
 
+TEST(SongPlay, CheckTellsASongFilesFaultsAtTheirLines) {
+  TempDir dir;
+  const fs::path good = dir.path() / "good.song", bad = dir.path() / "bad.song";
+  assets::writeTextFile(good, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50 end\n");
+  assets::writeTextFile(bad, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\n");
+  const auto r = tool({"check", good.string(), bad.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find(good.string() + ": ok (song)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(bad.string() + ": 1 fault\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(bad.string() + ": line 3, column 13: channel 0 reads past its end"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace

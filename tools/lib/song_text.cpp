@@ -403,7 +403,10 @@ std::string hexByte(uint8_t b) {
 
 std::string SongDiagnostic::text(const std::string& file) const {
   std::string s = file;
-  if (place.line > 0) s += ":" + placeText(place);
+  if (file.empty() && place.line > 0)
+    s = "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
+  else if (place.line > 0)
+    s += ":" + placeText(place);
   s += ": ";
   if (warning) s += "warning: ";
   s += message;

@@ -252,6 +252,13 @@ std::vector<std::string> writeWorldSources(const fs::path& dir, const driver::Wo
   return {"world.song"};
 }
 
+CheckReport checkSongFile(const fs::path&, const std::vector<uint8_t>& bytes) {
+  CheckReport report;
+  const SongParse parsed = parseSongText(std::string(bytes.begin(), bytes.end()));
+  addSongDiagnostics(parsed.diagnostics, "", report);  // the report names the file
+  return report;
+}
+
 CheckReport checkWorldFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   driver::WorldFile world;
   try {

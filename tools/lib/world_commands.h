@@ -56,6 +56,9 @@ int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& er
 std::vector<std::string> writeWorldSources(const std::filesystem::path& dir,
                                            const driver::WorldFile& world, TmxExtras& extras);
 
+// The faults and warnings of a song file, each at its line and column.
+CheckReport checkSongFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
 // The checks of a world file on its own, and with the map of the EDITOR.DAT beside it.
 CheckReport checkWorldFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
