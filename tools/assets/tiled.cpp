@@ -1,5 +1,5 @@
 // Reading and writing Tiled's tileset and map files with pugixml and zlib.
-#include "lib/tiled.h"
+#include "assets/tiled.h"
 
 #include <zlib.h>
 
@@ -9,9 +9,9 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "assets/asset_files.h"
 #include "graphics/file_look.h"
 #include "graphics/level.h"
-#include "lib/asset_files.h"
 
 namespace assets {
 namespace {

@@ -1,5 +1,5 @@
 // The actors' checks: scripts, labels, starts, sprite blocks and routes.
-#include "lib/actor_check.h"
+#include "assets/actor_check.h"
 
 #include <map>
 #include <stdexcept>
