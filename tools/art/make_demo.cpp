@@ -6,12 +6,12 @@
 #include "art/sprites_art.h"
 #include "art/tiles_art.h"
 #include "art/world_gen.h"
+#include "assets/asset_files.h"
+#include "assets/tiled.h"
+#include "assets/world_commands.h"
 #include "graphics/builtin_palette.h"
 #include "graphics/level.h"
 #include "image/png.h"
-#include "lib/asset_files.h"
-#include "lib/tiled.h"
-#include "lib/world_commands.h"
 
 namespace {
 
