@@ -2,7 +2,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "lib/commands.h"
+#include "assets/commands.h"
 
 int main(int argc, char** argv) {
   // A write past a file-size limit, or to a closed pipe, then fails with an error the tool

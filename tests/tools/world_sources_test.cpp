@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "actors/start_table.h"
+#include "assets/actor_check.h"
+#include "assets/asset_files.h"
+#include "assets/tiled.h"
+#include "assets/world_commands.h"
 #include "driver/world_file.h"
-#include "lib/actor_check.h"
-#include "lib/asset_files.h"
-#include "lib/tiled.h"
-#include "lib/world_commands.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
 

@@ -1,5 +1,5 @@
 // The song notation: tokens to stream bytes and back, and the sequencer's view of a stream.
-#include "lib/song_text.h"
+#include "assets/song_text.h"
 
 #include <algorithm>
 #include <cctype>

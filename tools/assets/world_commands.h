@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/tiled.h"
+#include "assets/world_check.h"
 #include "driver/world_file.h"
-#include "lib/tiled.h"
-#include "lib/world_check.h"
 
 namespace assets {
 

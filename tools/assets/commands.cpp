@@ -1,5 +1,5 @@
 // Subcommands of tarnbel-assets over the level, sprite and Tiled modules.
-#include "lib/commands.h"
+#include "assets/commands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,18 +8,18 @@
 #include <map>
 #include <optional>
 
+#include "assets/asset_files.h"
+#include "assets/level_data.h"
+#include "assets/palette_map.h"
+#include "assets/render.h"
+#include "assets/song_text.h"
+#include "assets/sprite_sheet.h"
+#include "assets/tiled.h"
+#include "assets/world_check.h"
+#include "assets/world_commands.h"
 #include "graphics/builtin_palette.h"
 #include "graphics/file_look.h"
 #include "image/png.h"
-#include "lib/asset_files.h"
-#include "lib/level_data.h"
-#include "lib/palette_map.h"
-#include "lib/render.h"
-#include "lib/song_text.h"
-#include "lib/sprite_sheet.h"
-#include "lib/tiled.h"
-#include "lib/world_check.h"
-#include "lib/world_commands.h"
 
 namespace assets {
 namespace {
