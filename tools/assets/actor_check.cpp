@@ -219,6 +219,14 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
                                               std::to_string(w) +
                                               " pixels wide and cannot fit a label of at most " +
                                               std::to_string(labelWidthLimit));
+      // Tiled saves text as UTF-8: a letter beyond ASCII is two or more bytes, and the game
+      // draws each byte as a glyph of its own.
+      const auto wide = std::find_if(s.begin(), s.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) > 127; });
+      if (wide != s.end())
+        report.warn(who + ": " + what + " \"" + s + "\" holds a character beyond ASCII (byte " +
+                    std::to_string(wide - s.begin() + 1) +
+                    "): the game draws each of its bytes as a glyph of its own font");
     };
     if (!isBoomerang) label(a.speech, "its speech");
     const bool scripted = a.type == actors::ActorType::actor && !isBoomerang;
