@@ -1,15 +1,15 @@
 // The tarnbel executable: the command line, then a run of the game.
-#include <csignal>
 #include <iostream>
 
 #include "app/command_line.h"
 #include "app/run.h"
+#include "files/system.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
   // A closed standard output is a failed write, reported as such, not a signal that would
   // replace the program's own exit code.
-  std::signal(SIGPIPE, SIG_IGN);
+  files::keepFailedWritesAsErrors();
   app::CommandLine cl;
   try {
     cl = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

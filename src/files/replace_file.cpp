@@ -1,12 +1,11 @@
 // Temporary files and their rename into place.
 #include "files/replace_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "files/system.h"
 
 namespace files {
 
@@ -19,14 +18,8 @@ fs::path createTempBeside(const fs::path& target) {
   hidden.insert(hidden.begin(), '.');
   hidden.append(".XXXXXX");
   std::string pattern = (folder / hidden).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0)
-    throw FileError(target.string() + ": cannot create the file (" + std::strerror(errno) + ")");
-  // mkstemp makes the file private; give it the mode a plain create would have.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
+  if (const int error = createUniqueFile(pattern); error != 0)
+    throw FileError(target.string() + ": cannot create the file (" + std::strerror(error) + ")");
   return pattern;
 }
 
@@ -52,8 +45,7 @@ void replaceFile(const fs::path& named, const std::function<void(const fs::path&
     if (what.rfind(prefix, 0) == 0) what = what.substr(prefix.size());
     throw FileError(named.string() + ": " + what);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int error = errno;
+  if (const int error = renameOver(temp, path); error != 0) {
     fs::remove(temp, ec);
     throw FileError(named.string() + ": cannot replace the file (" + std::strerror(error) + ")");
   }

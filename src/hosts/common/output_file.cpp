@@ -2,6 +2,7 @@
 #include "hosts/common/output_file.h"
 
 #include "files/replace_file.h"
+#include "files/system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,11 +70,11 @@ void OutputFile::writeAt(uint64_t offset, const void* bytes, std::size_t count) 
 void OutputFile::commit() {
   if (committed_) return;
   if (!error_ && std::fflush(file_) != 0) error_ = errno ? errno : EIO;
-  if (!error_ && !direct_ && ::fsync(::fileno(file_)) != 0) error_ = errno;
+  if (!error_ && !direct_) error_ = files::syncToDisk(file_);
   const int closed = std::fclose(file_);
   file_ = nullptr;
   if (!error_ && closed != 0) error_ = errno ? errno : EIO;
-  if (!error_ && !direct_ && std::rename(tempPath_.c_str(), target_.c_str()) != 0) error_ = errno;
+  if (!error_ && !direct_) error_ = files::renameOver(tempPath_, target_);
   if (error_) {
     if (!direct_) ::unlink(tempPath_.c_str());
     committed_ = true;

@@ -19,6 +19,7 @@ extern "C" {
 #include <filesystem>
 #include <vector>
 
+#include "files/system.h"
 #include "hosts/common/opl_renderer.h"
 #include "hosts/common/opl_timing.h"
 #include "hosts/common/viewport.h"
@@ -51,6 +52,23 @@ const Format* formatFor(const std::string& path) {
   for (const Format& f : formats)
     if (ext == f.extension) return &f;
   return nullptr;
+}
+
+// Whether the FFmpeg linked has the muxer and the encoders of `f` (a build may leave some out).
+bool recordable(const Format& f) {
+  return av_guess_format(f.muxer, nullptr, nullptr) && avcodec_find_encoder(f.video) &&
+         (f.audio == AV_CODEC_ID_NONE || avcodec_find_encoder(f.audio));
+}
+
+// Why a format cannot be recorded, and which ones can.
+std::string unrecordableReason(const Format& f) {
+  std::string what = !av_guess_format(f.muxer, nullptr, nullptr) ? std::string(f.muxer) + " muxer"
+                     : !avcodec_find_encoder(f.video) ? std::string(avcodec_get_name(f.video)) + " encoder"
+                                                       : std::string(avcodec_get_name(f.audio)) + " encoder";
+  std::string can;
+  for (const Format& other : formats)
+    if (recordable(other)) can += (can.empty() ? "" : " and ") + std::string(other.extension);
+  return "the FFmpeg of this build has no " + what + (can.empty() ? "" : "; it records " + can);
 }
 
 std::string avError(int code) {
@@ -283,6 +301,7 @@ FfmpegRecorder::FfmpegRecorder(const std::string& path, const VideoOptions& opti
   s_->options = options;
   s_->format = formatFor(path);
   if (!s_->format) s_->fail("the name must end in .mkv, .mp4, .webm or .gif");
+  if (!recordable(*s_->format)) s_->fail(unrecordableReason(*s_->format));
   const std::filesystem::path target(path);
   std::string hidden = target.filename().string();
   hidden.insert(hidden.begin(), '.');
@@ -388,7 +407,7 @@ void finishClip(State& s, uint64_t endClocks) {
   if (s.audio) s.encode(s.audio, s.audioStream, nullptr);
   s.check(av_write_trailer(s.out), "the trailer");
   s.check(avio_closep(&s.out->pb), "closing the file");
-  if (std::rename(s.tempPath.c_str(), s.path.c_str()) != 0) s.fail("cannot put the file in place");
+  if (files::renameOver(s.tempPath, s.path) != 0) s.fail("cannot put the file in place");
   s.finished = true;
 }
 
