@@ -2,6 +2,7 @@
 // means.
 #include "app/run.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,7 +37,10 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                 .replay = std::move(replay),
                                 .renderer = nullptr,
                                 .volumePercent = cl.volumePercent};
-  if (!cl.mute && cl.oplEmulator != "none")
+  // TARNBEL_SOUND_PATH_ONLY=1 opens the sound device for "none" too and plays its zeros
+  // through the whole path: what the sound costs without an emulator, for the benchmark.
+  const char* pathOnly = std::getenv("TARNBEL_SOUND_PATH_ONLY");
+  if (!cl.mute && (cl.oplEmulator != "none" || (pathOnly && std::string(pathOnly) == "1")))
     options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
   return std::make_unique<hosts::SdlHost>(std::move(options));
 }

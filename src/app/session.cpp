@@ -31,6 +31,7 @@ class FileFeedHost : public platform::Host {
     inner_.oplWrite(write);
     files_.oplWrite(write);
   }
+  void programEnded() override { inner_.programEnded(); }
 
  private:
   platform::Host& inner_;
@@ -78,6 +79,8 @@ SessionResult runSession(platform::Host& host, const SessionOptions& options, st
     err << "tarnbel: internal error: " << e.what() << "\n";
     result.code = 70;
   }
+  // The tune stops with the game, not when the window closes after the files are finished.
+  host.programEnded();
   const bool written = files->finish(machine.nowClocks(), result.framesPresented);
   out.flush();
   if (!out) err << "tarnbel: standard output could not be written\n";

@@ -31,6 +31,10 @@ class Host {
 
   // A synthesiser register write, in the order the program made it.
   virtual void oplWrite(const OplWrite& write) = 0;
+
+  // The program's run is over (its exit handler has run, or a fault stopped it): a host with
+  // a sound device silences it now, not after its latency, while the run's files are finished.
+  virtual void programEnded() {}
 };
 
 }  // namespace platform

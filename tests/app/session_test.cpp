@@ -29,9 +29,15 @@ class WatchedHost : public hosts::HeadlessHost {
     ++oplWrites;
     HeadlessHost::oplWrite(write);
   }
+  void programEnded() override {
+    ++ends;
+    writesAtEnd = oplWrites;
+  }
   uint32_t waits = 0;
   uint32_t faultAtWait = 0;  // 0: never
   uint32_t oplWrites = 0;
+  uint32_t ends = 0;
+  uint32_t writesAtEnd = 0;
 };
 
 class SessionTest : public testing::Test {
@@ -88,6 +94,9 @@ TEST_F(SessionTest, WritesReachTheHostAndTheFilesAndFramesTheCaller) {
   EXPECT_EQ(framesSeen, 40u);
   EXPECT_GT(host.oplWrites, 0u);
   EXPECT_EQ(lines(read(dir / "music.log")), host.oplWrites);
+  // The host hears of the end once, after the exit's silencing writes: its sound stops then.
+  EXPECT_EQ(host.ends, 1u);
+  EXPECT_EQ(host.writesAtEnd, host.oplWrites);
   EXPECT_EQ(recordingAtFrame1.rfind("tarnbel-input 1\n", 0), 0u);
   EXPECT_EQ(err.str(), "");
 }
@@ -102,6 +111,7 @@ TEST_F(SessionTest, AFaultPartWayEndsWith70AndStillFinishesTheFiles) {
   const SessionResult r = runSession(host, o, out, err);
   EXPECT_EQ(r.code, 70);
   EXPECT_FALSE(r.programEnded);
+  EXPECT_EQ(host.ends, 1u);  // a fault silences the host's sound too
   EXPECT_EQ(err.str(), "tarnbel: internal error: the host broke\n");
   EXPECT_EQ(lines(read(dir / "music.log")), host.oplWrites);
   EXPECT_EQ(read(dir / "input.rec").rfind("tarnbel-input 1\n", 0), 0u);

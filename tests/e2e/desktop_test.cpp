@@ -294,7 +294,7 @@ TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
   EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
   const std::string stats = readText(dir.path() / "err.txt");
   // The device: 48 kHz mono 16-bit as asked, the disk driver taking whatever it is given.
-  ASSERT_NE(stats.find("48000 Hz, 1024-sample buffer"), std::string::npos) << stats;
+  ASSERT_NE(stats.find("48000 Hz, 4096-sample buffer"), std::string::npos) << stats;
   EXPECT_NE(stats.find(" 0 writes late for their sample"), std::string::npos) << stats;
 
   // The files of the window are those of its headless replay, to the byte.
@@ -324,7 +324,7 @@ TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
     SCOPED_TRACE(i);
     const double device = (fromDevice[i] - fromDevice[0]) / 48000.0;
     const double file = (fromFile[i] - fromFile[0]) / 49716.0;
-    EXPECT_NEAR(device, file, 1024 / 48000.0 + std::abs(movedMs) / 1000);
+    EXPECT_NEAR(device, file, 4096 / 48000.0 + std::abs(movedMs) / 1000);
     EXPECT_NEAR(file, i == 1 ? 3.55 : 4.0, 0.02);
   }
   // And at the same pitch: the first note's carrier, and the note after the rest.

@@ -54,6 +54,8 @@ void OplStream::push(const platform::OplWrite& write) {
   // with the ones to come, and the queue stays in sample order.
   lastSample_ = std::max(lastSample_, sampleFor(write.clocks));
   const Queued q{lastSample_, write.reg, write.value};
+  closestLead_ = std::min(closestLead_,
+                          static_cast<int64_t>(q.sample) - static_cast<int64_t>(samplesRendered()));
   if (heldCount_ > 0) pump();
   // Once anything is held, later writes queue behind it, so that no register's older value
   // can overtake a newer one.

@@ -15,10 +15,13 @@ namespace hosts {
 
 class OplStream {
  public:
-  // How far the sound runs behind machine time: more than the audio device asks for at once
-  // plus the resampler's look-ahead, so that every write of a tick is queued before the
-  // audio thread reaches its sample.
-  static constexpr uint64_t defaultLatencyClocks = platform::Pit::inputClockHz / 20;  // 50 ms
+  // How far the sound runs behind machine time, so that every write of a tick is queued
+  // before the audio thread reaches its sample: the desktop's device buffer (85 ms), the
+  // resampler's block and look-ahead (about 35 ms), the ticks a host takes late in a burst
+  // with the next frame (up to 50 ms), and the phase at which the device's thread first asks
+  // for samples. The only sound is the background tune, so it costs the player nothing but
+  // the tune starting a little after the game.
+  static constexpr uint64_t defaultLatencyClocks = platform::Pit::inputClockHz / 5;  // 200 ms
   static constexpr std::size_t queueCapacity = 4096;
 
   explicit OplStream(OplRenderer& renderer, uint64_t latencyClocks = defaultLatencyClocks)
@@ -57,6 +60,10 @@ class OplStream {
   // Writes held back by a full queue and replaced by a later write to the same register.
   uint64_t mergedWrites() const { return mergedWrites_; }
   bool holding() const { return heldCount_ > 0; }
+  // The least time a write was pushed ahead of the rendering head, in samples, as the main
+  // flow saw the head: what the latency left to spare at its closest (negative for a write
+  // that came late; INT64_MAX before the first write).
+  int64_t closestLeadSamples() const { return closestLead_; }
 
  private:
   struct Queued {
@@ -72,6 +79,7 @@ class OplStream {
   int64_t offsetClocks_ = 0;  // skipped time and drift corrections
   uint64_t lastSample_ = 0;   // of the last write pushed
   int64_t driftClocks_ = 0;
+  int64_t closestLead_ = INT64_MAX;
   // keepLatency's record: the lowest lead seen in the current second, and the first second's.
   uint64_t windowStartClocks_ = 0;
   int64_t windowLowestLead_ = INT64_MAX;

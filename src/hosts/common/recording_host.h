@@ -21,6 +21,7 @@ class RecordingHost : public platform::Host {
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override;
   bool joystickAttached() const override { return inner_.joystickAttached(); }
   void oplWrite(const platform::OplWrite& write) override { inner_.oplWrite(write); }
+  void programEnded() override { inner_.programEnded(); }
 
  private:
   platform::Host& inner_;

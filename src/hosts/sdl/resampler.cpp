@@ -9,8 +9,10 @@
 namespace hosts {
 namespace {
 
-// Input is pulled in small blocks, so that soxr reads no further ahead than its filter needs.
-constexpr std::size_t maxPull = 64;
+// Input is pulled in blocks of about 21 ms: a device buffer takes four or five of them, each
+// long enough for the emulator to run through it with its state in the cache, and the stream's
+// latency covers the one block soxr may take ahead of its output.
+constexpr std::size_t maxPull = 1024;
 
 extern "C" std::size_t pullInput(void* resampler, soxr_in_t* data, std::size_t requested) {
   return static_cast<Resampler*>(resampler)->pull(data, requested);

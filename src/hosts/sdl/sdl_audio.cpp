@@ -11,8 +11,10 @@
 namespace hosts {
 namespace {
 
-// About 21 ms at 48 kHz: few wake-ups, well inside the stream's latency.
-constexpr int bufferSamples = 1024;
+// About 85 ms at 48 kHz: the audio thread wakes 12 times a second and renders a block long
+// enough to keep the emulator's and soxr's work warm in the cache. The stream's latency
+// covers it.
+constexpr int bufferSamples = 4096;
 
 extern "C" void fillAudio(void* audio, Uint8* bytes, int length) {
   static_cast<SdlAudio*>(audio)->fill(reinterpret_cast<int16_t*>(bytes),
@@ -66,6 +68,10 @@ bool SdlAudio::open() {
 
 void SdlAudio::start() {
   if (device_) SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudio::stop() {
+  if (device_) SDL_PauseAudioDevice(device_, 1);
 }
 
 void SdlAudio::fill(int16_t* out, std::size_t count) {

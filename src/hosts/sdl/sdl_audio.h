@@ -25,6 +25,9 @@ class SdlAudio {
   bool open();
   // Starts playing: stream time 0 is machine time 0, now.
   void start();
+  // Silences the device at once: what it plays from its next buffer on is silence, not the
+  // tune of the latency still queued. The program has ended; nothing plays again.
+  void stop();
 
   // Main flow.
   void push(const platform::OplWrite& write) { stream_->push(write); }
@@ -35,6 +38,7 @@ class SdlAudio {
   bool playing() const { return device_ != 0; }
   int deviceRateHz() const { return deviceRateHz_; }
   int deviceBufferSamples() const { return deviceBufferSamples_; }
+  uint32_t chipRateHz() const { return renderer_->sampleRateHz(); }
   const OplStream& stream() const { return *stream_; }
 
   // Audio thread: the callback's work, public for SDL's C callback.

@@ -20,9 +20,9 @@ namespace {
 // rate does not drift.
 constexpr std::chrono::milliseconds maxLateness{100};
 
-// The longest a silent host sleeps past a tick's due time to take it with the next frame's
-// (50 ms of machine time): well inside maxLateness, so that a burst is never taken for a
-// stall, and no longer than a frame of a slow game.
+// The longest the host sleeps past a tick's due time to take it with the next frame's (50 ms
+// of machine time): well inside maxLateness, so that a burst is never taken for a stall, no
+// longer than a frame of a slow game, and within what the sound's latency leaves for it.
 constexpr uint64_t maxBurstClocks = platform::Pit::inputClockHz / 20;
 constexpr std::chrono::milliseconds pollInterval{1};
 
@@ -52,6 +52,7 @@ SdlHost::SdlHost(SdlHostOptions options) {
 
 SdlHost::~SdlHost() {
   if (audio_) {
+    audio_->stop();
     // Late writes mean the audio side ran ahead of the game: the latency was too small for
     // this machine's audio device. TARNBEL_AUDIO_STATS=1 reports the figures in any case.
     const OplStream& s = audio_->stream();
@@ -62,7 +63,12 @@ SdlHost::~SdlHost() {
                 << " samples rendered, " << s.lateWrites() << " writes late for their sample, "
                 << s.mergedWrites() << " merged while the queue was full, "
                 << s.driftCorrectionClocks() * 1000 / platform::Pit::inputClockHz
-                << " ms moved for the audio device's clock\n";
+                << " ms moved for the audio device's clock, closest write "
+                << (s.closestLeadSamples() == INT64_MAX
+                        ? std::string("none")
+                        : std::to_string(s.closestLeadSamples() * 1000 / audio_->chipRateHz()) +
+                              " ms")
+                << " ahead of its sample\n";
     }
   }
   audio_.reset();
@@ -148,9 +154,8 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
 }
 
 uint64_t SdlHost::wakeClocks(const platform::Machine& machine, uint64_t dueClocks) const {
-  // With sound, every tick is taken on time: its writes must reach the audio side well
-  // within the stream's latency. Silent, the ticks before the next frame may wait for it.
-  if (audio_) return dueClocks;
+  // The ticks before the next frame wait for it, with sound as well as silent: their writes
+  // carry their own due times, and the stream's latency covers the burst's lateness.
   const uint32_t next = machine.ticks() + 1;
   const uint64_t ahead = uint64_t{cadence_.wakeTick(next) - next} * machine.pit().periodClocks();
   return ahead <= maxBurstClocks ? dueClocks + ahead : dueClocks;
@@ -158,6 +163,10 @@ uint64_t SdlHost::wakeClocks(const platform::Machine& machine, uint64_t dueClock
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {
   if (audio_) audio_->push(write);
+}
+
+void SdlHost::programEnded() {
+  if (audio_) audio_->stop();
 }
 
 }  // namespace hosts

@@ -48,6 +48,8 @@ class SdlHost : public platform::Host {
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override;
   bool joystickAttached() const override { return input_->joystickAttached(); }
   void oplWrite(const platform::OplWrite& write) override;
+  // Escape, the window's close or a signal ended the game: the tune stops at once.
+  void programEnded() override;
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -53,6 +53,8 @@ TEST(OplStream, WritesLandOnTheirSampleLatencyBehind) {
   EXPECT_EQ(probe.writes[3], (platform::OplWrite{1050, 0xB0, 4}));
   EXPECT_EQ(stream.samplesRendered(), 2064u);
   EXPECT_EQ(stream.lateWrites(), 0u);
+  // The first write, pushed with nothing rendered, came closest to its sample: 50 ahead.
+  EXPECT_EQ(stream.closestLeadSamples(), 50);
 }
 
 TEST(OplStream, TicksLandOnTheChipSampleOfTheirStampWithNoDrift) {
@@ -109,7 +111,8 @@ TEST(OplStream, KeepsItsLatencyOnADeviceThatDrifts) {
     const double leadMs =
         (probe.writes.back().clocks - renderedAtLastPush) * 1000.0 / oplChipRateHz;
     EXPECT_GT(leadMs, 0);
-    EXPECT_LT(leadMs, 50 + 21.3 + 7.5 + 4);  // the latency, the device's buffer, the drift
+    const double latencyMs = OplStream::defaultLatencyClocks * 1000.0 / 1193182;
+    EXPECT_LT(leadMs, latencyMs + 20.6 + 7.5 + 4);  // the latency, the device's buffer, the drift
     if (drift == 0.0) {
       // A device on time is left alone, but for the odd step of its buffer's phase.
       EXPECT_LE(std::abs(stream.driftCorrectionClocks()), OplStream::driftLimitClocks);
@@ -122,7 +125,9 @@ TEST(OplStream, LateWritesApplyAtOnceAndAreCounted) {
   OplStream stream(probe, 0);
   std::vector<int16_t> samples(100);
   stream.fill(samples.data(), samples.size());
+  EXPECT_EQ(stream.closestLeadSamples(), INT64_MAX);
   stream.push({5 * clocksPerMs, 0x20, 1});  // its sample has been played
+  EXPECT_EQ(stream.closestLeadSamples(), 5 - 100);
   stream.fill(samples.data(), 10);
   ASSERT_EQ(probe.writes.size(), 1u);
   EXPECT_EQ(probe.writes[0].clocks, 100u);

@@ -45,8 +45,9 @@ TEST(Resampler, AWriteTakesEffectAtItsSampleAtTheDeviceRate) {
     EXPECT_NEAR(static_cast<double>(crossing), expected, 1.5);
     // Flat after the step: the level comes through unchanged.
     EXPECT_NEAR(out[crossing + rate / 100], 10000, 20);
-    // With a device buffer of about 21 ms it stays inside the stream's 50 ms latency.
-    EXPECT_LT(resampler.lookAheadSamples(), rate * 0.020);
+    // What soxr takes ahead of its output (its filter and at most one block) stays within
+    // the 35 ms the stream's latency leaves it beside the device's buffer and a burst.
+    EXPECT_LT(resampler.lookAheadSamples(), rate * 0.035) << resampler.lookAheadSamples();
   }
 }
 
