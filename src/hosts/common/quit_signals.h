@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM (and on Windows a console's Ctrl+Break) as a request to end the game the way Escape does.
+// SIGINT and SIGTERM (and on Windows a console's Ctrl+Break) as a request to end the game the way
+// Escape does.
 #pragma once
 
 #include <memory>

@@ -63,8 +63,9 @@ bool recordable(const Format& f) {
 // Why a format cannot be recorded, and which ones can.
 std::string unrecordableReason(const Format& f) {
   std::string what = !av_guess_format(f.muxer, nullptr, nullptr) ? std::string(f.muxer) + " muxer"
-                     : !avcodec_find_encoder(f.video) ? std::string(avcodec_get_name(f.video)) + " encoder"
-                                                       : std::string(avcodec_get_name(f.audio)) + " encoder";
+                     : !avcodec_find_encoder(f.video)
+                         ? std::string(avcodec_get_name(f.video)) + " encoder"
+                         : std::string(avcodec_get_name(f.audio)) + " encoder";
   std::string can;
   for (const Format& other : formats)
     if (recordable(other)) can += (can.empty() ? "" : " and ") + std::string(other.extension);
