@@ -10,6 +10,7 @@
 #include "actors/player_actor.h"
 #include "actors/start_table.h"
 #include "actors/wall_follower_actor.h"
+#include "core/fatal_sites.h"
 #include "graphics/builtin_palette.h"
 #include "hosts/headless/headless_host.h"
 #include "support/test_level.h"
@@ -281,6 +282,71 @@ TEST_F(ProgramTest, FatalErrorAfterInstallationRestoresTheMachineFirst) {
   EXPECT_EQ(machine->vector(9), platform::Machine::biosKeyboardHandler);
   EXPECT_EQ(machine->pit().periodClocks(), 65536u);
   EXPECT_TRUE(machine->runtime().exitSlot.isNull());
+}
+
+// A song that breaks its format mid-run: the timer's tick reports the range error, and the
+// exit handler silences the channels (at most the chip's nine) and still restores the timer,
+// the vectors and the text mode, in that order, before the report.
+TEST_F(ProgramTest, ASongFormatErrorInTheTimerTickEndsThroughTheExitHandler) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> stream;
+    uint8_t channels;
+    std::vector<std::string> tick;  // what the failing tick writes
+    core::FarPtr site;
+  };
+  std::vector<std::string> nineEnds;
+  nineEnds.reserve(9);
+  for (int ch = 0; ch < 9; ++ch) nineEnds.push_back("opl B" + std::to_string(ch) + " 00");
+  const Case cases[] = {
+      {"a pitch byte below 'a'", {0x03, 0x40, 5}, 1, {"opl B0 00"}, core::fatalSite::musicNote},
+      {"ten channels", {0x00}, 10, nineEnds, core::fatalSite::musicChannel},
+  };
+  writeLevel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    out.str("");
+    const int code = run({.framePresented = [&](uint32_t frame) {
+      if (frame != 2) return;
+      music::Music& m = program->music;
+      m.musicChannelCount = c.channels;
+      for (auto& stream : m.channelStream) stream = c.stream;
+      m.channelPosition.fill(0);
+      m.channelWait.fill(0);
+      trace.clear();
+    }});
+    EXPECT_EQ(code, 201);
+    std::vector<std::string> expected = c.tick;
+    // The exit: channel 0 still has the song's additive instrument, the others none (FM).
+    expected.insert(expected.end(), {"opl 40 3F", "opl 43 3F", "opl B0 00"});
+    for (int ch = 1; ch < std::min<int>(c.channels, 9); ++ch) {
+      char op[3][16];
+      const int o = music::operatorOffsets[static_cast<std::size_t>(ch)];
+      std::snprintf(op[0], sizeof op[0], "opl %02X 00", 0x40 + o);
+      std::snprintf(op[1], sizeof op[1], "opl %02X 3F", 0x43 + o);
+      std::snprintf(op[2], sizeof op[2], "opl B%d 00", ch);
+      expected.insert(expected.end(), {op[0], op[1], op[2]});
+    }
+    expected.insert(expected.end(),
+                    {"out 43 34", "out 40 00", "out 40 00", "setvec 08 F000:FEA5 biosTimer",
+                     "setvec 09 F000:E987 biosKeyboard", "int10 0003"});
+    std::vector<std::string> exitOrder;
+    for (const std::string& s : deviceOrder())
+      if (s.rfind("opl ", 0) == 0 || s.rfind("out 4", 0) == 0 || s.rfind("setvec", 0) == 0 ||
+          s.rfind("int10", 0) == 0)
+        exitOrder.push_back(s);
+    EXPECT_EQ(exitOrder, expected);
+    char report[80];
+    std::snprintf(report, sizeof report,
+                  "Thank you for using Tarnbel\r\nRuntime error 201 at %04X:%04X.\r\n",
+                  c.site.segment, c.site.offset);
+    EXPECT_EQ(out.str(), report);
+    EXPECT_EQ(machine->vga().mode(), 0x03);
+    EXPECT_EQ(machine->vector(8), platform::Machine::biosTimerHandler);
+    EXPECT_EQ(machine->vector(9), platform::Machine::biosKeyboardHandler);
+    EXPECT_EQ(machine->pit().periodClocks(), 65536u);
+    EXPECT_TRUE(machine->runtime().exitSlot.isNull());
+  }
 }
 
 TEST_F(ProgramTest, KeysReachTheKeyTableWhileRunning) {

@@ -33,12 +33,14 @@ TEST_F(KeyboardTest, BytesSetAndClearEntries) {
     std::vector<uint8_t> bytes;
     uint8_t entry;
     uint8_t expected;
+    uint8_t preset = 0;  // the entry before the bytes
   };
   const Case cases[] = {
       {{0x1D}, 0x1D, 0x80},
-      {{0x1D, 0x9D}, 0x1D, 0},
-      {{0xE0, 0x48}, 0x48, 0x80},  // cursor-block Up drives the keypad entry
-      {{0xE0, 0x48}, 0x60, 0},     // the prefix is a break of entry 0x60
+      {{0x1D, 0x9D}, 0x1D, 0, 0x80},
+      {{0xE0, 0x48}, 0x48, 0x80},     // cursor-block Up drives the keypad entry
+      {{0xE0, 0x48}, 0x60, 0, 0x80},  // the prefix is a break of entry 0x60, held or not
+      {{0xE1}, 0x61, 0, 0x80},
       {{0xE0, 0x48, 0xE0, 0xC8}, 0x48, 0},
       {{0xE0, 0x1D}, 0x1D, 0x80},        // right Ctrl acts as left Ctrl
       {{0x01, 0x01, 0x01}, 0x01, 0x80},  // typematic repeats change nothing
@@ -47,6 +49,7 @@ TEST_F(KeyboardTest, BytesSetAndClearEntries) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     keyboard.keyTable.clear();
+    keyboard.keyTable[c.entry] = c.preset;
     for (uint8_t b : c.bytes) send({b});
     EXPECT_EQ(keyboard.keyTable[c.entry], c.expected);
   }

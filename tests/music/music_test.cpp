@@ -31,6 +31,13 @@ Writes concat(std::initializer_list<Writes> parts) {
   return all;
 }
 
+// What silenceMusic writes for channel `ch`: its modulator's level byte `mod`, its carrier's
+// `car`, then the key-off.
+Writes silenced(int ch, int mod, int car) {
+  const int op = operatorOffsets[static_cast<std::size_t>(ch)];
+  return {{0x40 + op, mod}, {0x43 + op, car}, {0xB0 + ch, 0x00}};
+}
+
 class MusicTest : public ::testing::Test {
  protected:
   Writes take() {
@@ -145,23 +152,30 @@ TEST_F(MusicTest, InitMusicSetsTheModesAndEnablesOnlyWithChannels) {
 TEST_F(MusicTest, SilenceMusicMutesAndKeysOffTheChannelsInUse) {
   struct Case {
     uint8_t count;
-    char letter;
+    const char* letters;  // the instrument of channels 0, 1, ...
     Writes writes;
   };
   const Case cases[] = {
-      {1, 'I', {{0x40, 0x3F}, {0x43, 0x3F}, {0xB0, 0x00}}},
-      {1, 'C', {{0x40, 0x4F}, {0x43, 0x3F}, {0xB0, 0x00}}},
-      {0, 'I', {}},
+      {1, "I", silenced(0, 0x3F, 0x3F)},  // additive: both operators
+      {1, "C", silenced(0, 0x4F, 0x3F)},  // FM: the modulator keeps its level
+      {0, "I", {}},
+      // additive, FM with key-scale bits on both operators, additive: each channel its own
+      {3, "IBF",
+       concat({silenced(0, 0x3F, 0x3F), silenced(1, 0xDB, 0xFF), silenced(2, 0x3F, 0x3F)})},
+      {2, "BIF",
+       concat({silenced(0, 0xDB, 0xFF), silenced(1, 0x3F, 0x3F)})},  // channel 2 not in use
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int{c.count} << c.letter);
-    music.loadInstrument(0, static_cast<uint8_t>(c.letter));
-    music.musicChannelCount = c.count;
-    music.musicEnabled = 1;
+    SCOPED_TRACE(testing::Message() << int{c.count} << c.letters);
+    Music fresh{machine};
+    for (uint8_t ch = 0; c.letters[ch] != 0; ++ch)
+      fresh.loadInstrument(ch, static_cast<uint8_t>(c.letters[ch]));
+    fresh.musicChannelCount = c.count;
+    fresh.musicEnabled = 1;
     take();
-    music.silenceMusic();
+    fresh.silenceMusic();
     EXPECT_EQ(take(), c.writes);
-    EXPECT_EQ(music.musicEnabled, 0);
+    EXPECT_EQ(fresh.musicEnabled, 0);
   }
 }
 
@@ -264,8 +278,8 @@ TEST_F(MusicTest, ABusyOrSilencedModuleWritesNothingAndWaitsNoLess) {
   EXPECT_EQ(music.channelPosition[0], 5);
 }
 
-// A stream that breaks the format ends the program with the range error, after the writes it
-// made, through the exit procedures, with the report.
+// A stream that breaks the format ends the program with the range error: every write it made
+// before the fault, then the exit procedure's silencing and nothing else, and the report.
 TEST_F(MusicTest, AStreamThatBreaksTheFormatIsTheRangeError) {
   struct Case {
     const char* what;
@@ -276,31 +290,55 @@ TEST_F(MusicTest, AStreamThatBreaksTheFormatIsTheRangeError) {
   };
   const Writes keyOff = {{0xB0, 0x00}};
   const Writes afterInstrument = concat({keyOff, instrumentI, {{0x40, 0x00}, {0x43, 0x00}}});
-  Writes nineEnds;
-  for (int ch = 0; ch < 9; ++ch) nineEnds.push_back({0xB0 + ch, 0x00});
+  const Writes afterVolume = {{0xB0, 0x00}, {0x40, 0x00}, {0x43, 0x00}};
+  const Writes silencedBare = silenced(0, 0x00, 0x3F);  // no instrument loaded: FM, levels 0
+  Writes tenChannels;
+  for (int ch = 0; ch < 9; ++ch) tenChannels.push_back({0xB0 + ch, 0x00});
+  for (int ch = 0; ch < 9; ++ch) {
+    const Writes w = silenced(ch, 0x00, 0x3F);
+    tenChannels.insert(tenChannels.end(), w.begin(), w.end());
+  }
   const Case cases[] = {
       {"instrument after N",
        {'O', 0x03, 0x3F, 'a', 5},
        1,
-       keyOff,
+       concat({keyOff, silencedBare}),
+       core::fatalSite::musicInstrument},
+      {"instrument Z",
+       {'Z', 'a', 5},
+       1,
+       concat({keyOff, silencedBare}),
        core::fatalSite::musicInstrument},
       {"pitch byte 0x40",
        {'I', 0x03, 0x3F, 0x40, 5},
        1,
-       afterInstrument,
+       concat({afterInstrument, silenced(0, 0x3F, 0x3F)}),
        core::fatalSite::musicNote},
+      {"pitch byte 0x5B", {0x5B, 5}, 1, concat({keyOff, silencedBare}), core::fatalSite::musicNote},
       {"two volumes",
        {0x03, 0x3F, 0x3F, 'a', 5},
        1,
-       {{0xB0, 0x00}, {0x40, 0x00}, {0x43, 0x00}},
+       concat({afterVolume, silencedBare}),
        core::fatalSite::musicNote},
       {"stream ends in an event",
        {0x03, 0x3F},
        1,
-       {{0xB0, 0x00}, {0x40, 0x00}, {0x43, 0x00}},
+       concat({afterVolume, silencedBare}),
        core::fatalSite::musicStream},
-      {"jump past the end", {0x5C, 0x40, 'a', 5}, 1, keyOff, core::fatalSite::musicStream},
-      {"ten channels", {0x00}, 10, nineEnds, core::fatalSite::musicChannel},
+      {"jump past the end",
+       {0x5C, 0x40, 'a', 5},
+       1,
+       concat({keyOff, silencedBare}),
+       core::fatalSite::musicStream},
+      // The target's byte is the event's next field, never another jump: 0x5C there is a
+      // pitch byte below 'a'.
+      {"jump to a jump",
+       {0x5C, 0x02, 0x5C, 'a', 5},
+       1,
+       concat({keyOff, silencedBare}),
+       core::fatalSite::musicNote},
+      // The tick reports the tenth channel; the silencing stops at the chip's ninth.
+      {"ten channels", {0x00}, 10, tenChannels, core::fatalSite::musicChannel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -312,21 +350,58 @@ TEST_F(MusicTest, AStreamThatBreaksTheFormatIsTheRangeError) {
     for (auto& s : mu.channelStream) s = c.stream;
     mu.initMusic();
     host.writes.clear();
-    bool exitRan = false;
+    bool exitFinished = false;  // silenceMusic returned, so the exit could restore the machine
     platform::Runtime& runtime = m.runtime();
     runtime.exitSlot = m.defineCode("exit", [&] {
-      exitRan = true;
       mu.silenceMusic();
+      exitFinished = true;
     });
     const int code = runtime.run([&] { mu.musicTick(); });
     EXPECT_EQ(code, 201);
-    EXPECT_TRUE(exitRan);
-    ASSERT_GE(host.writes.size(), c.writes.size());
-    EXPECT_EQ(Writes(host.writes.begin(), host.writes.begin() + c.writes.size()), c.writes);
+    EXPECT_TRUE(exitFinished);
+    EXPECT_EQ(host.writes, c.writes);
     char expected[40];
     std::snprintf(expected, sizeof expected, "Runtime error 201 at %04X:%04X.\r\n", c.site.segment,
                   c.site.offset);
     EXPECT_EQ(report.str(), expected);
+  }
+}
+
+// One event on each side of each field's bounds: an octave below 0x08, a volume below 0x40,
+// a note to 'l', a rest above it (the instruments' bound 'Z'/0x5B is among the format
+// errors). What one tick writes and keeps.
+TEST_F(MusicTest, OneEventStreamsAtEachFieldBoundary) {
+  struct Case {
+    std::vector<uint8_t> stream;
+    Writes writes;
+    uint8_t keyBlock;
+    uint16_t position;
+  };
+  const Writes note = {{0xA0, 0x6B}, {0xB0, 0x01}};  // 'a' with no key-on bit yet
+  const Case cases[] = {
+      {{0x07, 'a', 5}, {{0xB0, 0x00}, {0xA0, 0x6B}, {0xB0, 0x3D}}, 0x3C, 3},  // octave 7
+      {{0x08, 'a', 5},
+       concat({{{0xB0, 0x00}, {0x40, 0x00}, {0x43, 0x37}}, note}),
+       0,
+       3},  // volume 8
+      {{0x3F, 'a', 5}, concat({{{0xB0, 0x00}, {0x40, 0x00}, {0x43, 0x00}}, note}), 0, 3},
+      {{0x6C, 5}, {{0xB0, 0x00}, {0xA0, 0xAE}, {0xB0, 0x02}}, 0, 2},  // 'l'
+      {{0x6D, 5}, {{0xB0, 0x00}, {0x40, 0x00}, {0x43, 0x3F}}, 0, 2},  // a rest
+      // A jump lands on the event's next field: 0x00 there is an octave, not an end.
+      {{0x5C, 0x03, 'x', 0x00, 'a', 5}, {{0xB0, 0x00}, {0xA0, 0x6B}, {0xB0, 0x21}}, 0x20, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.stream));
+    Music fresh{machine};
+    fresh.musicChannelCount = 1;
+    fresh.channelStream[0] = c.stream;
+    fresh.initMusic();
+    take();
+    fresh.musicTick();
+    EXPECT_EQ(take(), c.writes);
+    EXPECT_EQ(fresh.channelKeyBlock[0], c.keyBlock);
+    EXPECT_EQ(fresh.channelPosition[0], c.position);
+    EXPECT_EQ(fresh.channelWait[0], 4);  // 5, less this tick
   }
 }
 

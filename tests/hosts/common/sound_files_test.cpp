@@ -96,6 +96,53 @@ TEST_F(SoundFiles, VgmHoldsTheWritesAtTheirExactSamplesAndATag) {
   EXPECT_EQ(read.gd3[2], "Tarnbel");  // the game's name
 }
 
+// The wait commands between two writes `gap` samples apart: the one-byte waits of a 60th and
+// a 50th of a second where the gap is exactly theirs, short waits up to 16 samples, and
+// 16-bit waits in pieces of at most 65535.
+TEST_F(SoundFiles, VgmWaitsTakeTheShortestCommandForEachGap) {
+  struct Case {
+    uint64_t gap;
+    std::vector<uint8_t> waits;
+  };
+  const Case cases[] = {
+      {1, {0x70}},
+      {16, {0x7F}},
+      {17, {0x61, 0x11, 0x00}},
+      {734, {0x61, 0xDE, 0x02}},
+      {735, {0x62}},
+      {736, {0x61, 0xE0, 0x02}},
+      {882, {0x63}},
+      {65535, {0x61, 0xFF, 0xFF}},
+      {65536, {0x61, 0xFF, 0xFF, 0x70}},
+      {65535 + 735, {0x61, 0xFF, 0xFF, 0x62}},
+  };
+  // The first machine time whose sample at 44100 Hz is `sample`.
+  const auto clocksOf = [](uint64_t sample) {
+    return sample * platform::Pit::inputClockHz / VgmWriter::vgmRateHz;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap);
+    const std::string path = (dir.path() / "gap.vgm").string();
+    VgmWriter vgm(path);
+    vgm.write({0, 0xB0, 0x2D, 0});
+    vgm.write({clocksOf(c.gap), 0xB0, 0x0D, 0});
+    vgm.finish(clocksOf(c.gap));
+    const std::string bytes = slurp(path);
+    ASSERT_GT(bytes.size(), 0x38u);
+    const std::size_t data =
+        0x34 + (static_cast<uint8_t>(bytes[0x34]) | static_cast<uint8_t>(bytes[0x35]) << 8);
+    std::vector<uint8_t> expected = {0x5A, 0xB0, 0x2D};
+    expected.insert(expected.end(), c.waits.begin(), c.waits.end());
+    expected.insert(expected.end(), {0x5A, 0xB0, 0x0D, 0x66});
+    ASSERT_GE(bytes.size(), data + expected.size());
+    EXPECT_EQ(
+        std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(data),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(data + expected.size())),
+        expected);
+    EXPECT_EQ(testing_support::readVgm(path).writes[1].sample, c.gap);
+  }
+}
+
 TEST_F(SoundFiles, AFailedOrUnfinishedFileLeavesWhatWasThere) {
   const std::filesystem::path path = dir.path() / "a.log";
   std::ofstream(path) << "the old log\n";
