@@ -16,8 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-# Programs built for the build's own use (the asset tool packing the demo) run under Wine.
+# Programs built for the build's own use (the asset tool packing the demo and drawing the
+# icon) run under Wine, in a prefix of the build's own.
 find_program(TARNBEL_WINE wine)
 if(TARNBEL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TARNBEL_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+      WINEDLLOVERRIDES=mscoree,mshtml= ${TARNBEL_WINE})
 endif()

@@ -320,7 +320,7 @@ TEST_F(ProgramTest, ASongFormatErrorInTheTimerTickEndsThroughTheExitHandler) {
     // The exit: channel 0 still has the song's additive instrument, the others none (FM).
     expected.insert(expected.end(), {"opl 40 3F", "opl 43 3F", "opl B0 00"});
     for (int ch = 1; ch < std::min<int>(c.channels, 9); ++ch) {
-      char op[3][16];
+      char op[3][24];  // room for any int, as the compiler counts
       const int o = music::operatorOffsets[static_cast<std::size_t>(ch)];
       std::snprintf(op[0], sizeof op[0], "opl %02X 00", 0x40 + o);
       std::snprintf(op[1], sizeof op[1], "opl %02X 3F", 0x43 + o);

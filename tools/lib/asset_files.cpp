@@ -65,7 +65,8 @@ void writeFileBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
       throw AssetError(std::string("cannot create the file (") + std::strerror(errno) + ")");
     errno = 0;
     const bool written =
-        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+        (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) &&
+        std::fflush(file) == 0;
     const int error = written ? 0 : (errno ? errno : EIO);
     if (std::fclose(file) != 0 && written)
       throw AssetError(std::string("write failed (") + std::strerror(errno) + ")");
