@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # CPU cost of the game in a real window beside DOSBox running a DOS program with the same
-# frame loop (250 frames at 25 per second: 10 seconds each), one after the other in one run,
-# both drawing into the same Xvfb display with SDL's dummy audio device (which still asks
-# for every sample in real time): silent, and with music.
+# frame loop (250 frames at 25 per second: 10 seconds each), in one run, all drawing into the
+# same Xvfb display with SDL's dummy audio device (which still asks for every sample in real
+# time): silent, with music on Nuked and on Woody, and with the sound path playing zeros (the
+# device, soxr and the stream, no emulator): the path's own cost. Beside them, each emulator's
+# flat-out cost from tarnbel_bench_opl, so that the music's cost above silent is read against
+# the emulator's own. The game's runs are taken RUNS times (default 3), interleaved, and each
+# figure is their median.
 #
 #   bench/desktop_cpu.sh [build dir, default build/release]
 #
@@ -12,8 +16,9 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build/release}
 loop=${DOSBOX_LOOP_DIR:-$repo/../shared/peers/dosbox-loop}
+runs=${RUNS:-3}
 game=$build/src/app/tarnbel
-for need in "$game" "$build/tests/tarnbel-test-level" "$loop/run.sh"; do
+for need in "$game" "$build/tests/tarnbel-test-level" "$build/bench/tarnbel_bench_opl" "$loop/run.sh"; do
   [ -e "$need" ] || { echo "missing: $need" >&2; exit 1; }
 done
 for tool in Xvfb dosbox; do
@@ -33,22 +38,48 @@ else
   "$build/tests/tarnbel-test-level" "$tmp" >/dev/null
 fi
 
-# user sys wall for one run of the game
+# user sys wall maxrss for one run of the game; its sound statistics go to $tmp/stats.
 timeGame() {
-  "$repo/bench/cputime.py" "$tmp/time" "$game" --data "$tmp" "$@" >/dev/null 2>"$tmp/err" || {
+  TARNBEL_AUDIO_STATS=1 "$repo/bench/cputime.py" "$tmp/time" "$game" --data "$tmp" "$@" \
+    >/dev/null 2>"$tmp/err" || {
     cat "$tmp/err" >&2
     exit 1
   }
+  grep '^tarnbel: sound:' "$tmp/err" >>"$tmp/stats" || true
   cat "$tmp/time"
 }
 
-# One run each, in one session: the game silent, with its music on Nuked (the default) and on
-# the fastest emulator, and a 1-frame run for start-up and exit; then DOSBox silent and with
-# a note sounding on its OPL2.
-read -r nu ns ne nm < <(timeGame --frames 250 --opl none)
-read -r gu gs ge gm < <(timeGame --frames 250)
-read -r wu ws we wm < <(timeGame --frames 250 --opl woody)
+# The median of each figure over the runs: "user sys wall maxrss" of the run whose CPU share
+# is the median.
+median() {
+  awk '{ print ($1 + $2) / $3, $0 }' "$1" | sort -g | awk '{ line[NR] = $0 }
+    END { split(line[int((NR + 1) / 2)], f, " "); print f[2], f[3], f[4], f[5] }'
+}
+
+# The game silent, with music on Nuked (the default) and on Woody, and playing zeros through
+# the sound path, RUNS times each in turn; a 1-frame run for start-up and exit; then DOSBox
+# silent and with a note sounding on its OPL2.
+: >"$tmp/stats"
+for ((i = 0; i < runs; ++i)); do
+  timeGame --frames 250 --opl none >>"$tmp/silent"
+  timeGame --frames 250 >>"$tmp/nuked"
+  timeGame --frames 250 --opl woody >>"$tmp/woody"
+  TARNBEL_SOUND_PATH_ONLY=1 timeGame --frames 250 --opl none >>"$tmp/zeros"
+done
+read -r nu ns ne nm < <(median "$tmp/silent")
+read -r gu gs ge gm < <(median "$tmp/nuked")
+read -r wu ws we wm < <(median "$tmp/woody")
+read -r pu ps pe _ < <(median "$tmp/zeros")
 read -r su ss se sm < <(timeGame --frames 1 --opl none)
+# Every sound run's writes on their sample, none merged: the figures are of a path that works.
+late=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "writes" && $(i + 2) == "late") n += $i } END { print n + 0 }' "$tmp/stats")
+merged=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "merged") n += $i } END { print n + 0 }' "$tmp/stats")
+closest=$(sed -E 's/.*closest write (-?[0-9]+) ms.*/\1/' "$tmp/stats" | sort -n | head -1)
+# Each emulator flat out: the share of a core it takes to make a second of sound a second.
+"$build/bench/tarnbel_bench_opl" --benchmark_filter='^BareEmulator/(nuked|woody)$' \
+  --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
+flat() { grep "^\"BareEmulator/$1\"" "$tmp/opl.csv" | awk -F, '{ printf "%.4f", 100 / $NF }'; }
+nukedFlat=$(flat nuked) woodyFlat=$(flat woody)
 dosbox=$("$loop/run.sh")
 read -r du ds dw dm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosbox")
 dosboxMusic=$("$loop/run.sh" music)
@@ -61,18 +92,26 @@ awk -v nu="$nu" -v ns="$ns" -v ne="$ne" -v gu="$gu" -v gs="$gs" -v ge="$ge" \
     -v wu="$wu" -v ws="$ws" -v we="$we" -v su="$su" -v ss="$ss" -v se="$se" \
     -v du="$du" -v ds="$ds" -v dw="$dw" -v mu="$mu" -v ms="$ms" -v mw="$mw" \
     -v nm="$nm" -v gm="$gm" -v wm="$wm" -v dm="$dm" -v mm="$mm" \
-    -v zu="$zu" -v zs="$zs" -v ze="$ze" 'BEGIN {
-  n = nu + ns; g = gu + gs; w = wu + ws; s = su + ss; d = du + ds; m = mu + ms
-  printf "tarnbel silent (--opl none), 250 frames: %.2fs CPU over %.2fs wall: %.1f%% of one core\n", n, ne, 100 * n / ne
-  printf "tarnbel with music (nuked):          %.2fs CPU over %.2fs wall: %.1f%% of one core\n", g, ge, 100 * g / ge
-  printf "tarnbel with music (woody):          %.2fs CPU over %.2fs wall: %.1f%% of one core\n", w, we, 100 * w / we
+    -v zu="$zu" -v zs="$zs" -v ze="$ze" -v pu="$pu" -v ps="$ps" -v pe="$pe" \
+    -v nf="$nukedFlat" -v wf="$woodyFlat" -v runs="$runs" -v late="$late" -v merged="$merged" \
+    -v closest="$closest" 'BEGIN {
+  n = nu + ns; g = gu + gs; w = wu + ws; s = su + ss; d = du + ds; m = mu + ms; p = pu + ps
+  printf "medians of %d runs each, 250 frames:\n", runs
+  printf "tarnbel silent (--opl none):         %.3fs CPU over %.2fs wall: %.2f%% of one core\n", n, ne, 100 * n / ne
+  printf "tarnbel with music (nuked):          %.3fs CPU over %.2fs wall: %.2f%% of one core\n", g, ge, 100 * g / ge
+  printf "tarnbel with music (woody):          %.3fs CPU over %.2fs wall: %.2f%% of one core\n", w, we, 100 * w / we
+  printf "tarnbel playing zeros (the path):    %.3fs CPU over %.2fs wall: %.2f%% of one core\n", p, pe, 100 * p / pe
   printf "  start-up and exit (a 1-frame run): %.2fs\n", s
-  printf "  the music costs (nuked): %.1f%% of one core; (woody): %.1f%%\n", 100 * (g / ge - n / ne), 100 * (w / we - n / ne)
+  printf "  sound runs: %d writes late for their sample, %d merged; the closest came %d ms ahead\n", late, merged, closest
+  aboveN = 100 * (g / ge - n / ne); aboveW = 100 * (w / we - n / ne); path = 100 * (p / pe - n / ne)
+  printf "  the sound path alone (zeros above silent): %.3f%% of one core\n", path
+  printf "  the music above silent (nuked): %.3f%% of one core, %.2f x nuked flat out (%.3f%%)\n", aboveN, aboveN / nf, nf
+  printf "  the music above silent (woody): %.3f%% of one core, %.2f x woody flat out (%.3f%%)\n", aboveW, aboveW / wf, wf
   printf "dosbox, the same loop, silent:       %.2fs CPU over %.2fs wall: %.1f%% of one core\n", d, dw, 100 * d / dw
   printf "dosbox, the loop with a note:        %.2fs CPU over %.2fs wall: %.1f%% of one core\n", m, mw, 100 * m / mw
-  printf "dosbox / tarnbel CPU, silent: %.1fx; with music: %.1fx (nuked), %.1fx (woody)\n", d / n, m / g, m / w
+  printf "dosbox / tarnbel share of a core, silent: %.1fx; with music: %.1fx (nuked), %.1fx (woody)\n", (d / dw) / (n / ne), (m / mw) / (g / ge), (m / mw) / (w / we)
   z = zu + zs
   printf "the running loops, start-up and exit taken off both: tarnbel %.2f%%, dosbox %.2f%% of one core: %.1fx\n", 100 * (n - s) / (ne - se), 100 * (d - z) / (dw - ze), ((d - z) / (dw - ze)) / ((n - s) / (ne - se))
   printf "peak memory: tarnbel silent %d KB, nuked %d KB, woody %d KB; dosbox %d KB, with a note %d KB\n", nm, gm, wm, dm, mm
-  printf "figures: %.2f %.2f %.2f %.2f %.2f %d %d %d %d %.2f %.2f\n", 100 * n / ne, 100 * g / ge, 100 * w / we, 100 * d / dw, 100 * m / mw, nm, gm, dm, mm, 100 * (n - s) / (ne - se), 100 * (d - z) / (dw - ze)
+  printf "figures: %.2f %.2f %.2f %.2f %.2f %d %d %d %d %.2f %.2f %.3f %.3f %.3f %.3f %.3f %.2f %.2f %d %d %d %d\n", 100 * n / ne, 100 * g / ge, 100 * w / we, 100 * d / dw, 100 * m / mw, nm, gm, dm, mm, 100 * (n - s) / (ne - se), 100 * (d - z) / (dw - ze), path, aboveN, aboveW, nf, wf, aboveN / nf, aboveW / wf, late, merged, closest, runs
 }'

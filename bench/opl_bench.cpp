@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/adplug_chips.h"
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/opl_stream.h"
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/sound/adplug_chips.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/sound/opl_stream.h"
+#include "hosts/common/time/machine_time.h"
 #include "hosts/headless/headless_host.h"
 #include "music/music.h"
 #include "platform/machine.h"

@@ -1,8 +1,9 @@
 // CPU cost of the web page playing in Debian's Chromium (headless), beside which
 // bench/desktop_cpu.sh gives the desktop game's: 10 seconds of play (250 frames), once
-// silent and once with the sound started by a key, measured two ways: the CPU time of all of
-// Chromium's processes (from /proc, by process type) and the page's own main-thread task time
-// (Chromium's performance counters).
+// silent, with the sound started by a key, and silent with a gamepad announced, measured two
+// ways: the CPU time of all of Chromium's processes (from /proc, by process type) and the
+// page's own main-thread task time (Chromium's performance counters); and whether Chromium's
+// gamepad polling thread runs, with its wake-ups.
 //
 //   node bench/web_cpu.js [build/web]     (after ./play --web or the web preset's build)
 //
@@ -54,8 +55,65 @@ function cpuByType(pid) {
   return byType;
 }
 
-async function measure(browser, address, withSound) {
-  const page = await browser.newPage({viewport: {width: 1000, height: 800}});
+// Chromium's gamepad polling thread below `pid`, which runs once a page asks for the pads or
+// listens for their connection: its CPU seconds and its wake-ups (voluntary switches).
+function gamepadPolling(pid) {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch (e) {
+      // The process ended meanwhile.
+    }
+  }
+  const found = {threads: 0, cpu: 0, wakeUps: 0};
+  const walk = (p) => {
+    for (const child of children.get(p) || []) {
+      try {
+        for (const task of fs.readdirSync(`/proc/${child}/task`)) {
+          const dir = `/proc/${child}/task/${task}`;
+          if (fs.readFileSync(`${dir}/comm`, 'utf8').trim() !== 'Gamepad polling') continue;
+          const stat = fs.readFileSync(`${dir}/stat`, 'utf8');
+          const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+          const status = fs.readFileSync(`${dir}/status`, 'utf8');
+          found.threads += 1;
+          found.cpu += (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;
+          found.wakeUps += Number(/voluntary_ctxt_switches:\s+(\d+)/.exec(status)[1]);
+        }
+      } catch (e) {
+        // The process ended meanwhile.
+      }
+      walk(child);
+    }
+  };
+  walk(pid);
+  return found;
+}
+
+// A pad the page hears of as it loads (Playwright cannot plug one): the browser's own
+// getGamepads is kept, so its polling thread runs as for a real pad, and the page's asks go
+// to a stand-in that answers with the pad.
+function announcePad() {
+  const pad = {id: 'bench pad', index: 0, connected: true, axes: [0, 0, 0, 0],
+               buttons: Array.from({length: 16}, () => ({pressed: false, value: 0}))};
+  const own = navigator.getGamepads.bind(navigator);
+  navigator.getGamepads = () => {
+    own();
+    return [pad, null, null, null];
+  };
+  document.addEventListener('DOMContentLoaded', () => {
+    window.dispatchEvent(Object.assign(new Event('gamepadconnected'), {gamepad: pad}));
+  });
+}
+
+async function measure(browser, address, withSound, withPad = false) {
+  const context = await browser.newContext({viewport: {width: 1000, height: 800}});
+  if (withPad) await context.addInitScript(announcePad);
+  const page = await context.newPage();
   await page.goto(address);
   await page.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 2);
   await page.focus('#screen');
@@ -68,6 +126,7 @@ async function measure(browser, address, withSound) {
   await cdp.send('Performance.enable');
   const metric = async (name) =>
     (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  const padBefore = gamepadPolling(process.pid);
   const before = cpuByType(process.pid);
   const taskBefore = await metric('TaskDuration');
   const scriptBefore = await metric('ScriptDuration');
@@ -76,10 +135,12 @@ async function measure(browser, address, withSound) {
   await page.waitForTimeout(seconds * 1000);
   const wall = (Date.now() - start) / 1000;
   const after = cpuByType(process.pid);
+  const padAfter = gamepadPolling(process.pid);
   const task = await metric('TaskDuration') - taskBefore;
   const script = await metric('ScriptDuration') - scriptBefore;
   const frames = await page.evaluate(() => window.tarnbel.frame) - frameBefore;
-  await page.close();
+  const joystick = await page.evaluate(() => /joystick present/.test(window.tarnbel.recording()));
+  await context.close();
   let total = 0;
   const parts = [];
   for (const type of Object.keys(after).sort()) {
@@ -87,10 +148,16 @@ async function measure(browser, address, withSound) {
     total += used;
     if (used >= 0.005) parts.push(`${type} ${(100 * used / wall).toFixed(1)}%`);
   }
-  console.log(`${withSound ? 'with sound' : 'silent    '}: ${frames} frames in ${wall.toFixed(1)}s; ` +
+  const polling = padAfter.threads === 0
+    ? 'no gamepad polling thread'
+    : `gamepad polling thread ${((padAfter.wakeUps - padBefore.wakeUps) / wall).toFixed(0)} ` +
+      `wake-ups a second, ${(100 * (padAfter.cpu - padBefore.cpu) / wall).toFixed(2)}%`;
+  const label = (withSound ? 'with sound' : 'silent    ') + (withPad ? ', a gamepad' : '');
+  console.log(`${label}: ${frames} frames in ${wall.toFixed(1)}s; ` +
               `all of Chromium ${(100 * total / wall).toFixed(1)}% of one core (${parts.join(', ')}); ` +
               `the page's main thread busy ${(100 * task / wall).toFixed(1)}% ` +
-              `(script ${(100 * script / wall).toFixed(1)}%)`);
+              `(script ${(100 * script / wall).toFixed(1)}%); ${polling}` +
+              (withPad ? `; the pad ${joystick ? 'on' : 'NOT on'} the game port` : ''));
 }
 
 (async () => {
@@ -112,6 +179,7 @@ async function measure(browser, address, withSound) {
     console.log(`Chromium with no page: ${(100 * idleTotal / 2).toFixed(1)}% of one core`);
     await measure(browser, address, false);
     await measure(browser, address, true);
+    await measure(browser, address, false, true);
   } finally {
     await browser.close();
     server.kill();

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "hosts/common/recording.h"
+#include "hosts/common/input/recording.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

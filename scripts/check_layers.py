@@ -38,8 +38,9 @@ LAYERS = {
     "hosts/video": ["hosts/common"],
     "hosts/web": ["hosts/common"],
     "app": ["driver", "hosts/headless", "hosts/sdl", "hosts/web"],
-    # The asset tool stands beside app, over the engine's file formats.
-    "tools/lib": ["actors", "graphics", "music", "input", "image", "files"],
+    # The asset tool stands beside app, over the engine's file formats (the world file's codec
+    # is the driver's); it plays a song through the hosts' own synthesiser and sound files.
+    "tools/lib": ["driver", "actors", "graphics", "music", "input", "image", "files", "hosts/common"],
     "tools/art": ["tools/lib"],
     "tools": ["tools/lib", "tools/art"],
 }
@@ -56,6 +57,7 @@ LIBRARIES = {
     "AdPlug": (r"/(adplug|libbinio)/", ["hosts/common"]),
     "FFmpeg": (r"/lib(avformat|avcodec|avutil|swscale|swresample)/", ["hosts/video"]),
     "soxr": (r"/soxr\.h$", ["hosts/sdl"]),
+    "Xlib": (r"/X11/", ["hosts/sdl"]),
     "libpng": (r"/png(conf|libconf)?\.h$", ["image"]),
     "pugixml": (r"/pugi(xml|config)\.hpp$", ["tools/lib"]),
     "zlib": (r"/zlib\.h$", ["tools/lib", "image"]),

@@ -43,11 +43,11 @@ LabelPlace labelPlace(int16_t x, int16_t y, uint16_t width);
 // them by the keys their records hold (last frame's keys, or the constructor's on the first
 // frame), gives each its new key, and draws each one in the current room with its sprite and,
 // when it has speech, its label, revealed one character further each time it is drawn.
-// Needs world's sprites and text, and its frame state's drawCount (3 or 4) and room; draws
+// Needs world's sprites and text, and its frame state's drawCount (1 to 64) and room; draws
 // through the sprite library's origin and into the text surface as the driver set them.
 void drawActors(ActorTable& actors, World& world);
 
-// One partition of the depth sort over positions lo to hi (1 <= lo, hi <= 4) with the middle
+// One partition of the depth sort over positions lo to hi (1 <= lo, hi <= 64) with the middle
 // position's key as pivot. The key at position p is actors[p].depthKey, the record with index
 // p, not the one drawOrder[p] names: an exchange of positions swaps both those keys and the
 // drawOrder entries, and positions with equal keys are never exchanged. Returns where the
@@ -58,7 +58,7 @@ struct PartitionEnds {
 };
 PartitionEnds partitionDepth(ActorTable& actors, DrawOrder& drawOrder, int16_t lo, int16_t hi);
 
-// Quicksorts positions lo to hi (1 <= lo, hi <= 4) by their keys, as partitionDepth holds
+// Quicksorts positions lo to hi (1 <= lo, hi <= 64) by their keys, as partitionDepth holds
 // them, calling itself on the two parts of each partition. With drawOrder starting as 1 to n,
 // it ends naming the actors from the smallest key to the largest, and the records' keys then
 // ascend by position until drawActors rewrites them.

@@ -16,11 +16,12 @@ void PlayerActor::think(World& world) {
   if (keys.isDown(input::scan::up) || in.joystickUp) stepsY = -1;
   if (keys.isDown(input::scan::right) || in.joystickRight) stepsX = 1;
 
-  if ((keys.isDown(input::scan::ctrl) || in.joystickButton1) && world.frame.drawCount < 4) {
+  const uint8_t flying = world.boomerangIndex;
+  if ((keys.isDown(input::scan::ctrl) || in.joystickButton1) && world.frame.drawCount < flying) {
     throwBoomerang(world);
   }
   // Also in the frame of the throw, so a fresh boomerang covers up to 16 pixels at once.
-  if (world.frame.drawCount > 3) flyBoomerang(world);
+  if (world.frame.drawCount >= flying) flyBoomerang(world);
   // Last, so the throw and the catch test use the hero's place and facing from before it.
   applySteps(world);
 }
@@ -41,22 +42,23 @@ void PlayerActor::throwBoomerang(World& world) {
   boomerang.speech.clear();
   // Unchecked: when blocked it simply stays on the hero's place.
   boomerang.tryMove(world, boomerang.stepsX, boomerang.stepsY);
-  world.frame.drawCount = 4;
+  world.frame.drawCount = world.boomerangIndex;
 }
 
 void PlayerActor::flyBoomerang(World& world) const {
   Actor& boomerang = *world.boomerang;
   uint8_t& drawCount = world.frame.drawCount;
+  const auto gone = static_cast<uint8_t>(world.boomerangIndex - 1);
   if (boomerang.tryMove(world, boomerang.stepsX, boomerang.stepsY)) {
-    if (sameTile(boomerang, *this)) drawCount = 3;  // caught
+    if (sameTile(boomerang, *this)) drawCount = gone;  // caught
     if (boomerang.roomCol == world.frame.currentRoomCol &&
         boomerang.roomRow == world.frame.currentRoomRow) {
       boomerang.animStep = static_cast<int16_t>((boomerang.animStep + 1) % 4);
     } else {
-      drawCount = 3;  // it has left the room on screen and is gone
+      drawCount = gone;  // it has left the room on screen and is gone
     }
   } else if (sameTile(boomerang, *this)) {
-    drawCount = 3;  // caught
+    drawCount = gone;  // caught
   } else {
     boomerang.stepsX = static_cast<int16_t>(-boomerang.stepsX);
     boomerang.stepsY = static_cast<int16_t>(-boomerang.stepsY);

@@ -1,6 +1,8 @@
 // Construction of the start-up actors.
 #include "actors/start_table.h"
 
+#include <algorithm>
+
 #include "actors/player_actor.h"
 #include "actors/wall_follower_actor.h"
 
@@ -22,9 +24,10 @@ Actor& construct(ActorTable& table, uint8_t index, const ActorStart& s) {
 
 }  // namespace
 
-void createStartActors(ActorTable& table) {
-  for (uint8_t i = 1; i <= ActorTable::count; ++i) {
-    const ActorStart& s = actorStarts[i - 1u];
+void createStartActors(ActorTable& table, std::span<const ActorStart> starts) {
+  table.setCount(static_cast<uint8_t>(std::min<std::size_t>(starts.size(), 255)));
+  for (uint8_t i = 1; i <= table.count(); ++i) {
+    const ActorStart& s = starts[i - 1u];
     Actor& a = construct(table, i, s);
     a.speech.assign(s.speech);
     a.speechColor = s.speechColor;

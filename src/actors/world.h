@@ -35,7 +35,9 @@ struct Controls {
 
 // The state of the frame loop that the actors share with the driver.
 struct FrameState {
-  uint8_t drawCount = 3;        // actors 1 to drawCount are drawn: 4 while the boomerang flies
+  // Actors 1 to drawCount are drawn: all but the boomerang, and it too while it flies (the
+  // demo's 3 and 4).
+  uint8_t drawCount = 3;
   int16_t currentRoomCol = -1;  // the room on screen: the hero's room as the frame began;
   int16_t currentRoomRow = 0;   // -1 matches no room, so the first frame draws one
 };
@@ -49,7 +51,11 @@ struct World {
   const uint8_t* levelMap = nullptr;
   Controls controls;
   FrameState frame;
-  Actor* boomerang = nullptr;  // actor 4: flown by the hero's think
+  // The boomerang is the table's last actor, `boomerangIndex` (4 in the demo's world): it
+  // never thinks, the hero's think flies it. drawCount is boomerangIndex while it flies and
+  // one less otherwise.
+  Actor* boomerang = nullptr;
+  uint8_t boomerangIndex = 4;
   // A uniform draw in 0 .. bound - 1 from the runtime's generator, which is never seeded.
   std::function<uint16_t(uint16_t bound)> random;
   // Ends the program with a fatal runtime error reported at code address `site`. Must not

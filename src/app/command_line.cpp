@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/video_recorder.h"
+#include "hosts/common/picture/video_recorder.h"
+#include "hosts/common/sound/opl_renderer.h"
 
 namespace app {
 namespace {
@@ -126,8 +126,8 @@ std::string helpText() {
     emulators += "                          " + std::string(e.name) + ": " + e.description + "\n";
   return std::string(usageLine) +
          "\n\n"
-         "Plays the Tarnbel demo world from EDITOR.DAT and SPRITELIB.DAT in the current "
-         "directory.\n"
+         "Plays the Tarnbel world of EDITOR.DAT, SPRITELIB.DAT and (optionally) WORLD.DAT in\n"
+         "the current directory.\n"
          "Arrow keys walk, Ctrl throws the boomerang, Escape quits; a joystick or game controller\n"
          "found at start walks with its stick, throws with button 1 and quits with button 2.\n"
          "Alt+Enter switches the window to full screen and back.\n\n"
@@ -159,7 +159,8 @@ std::string helpText() {
          "\n"
          "Exit codes: 0 when the player quits or --frames is reached; 1 when no window could be\n"
          "opened, an output could not be written or a --screenshot frame was never reached; 2 for\n"
-         "a bad command line or recording, or no EDITOR.DAT; 3 when the data folder does not\n"
+         "a bad command line or recording, an output that is not a file, is an input or is\n"
+         "another output, or no EDITOR.DAT; 3 when the data folder does not\n"
          "exist; 4 or 5 when EDITOR.DAT cannot be opened; 100 when it is too short; 201 for a\n"
          "value out of its range; 203 when memory is exhausted; 70 when the machine stops.\n"
          "Errors of the game itself are reported as \"Runtime error N at SSSS:OOOO.\" on standard\n"

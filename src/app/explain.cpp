@@ -33,9 +33,9 @@ std::string whatFailedAt(core::FarPtr site) {
       {f::spriteAllocation, "allocating the sprite library"},
       {f::keyTableIndex, "a key outside the key table"},
       {f::roomRange, "a room outside the map: an actor walked off its edge"},
-      {f::actorIndex, "an actor number outside 1 to 4"},
-      {f::scriptNumber, "a number over 255 in the scripted character's script"},
-      {f::drawOrderPosition, "a position in the drawing order outside 1 to 4"},
+      {f::actorIndex, "an actor number outside the actor table"},
+      {f::scriptNumber, "a number over 255 in an actor's script"},
+      {f::drawOrderPosition, "a position in the drawing order outside 1 to 64"},
       {f::spriteFileSize, "SPRITELIB.DAT is larger than the 65535 bytes the game can hold"},
       {f::musicChannel, "a music channel outside the chip's nine"},
       {f::musicInstrument, "an instrument letter after N in a song"},
@@ -50,6 +50,10 @@ std::string whatFailedAt(core::FarPtr site) {
 }  // namespace
 
 std::optional<std::string> explainExit(const ExitContext& c) {
+  if (!c.fatal && c.code == driver::worldRefusedExitCode && c.worldFault) {
+    return "tarnbel: " + std::string(driver::worldFileName) + " in " + folderName(c) +
+           " is not a world this game can play: " + *c.worldFault;
+  }
   if (!c.fatal) return std::nullopt;
   const std::string level = driver::levelFileName;
   switch (c.code) {

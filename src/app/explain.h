@@ -19,6 +19,7 @@ struct ExitContext {
   std::vector<std::string> foldersTried;       // every folder looked in for the level, in order
   std::optional<std::string> levelFileKind{};  // "a FIFO", ... when EDITOR.DAT is no file
   std::optional<uint64_t> levelFileBytes{};    // the size of EDITOR.DAT there, if it is a file
+  std::optional<std::string> worldFault{};     // why the program refused WORLD.DAT
 };
 
 // The line (without its end) that follows the program's own report on standard error, or

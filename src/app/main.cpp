@@ -1,4 +1,6 @@
 // The tarnbel executable: the command line, then a run of the game.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -6,6 +8,7 @@
 #include "app/console.h"
 #include "app/run.h"
 #include "files/system.h"
+#include "hosts/sdl/sdl_host.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -37,5 +40,15 @@ int main(int argc, char** argv) {
     out << "tarnbel " TARNBEL_VERSION " (commit " TARNBEL_COMMIT ")\n";
     return 0;
   }
-  return explain(app::run(cl, out, err));
+  const int code = explain(app::run(cl, out, err));
+  if (hosts::devicesLeftOpen()) {
+    // A stalled sound device is still in a write: exit would flush its buffer too and wait
+    // with it. The game's own streams are flushed, and the process ends without the rest.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+  }
+  return code;
 }

@@ -10,11 +10,13 @@
 
 #include "app/data_folders.h"
 #include "app/explain.h"
+#include "app/output_checks.h"
 #include "app/session.h"
 #include "driver/program.h"
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/quit_signals.h"
-#include "hosts/common/recording.h"
+#include "files/system.h"
+#include "hosts/common/input/quit_signals.h"
+#include "hosts/common/input/recording.h"
+#include "hosts/common/sound/opl_renderer.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "platform/dos.h"
@@ -25,18 +27,18 @@ namespace {
 // The host for the run: the headless one, or a window.
 std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                          std::optional<hosts::Recording> replay,
-                                         std::optional<hosts::QuitSignals>& quitSignals) {
+                                         const hosts::QuitSignals& quitSignals) {
   if (cl.headless) {
-    quitSignals.emplace();  // the desktop host takes the signals itself
     return std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : hosts::Recording{},
-                                                 &*quitSignals);
+                                                 &quitSignals);
   }
   hosts::SdlHostOptions options{.scale = cl.scale,
                                 .fullscreen = cl.fullscreen,
                                 .aspect = cl.aspect,
                                 .replay = std::move(replay),
                                 .renderer = nullptr,
-                                .volumePercent = cl.volumePercent};
+                                .volumePercent = cl.volumePercent,
+                                .quit = &quitSignals};
   // TARNBEL_SOUND_PATH_ONLY=1 opens the sound device for "none" too and plays its zeros
   // through the whole path: what the sound costs without an emulator, for the benchmark.
   const char* pathOnly = std::getenv("TARNBEL_SOUND_PATH_ONLY");
@@ -69,40 +71,15 @@ std::optional<std::string> levelFileKind(const std::string& folder) {
   return "not a regular file";
 }
 
-// Two names for one file: the same file where both exist, else the same absolute path.
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec))
-    return std::filesystem::equivalent(a, b, ec);
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
-}
-
-// A message when an output of the run would overwrite its input: the recording it replays or
-// the data files of the folder given.
-std::optional<std::string> outputNamingAnInput(const CommandLine& cl) {
-  std::vector<std::pair<std::string, std::string>> inputs;  // path, what it is
-  if (!cl.replayPath.empty()) inputs.push_back({cl.replayPath, "the --replay recording"});
-  for (const char* name : {driver::levelFileName, driver::spriteFileName})
-    inputs.push_back({(std::filesystem::path(cl.dataDirectory) / name).string(), name});
-  std::vector<std::pair<std::string, std::string>> outputs = {{cl.recordPath, "--record"},
-                                                              {cl.wavPath, "--wav"},
-                                                              {cl.oplLogPath, "--opl-log"},
-                                                              {cl.vgmPath, "--vgm"},
-                                                              {cl.videoPath, "--video"}};
-  for (const Screenshot& s : cl.screenshots) outputs.push_back({s.path, "--screenshot"});
-  for (const auto& [out, option] : outputs) {
-    if (out.empty()) continue;
-    for (const auto& [in, what] : inputs) {
-      if (sameFile(out, in))
-        return option + " " + out + " is " + what + "; write it to another file";
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  // Before any output exists: a Ctrl+C from here on ends the game as Escape does, so that
+  // every output is completed or removed, and a file-size limit makes a write fail (and be
+  // reported) instead of killing the game with its files half written.
+  const hosts::QuitSignals quitSignals;
+  files::keepFailedWritesAsErrors();
+
   std::optional<hosts::Recording> replay;
   if (!cl.replayPath.empty()) {
     try {
@@ -112,18 +89,17 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  if (const std::optional<std::string> clash = outputNamingAnInput(cl)) {
-    err << "tarnbel: " << *clash << "\n";
-    return 2;
-  }
   const DataChoice data = chooseDataFolder(
       environmentDataPlaces(cl.dataDirectoryGiven ? std::optional<std::string>(cl.dataDirectory)
                                                   : std::nullopt),
       holdsLevelFile);
+  if (const std::optional<std::string> clash = clashingOutput(cl, data.folder)) {
+    err << "tarnbel: " << *clash << "\n";
+    return 2;
+  }
 
   // The host outlives the session: the window closes and the sound stops only after the
   // exit handler, any error report and its explanation.
-  std::optional<hosts::QuitSignals> quitSignals;
   std::unique_ptr<platform::Host> host;
   try {
     host = makeHost(cl, std::move(replay), quitSignals);
@@ -155,7 +131,8 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                               .dataDirectoryGiven = cl.dataDirectoryGiven,
                               .foldersTried = data.tried,
                               .levelFileKind = levelFileKind(data.folder),
-                              .levelFileBytes = levelFileSize(data.folder)};
+                              .levelFileBytes = levelFileSize(data.folder),
+                              .worldFault = result.worldFault};
     if (const std::optional<std::string> why = explainExit(context)) err << *why << "\n";
   }
   return result.code;

@@ -8,7 +8,7 @@
 
 #include "app/session_files.h"
 #include "driver/program.h"
-#include "hosts/common/recording_host.h"
+#include "hosts/common/input/recording_host.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
@@ -70,6 +70,7 @@ SessionResult runSession(platform::Host& host, const SessionOptions& options, st
     result.programEnded = true;
     result.fatal = end.fatal;
     result.errorAddress = end.errorAddress;
+    result.worldFault = program.worldFault;
   } catch (const platform::MachineError& e) {
     // Outside the range of the program's own exit codes, which are DOS and runtime errors.
     err << "tarnbel: " << e.what() << "\n";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct SessionResult {
   int programCode = 0;  // what the program returned, before a failed output made it 1
   bool fatal = false;   // through a runtime error, reported by the program itself
   core::FarPtr errorAddress{};
+  // Why the program refused the data folder's WORLD.DAT, when it ended for that.
+  std::optional<std::string> worldFault;
   uint32_t framesPresented = 0;
 };
 

@@ -2,18 +2,14 @@
 // screenshots.
 #include "app/session_files.h"
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "files/replace_file.h"
-#include "hosts/common/output_file.h"
-#include "hosts/common/screenshot.h"
-#include "hosts/common/sound_files.h"
-#include "hosts/common/video_recorder.h"
-#include "image/png.h"
+#include "files/output_file.h"
+#include "hosts/common/picture/screenshot.h"
+#include "hosts/common/picture/video_recorder.h"
+#include "hosts/common/sound/sound_files.h"
 #include "platform/vga.h"
 
 namespace app {
@@ -23,57 +19,33 @@ class DesktopFiles : public SessionFiles {
  public:
   DesktopFiles(const SessionOutputs& outputs, std::ostream& err) : outputs_(outputs), err_(err) {}
 
-  // Returns the exit code when a file cannot be opened, 0 when all are.
+  // Returns the exit code when a file cannot be opened, 0 when all are. Every file is a
+  // temporary one beside its place until finish; the recording is flushed at every tick
+  // meanwhile, so that a crash keeps what was played.
   int open() {
-    // The recording is written beside its place and renamed in at the end, flushed at every
-    // tick meanwhile.
-    if (!outputs_.recordPath.empty()) {
-      try {
-        recordTarget_ = files::replaceablePath(outputs_.recordPath);
-        recordTemp_ = files::createTempBeside(recordTarget_);
-      } catch (const files::FileError& e) {
-        err_ << "tarnbel: " << e.what() << "\n";
-        return 2;
+    try {
+      if (!outputs_.recordPath.empty()) {
+        recordFile_ = std::make_unique<files::OutputFile>(outputs_.recordPath);
+        recordBuf_ = std::make_unique<files::OutputFileBuf>(*recordFile_);
+        record_ = std::make_unique<std::ostream>(recordBuf_.get());
       }
-      record_.open(recordTemp_, std::ios::binary | std::ios::trunc);
-      if (!record_) {
-        std::filesystem::remove(recordTemp_);
-        err_ << "tarnbel: " << outputs_.recordPath << ": cannot create the recording\n";
-        return 2;
-      }
-    }
-    const hosts::SoundFilePaths soundPaths{outputs_.wavPath, outputs_.oplLogPath, outputs_.vgmPath};
-    if (soundPaths.any()) {
-      try {
-        sound_.emplace(soundPaths, outputs_.oplEmulator);
-      } catch (const hosts::OutputError& e) {
-        err_ << "tarnbel: " << e.what() << "\n";
-        return 1;
-      }
-    }
-    if (!outputs_.videoPath.empty()) {
-      try {
+      const hosts::SoundFilePaths soundPaths{outputs_.wavPath, outputs_.oplLogPath,
+                                             outputs_.vgmPath};
+      if (soundPaths.any()) sound_.emplace(soundPaths, outputs_.oplEmulator);
+      if (!outputs_.videoPath.empty()) {
         video_ = hosts::openVideoRecorder(outputs_.videoPath,
                                           hosts::VideoOptions{.scale = outputs_.videoScale,
                                                               .aspect = outputs_.videoAspect,
                                                               .oplEmulator = outputs_.oplEmulator});
-      } catch (const hosts::VideoError& e) {
-        err_ << "tarnbel: " << e.what() << "\n";
-        return 1;
       }
+    } catch (const files::OutputError& e) {
+      err_ << "tarnbel: " << e.what() << "\n";
+      return 1;
     }
     return 0;
   }
 
-  ~DesktopFiles() override {
-    if (record_.is_open()) {
-      record_.close();
-      std::error_code ec;
-      std::filesystem::remove(recordTemp_, ec);
-    }
-  }
-
-  std::ostream* recording() override { return record_.is_open() ? &record_ : nullptr; }
+  std::ostream* recording() override { return record_.get(); }
 
   void oplWrite(const platform::OplWrite& write) override {
     if (sound_) sound_->write(write);
@@ -82,11 +54,13 @@ class DesktopFiles : public SessionFiles {
 
   void framePresented(const platform::Vga& vga, uint64_t clocks, uint32_t frame) override {
     if (video_) {
-      if (const std::string failed = video_->frame(vga, clocks); !failed.empty()) {
-        err_ << "tarnbel: " << failed << "\n";
-        failed_ = true;
+      try {
+        video_->frame(vga, clocks);
+      } catch (const files::OutputError& e) {
+        fail(e);
         video_.reset();  // the clip is lost; the game plays on
-      } else if (outputs_.videoProgress && frame % 250 == 0) {
+      }
+      if (video_ && outputs_.videoProgress && frame % 250 == 0) {
         // Headless recordings run as fast as the encoder: say how far they have got.
         err_ << "tarnbel: " << outputs_.videoPath << ": " << frame / 25 << " s recorded\n";
       }
@@ -95,9 +69,8 @@ class DesktopFiles : public SessionFiles {
       if (shot.frame != frame) continue;
       try {
         hosts::writeScreenshot(vga, shot.path);
-      } catch (const image::PngError& e) {
-        err_ << "tarnbel: " << e.what() << "\n";
-        failed_ = true;
+      } catch (const files::OutputError& e) {
+        fail(e);
       }
     }
   }
@@ -109,39 +82,42 @@ class DesktopFiles : public SessionFiles {
            << " was not written: the run ended after frame " << framesPresented << "\n";
       failed_ = true;
     }
+    // Each output is completed on its own, and each failure reported on a line of its own.
     if (video_) {
-      if (const std::string failed = video_->finish(endClocks); !failed.empty()) {
-        err_ << "tarnbel: " << failed << "\n";
-        failed_ = true;
+      try {
+        video_->finish(endClocks);
+      } catch (const files::OutputError& e) {
+        fail(e);
       }
       video_.reset();
     }
     if (sound_) {
-      try {
-        sound_->finish(endClocks);
-      } catch (const hosts::OutputError& e) {
-        err_ << "tarnbel: " << e.what() << "\n";
-        failed_ = true;
-      }
+      for (const files::OutputError& e : sound_->finish(endClocks)) fail(e);
       sound_.reset();
     }
-    if (record_.is_open()) {
-      record_.close();
-      std::error_code ec;
-      if (!record_ || (std::filesystem::rename(recordTemp_, recordTarget_, ec), ec)) {
-        std::filesystem::remove(recordTemp_, ec);
-        err_ << "tarnbel: " << outputs_.recordPath << ": the recording could not be written\n";
-        failed_ = true;
+    if (recordFile_) {
+      record_.reset();
+      try {
+        recordFile_->commit();
+      } catch (const files::OutputError& e) {
+        fail(e);
       }
     }
     return !failed_;
   }
 
  private:
+  void fail(const files::OutputError& e) {
+    err_ << "tarnbel: " << e.what() << "\n";
+    failed_ = true;
+  }
+
   const SessionOutputs& outputs_;
   std::ostream& err_;
-  std::ofstream record_;
-  std::filesystem::path recordTemp_, recordTarget_;
+  // The recording's file, the stream over it, and the stream the recording host writes.
+  std::unique_ptr<files::OutputFile> recordFile_;
+  std::unique_ptr<files::OutputFileBuf> recordBuf_;
+  std::unique_ptr<std::ostream> record_;
   std::optional<hosts::SoundRecorder> sound_;
   std::unique_ptr<hosts::VideoRecorder> video_;
   bool failed_ = false;

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "app/session.h"
-#include "hosts/common/key_table.h"
-#include "hosts/common/viewport.h"
+#include "driver/world_file.h"
+#include "hosts/common/input/set_one_keys.h"
+#include "hosts/common/picture/viewport.h"
 #include "hosts/web/web_host.h"
 
 // clang-format off
@@ -64,7 +65,12 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
     if (frame == pauseFrame) host.pauseAtNextWait();
   };
   // The program's output and the reason of a stopped machine both go to the page's console.
-  const int code = app::runSession(host, options, pageConsole, pageConsole).code;
+  const app::SessionResult result = app::runSession(host, options, pageConsole, pageConsole);
+  if (result.worldFault) {
+    pageConsole << "tarnbel: " << driver::worldFileName
+                << " is not a world this game can play: " << *result.worldFault << "\n";
+  }
+  const int code = result.code;
   recordingCopy = recording.str();
   runningHost = nullptr;
   runningRecording = nullptr;

@@ -35,7 +35,7 @@ inline constexpr FarPtr levelTileRead{codeSegment::level, 0x0073};
 inline constexpr FarPtr levelMapRead{codeSegment::level, 0x0094};
 inline constexpr FarPtr levelClose{codeSegment::level, 0x00A5};
 inline constexpr FarPtr roomRange{codeSegment::level, 0x00C3};
-// An actor index outside 1 to 4, a script number over 255, a draw position outside 1 to 4.
+// An actor index outside the table, a script number over 255, a draw position outside 1 to 64.
 inline constexpr FarPtr actorIndex{codeSegment::actors, 0x0012};
 inline constexpr FarPtr scriptNumber{codeSegment::actors, 0x0174};
 inline constexpr FarPtr drawOrderPosition{codeSegment::actors, 0x0251};

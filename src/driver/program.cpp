@@ -1,6 +1,9 @@
 // The program driver.
 #include "driver/program.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "actors/drawing.h"
 #include "actors/start_table.h"
 #include "core/fatal_sites.h"
@@ -55,9 +58,65 @@ void Program::loadLevel() {
   level.load(levelFileName, video.levelPalette.data());
 }
 
+void Program::loadWorld() {
+  platform::Dos& dos = machine_.dos();
+  // Opened as the sprite library is, for reading only.
+  const auto opened = dos.open(worldFileName, platform::DosAccess::read);
+  if (opened.error == platform::DosError::fileNotFound) return;  // the demo's own world
+  auto refuse = [this](std::string why) { refuseWorld(std::move(why)); };
+  auto dosFault = [](const char* what, platform::DosError error) {
+    return std::string("it could not be ") + what + " (DOS error " +
+           std::to_string(static_cast<unsigned>(error)) + ")";
+  };
+  if (!opened.ok()) refuse(dosFault("opened", opened.error));
+  const uint16_t handle = opened.value;
+  const auto size = dos.fileSize(handle);
+  if (!size.ok()) {
+    dos.close(handle);
+    refuse(dosFault("measured", size.error));
+  }
+  if (size.value > maxWorldFileBytes) {
+    dos.close(handle);
+    refuse("it is " + std::to_string(size.value) + " bytes, more than a world file can be (" +
+           std::to_string(maxWorldFileBytes) + ")");
+  }
+  std::vector<uint8_t> bytes(size.value);
+  // DOS reads at most 65535 bytes at a time.
+  for (size_t done = 0; done < bytes.size();) {
+    const auto count = static_cast<uint16_t>(std::min<size_t>(bytes.size() - done, 0xFFFF));
+    const auto got = dos.read(handle, bytes.data() + done, count);
+    if (!got.ok() || got.value == 0) {
+      dos.close(handle);
+      refuse(got.ok() ? "it ended after " + std::to_string(done) + " of its " +
+                            std::to_string(bytes.size()) + " bytes"
+                      : dosFault("read", got.error));
+    }
+    done += got.value;
+  }
+  dos.close(handle);  // A failure to close changes nothing.
+  try {
+    worldFile = parseWorldFile(bytes);
+  } catch (const WorldFileError& e) {
+    refuse("at byte " + std::to_string(e.offset) + ": " + e.what());
+  }
+  // The world's song replaces the built-in one before the timer first steps the music; the
+  // positions and waits initMusic cleared are still clear.
+  music.musicChannelCount = static_cast<uint8_t>(worldFile->channels.size());
+  music.channelStream.fill({});
+  for (size_t ch = 0; ch < worldFile->channels.size(); ++ch)
+    music.channelStream[ch] = worldFile->channels[ch];
+  music.musicEnabled = music.musicChannelCount > 0 ? 1 : 0;
+}
+
+void Program::refuseWorld(std::string why) {
+  worldFault = std::move(why);
+  machine_.runtime().halt(worldRefusedExitCode);
+}
+
 void Program::startUp() {
   loadLevel();
   sprites.loadSpriteLibrary(spriteFileName);  // Success or not, start-up goes on.
+  loadWorld();
   sprites.setSpriteOrigin(video.backBuffer, graphics::roomViewOrigin);
   joystick.calibrateJoystick();
   installHandlers();
@@ -66,16 +125,25 @@ void Program::startUp() {
   createActors();
   text.textPaper = 255;  // Paper pixels leave the picture as it is.
   text.textSurface = video.backBuffer;
-  world.frame.drawCount = 3;
+  world.frame.drawCount = static_cast<uint8_t>(actorTable.count() - 1);  // the boomerang waits
   world.frame.currentRoomCol = -1;
 }
 
 void Program::createActors() {
-  actors::createStartActors(actorTable);
+  if (worldFile) {
+    std::vector<actors::ActorStart> starts;
+    for (const WorldActor& a : worldFile->actors)
+      starts.push_back({a.name, a.type, a.spriteBase, a.roomCol, a.roomRow, a.x, a.y, a.speech,
+                        a.speechColor, a.script});
+    actors::createStartActors(actorTable, starts);
+  } else {
+    actors::createStartActors(actorTable);
+  }
   // What the actors see of the engine from here on; the controls follow every frame.
   platform::Runtime& runtime = machine_.runtime();
   world.levelMap = level.levelMap;
-  world.boomerang = &actorTable[4];
+  world.boomerangIndex = actorTable.count();
+  world.boomerang = &actorTable[actorTable.count()];
   world.random = [&runtime](uint16_t bound) { return runtime.random(bound); };
   world.fatal = [&runtime](core::RuntimeError error, core::FarPtr site) {
     runtime.fatal(error, site);
@@ -132,8 +200,8 @@ void Program::frameLoop() {
     // Nothing changes the keys or the stick while the actors think: interrupts come only
     // while the loop waits below.
     world.controls = readControls();
-    // The boomerang (actor 4) never thinks: the hero's think flies it.
-    for (uint8_t i = 1; i <= 3; ++i) actorTable[i].think(world);
+    // The boomerang, the last actor, never thinks: the hero's think flies it.
+    for (uint8_t i = 1; i < actorTable.count(); ++i) actorTable[i].think(world);
     // The CPU halts until the next interrupt; a tick falling between the test and the reset
     // is lost, as it always was.
     while (timer.frameTicks <= 3) machine_.halt();

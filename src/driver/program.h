@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "actors/actor_table.h"
 #include "actors/world.h"
+#include "driver/world_file.h"
 #include "graphics/level.h"
 #include "graphics/sprite_library.h"
 #include "graphics/text.h"
@@ -29,6 +32,9 @@ struct ProgramOptions {
 inline constexpr const char* farewellMessage = "Thank you for using Tarnbel\r\n$";
 inline constexpr const char* levelFileName = "EDITOR.DAT";
 inline constexpr const char* spriteFileName = "SPRITELIB.DAT";
+// The exit code of a run that ends because WORLD.DAT is there but cannot be played (the
+// sysexits code for bad input data); Program::worldFault says why.
+inline constexpr uint16_t worldRefusedExitCode = 65;
 
 class Program {
  public:
@@ -43,9 +49,15 @@ class Program {
   // The steps of the main program, public so that tests can take them one at a time.
   void engineInit();
   void loadLevel();
+  // Reads WORLD.DAT, when there is one, into `worldFile` and gives its song to the music. No
+  // file (DOS's file not found) leaves the demo's actors and song. A file that cannot be
+  // opened or read, or that parseWorldFile refuses, ends the program with
+  // worldRefusedExitCode, `worldFault` saying why. Before the timer service is installed.
+  void loadWorld();
   void installHandlers();
   void startUp();  // everything after engineInit up to the frame loop
-  // Start-up step 8: the four actors in index order, then the world they see.
+  // Start-up step 8: the actors in index order (the world file's, or the demo's four), then
+  // the world they see.
   void createActors();
   // This frame's controls as the actors see them: the key table and the joystick tests.
   actors::Controls readControls() const;
@@ -63,11 +75,17 @@ class Program {
   input::Keyboard keyboard;
   input::Joystick joystick;
 
-  // 1 the hero, 2 the scripted character, 3 the wall follower, 4 the boomerang; constructed
-  // by createActors. The actors reach the engine only through `world`, whose frame state
-  // (drawCount and the room on screen) the driver owns.
+  // 1 the hero, then the others, the boomerang last (in the demo's world 2 the scripted
+  // character, 3 the wall follower, 4 the boomerang); constructed by createActors. The actors
+  // reach the engine only through `world`, whose frame state (drawCount and the room on
+  // screen) the driver owns.
   actors::ActorTable actorTable;
   actors::World world;
+  // The world WORLD.DAT holds, kept for the whole run: the music plays from its channels.
+  std::optional<WorldFile> worldFile;
+  // Why WORLD.DAT was refused, when the run ended with worldRefusedExitCode: the byte offset
+  // and the fault, or the DOS error.
+  std::optional<std::string> worldFault;
   core::FarPtr savedExitSlot;
   uint32_t frame = 0;  // frames begun so far
 
@@ -77,6 +95,8 @@ class Program {
   const core::FarPtr exitHandlerAddress;
 
  private:
+  [[noreturn]] void refuseWorld(std::string why);
+
   platform::Machine& machine_;
   ProgramOptions options_;
 };

@@ -208,9 +208,9 @@ WorldFile builtinWorld() {
                             .x = s.x,
                             .y = s.y,
                             .speechColor = s.speechColor,
-                            .name = s.who,
-                            .speech = s.speech,
-                            .script = s.script});
+                            .name = std::string(s.who),
+                            .speech = std::string(s.speech),
+                            .script = std::string(s.script)});
   world.channels.emplace_back(music::builtinSong.begin(), music::builtinSong.end());
   return world;
 }

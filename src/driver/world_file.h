@@ -28,6 +28,10 @@ inline constexpr size_t maxWorldChannels = 9;
 inline constexpr size_t maxWorldChannelBytes = 65535;
 // Names, speeches and scripts are stored with a length byte.
 inline constexpr size_t maxWorldString = 255;
+// The largest file the layout allows: 64 rows of 12 bytes and three full texts, nine full
+// channels.
+inline constexpr size_t maxWorldFileBytes =
+    8 + 2 + 1 + maxWorldActors * (12 + 3 * 256) + 1 + maxWorldChannels * (2 + maxWorldChannelBytes);
 
 // One row of the actor table: the type and the constructor's five values, the label's colour,
 // and three texts. `name` is for messages only and never shown in the game.

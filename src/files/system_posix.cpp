@@ -1,24 +1,20 @@
 // Files on POSIX systems.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
 
 #include "files/system.h"
 
 namespace files {
 
-int createUniqueFile(std::string& pattern) {
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return errno;
-  // mkstemp makes the file private; give it the mode a plain create would have.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  return 0;
+int createNewFile(const std::filesystem::path& path, int& fd) {
+  // O_EXCL: a name that exists, a symbolic link included, is never opened.
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return fd >= 0 ? 0 : errno;
 }
 
 int syncToDisk(std::FILE* file) {
@@ -27,6 +23,12 @@ int syncToDisk(std::FILE* file) {
 
 int renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 void keepFailedWritesAsErrors() {

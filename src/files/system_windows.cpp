@@ -1,5 +1,7 @@
 // Files on Windows.
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -9,12 +11,11 @@
 
 namespace files {
 
-int createUniqueFile(std::string& pattern) {
+int createNewFile(const std::filesystem::path& path, int& fd) {
   // A new file is writable by its owner and readable by the folder's users, as any other.
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return errno;
-  ::_close(fd);
-  return 0;
+  fd = ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
+  return fd >= 0 ? 0 : errno;
 }
 
 int syncToDisk(std::FILE* file) {
@@ -40,6 +41,21 @@ int renameOver(const std::filesystem::path& from, const std::filesystem::path& t
     default:
       return EIO;
   }
+}
+
+// The C library's stat gives every file the number 0 on Windows; the volume's serial number
+// and the file's index there tell files apart. A folder is opened with backup semantics.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+  const HANDLE h =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = ::GetFileInformationByHandle(h, &info) != 0;
+  ::CloseHandle(h);
+  if (!known) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
 }
 
 // No signal ends a program for a failed write on Windows.

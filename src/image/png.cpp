@@ -4,8 +4,10 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/dac.h"
@@ -154,6 +156,21 @@ std::vector<Rgb> widenPalette(const uint8_t* dac, int entries) {
 }
 
 void writePng(const std::string& path, const IndexedImage& image) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw PngError(path + ": cannot create the file (" + std::strerror(errno) + ")");
+  try {
+    writePng(file, path, image);
+  } catch (const PngError&) {
+    std::fclose(file);
+    throw;
+  }
+  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+  const int error = errno;
+  if (std::fclose(file) != 0 || !flushed)
+    throw PngError(path + ": write failed (" + std::strerror(errno ? errno : error) + ")");
+}
+
+void writePng(std::FILE* file, const std::string& path, const IndexedImage& image) {
   if (image.palette.empty() || image.palette.size() > 256)
     throw PngError(path + ": a palette of 1 to 256 colours is needed");
   if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
@@ -168,19 +185,20 @@ void writePng(const std::string& path, const IndexedImage& image) {
     alpha.back() = 0;
   }
   std::string message;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw PngError(path + ": cannot create the file");
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
     throw PngError(path + ": out of memory");
   }
+  errno = 0;
   if (setjmp(png_jmpbuf(png))) {
+    // libpng says only "Write Error"; the system says why.
+    const int error = errno;
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    throw PngError(path + ": write failed (" + message + ")");
+    throw PngError(path + ": write failed (" +
+                   (std::ferror(file) && error ? std::string(std::strerror(error)) : message) +
+                   ")");
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
@@ -195,8 +213,6 @@ void writePng(const std::string& path, const IndexedImage& image) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  if (std::fclose(file) != 0 || !flushed) throw PngError(path + ": write failed");
 }
 
 IndexedImage readPng(const std::string& path, std::optional<uint64_t> maxPixels) {

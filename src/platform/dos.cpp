@@ -10,16 +10,13 @@
 #include "platform/machine.h"
 
 namespace platform {
-namespace {
 
-bool sameName(const std::string& a, const std::string& b) {
+bool sameDosName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) ==
                   std::toupper(static_cast<unsigned char>(y));
          });
 }
-
-}  // namespace
 
 // DOS names are case-blind; host file systems often are not.
 std::filesystem::path resolveDosName(const std::filesystem::path& dir, std::string_view name) {
@@ -32,7 +29,7 @@ std::filesystem::path resolveDosName(const std::filesystem::path& dir, std::stri
   const std::string leaf = exact.filename().string();
   for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end;
        it.increment(ec)) {
-    if (sameName(it->path().filename().string(), leaf)) return it->path();
+    if (sameDosName(it->path().filename().string(), leaf)) return it->path();
   }
   return exact;
 }

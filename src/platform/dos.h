@@ -29,6 +29,9 @@ enum class DosError : uint16_t {
   invalidAccessCode = 12,
 };
 
+// Whether two names are one to DOS: equal without regard to case.
+bool sameDosName(std::string_view a, std::string_view b);
+
 // The host file that DOS name `name` (with '\\' or '/' between folders) stands for in `dir`:
 // the exact path where it exists, else the first entry of its folder whose name matches
 // without regard to case, as DOS names are case-blind; else the exact path.

@@ -14,7 +14,9 @@ namespace actors {
 namespace {
 
 TEST(RangeChecks, IndexesOutsideTheirTablesEndTheProgramWithError201) {
-  ActorTable table;
+  ActorTable table;  // the demo's four
+  ActorTable large;
+  large.setCount(20);
   DrawOrder order;
   input::KeyTable keys;
   struct Case {
@@ -27,9 +29,14 @@ TEST(RangeChecks, IndexesOutsideTheirTablesEndTheProgramWithError201) {
   const Case cases[] = {
       {"actor 0", [&] { table[0]; }, true, site::actorIndex},
       {"actor 5", [&] { table[5]; }, true, site::actorIndex},
+      {"actor 4", [&] { table[4]; }, false, {}},
+      {"actor 21 of 20", [&] { large[21]; }, true, site::actorIndex},
+      {"actor 20 of 20", [&] { large[20]; }, false, {}},
+      {"constructing actor 21 of 20", [&] { large.construct<Actor>(21, 0, 0, 0, 0, 0); }, true,
+       site::actorIndex},
       {"draw position 0", [&] { order[0]; }, true, site::drawOrderPosition},
-      {"draw position 5", [&] { order[5]; }, true, site::drawOrderPosition},
-      {"draw position 4", [&] { order[4]; }, false, {}},
+      {"draw position 65", [&] { order[65]; }, true, site::drawOrderPosition},
+      {"draw position 64", [&] { order[64]; }, false, {}},
       {"key 0", [&] { keys[0]; }, true, site::keyTableIndex},
       {"key 129", [&] { keys[129]; }, true, site::keyTableIndex},
       {"key 128", [&] { keys[128]; }, false, {}},

@@ -19,6 +19,15 @@ ExitContext fatal(int code, std::string folder = ".", bool given = false,
   return c;
 }
 
+// A run that ended because the program refused WORLD.DAT.
+ExitContext refusedWorld(std::string folder, std::string why) {
+  ExitContext c;
+  c.code = 65;
+  c.dataDirectory = std::move(folder);
+  c.worldFault = std::move(why);
+  return c;
+}
+
 TEST(ExplainExit, SaysWhatTheCodeMeansForTheRun) {
   ExitContext normal;
   ExitContext windowless;
@@ -40,6 +49,9 @@ TEST(ExplainExit, SaysWhatTheCodeMeansForTheRun) {
        "tarnbel: EDITOR.DAT in the current folder is 10 bytes, shorter than the 94576 bytes of a "
        "level (palette, tiles and map)"},
       {fatal(100), "tarnbel: EDITOR.DAT in the current folder could not be read to its end"},
+      {refusedWorld("w", "at byte 10: the actor count 1 is outside 2 to 64"),
+       "tarnbel: WORLD.DAT in the folder w is not a world this game can play: at byte 10: the "
+       "actor count 1 is outside 2 to 64"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.context.code);

@@ -129,7 +129,8 @@ TEST_F(SessionTest, AFileThatCannotBeOpenedRunsNothing) {
   };
   const Case cases[] = {
       {"wav", [](SessionOutputs& s, const std::string& p) { s.wavPath = p; }, 1},
-      {"record", [](SessionOutputs& s, const std::string& p) { s.recordPath = p; }, 2},
+      {"record", [](SessionOutputs& s, const std::string& p) { s.recordPath = p; }, 1},
+      {"video", [](SessionOutputs& s, const std::string& p) { s.videoPath = p + ".mkv"; }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -320,7 +320,7 @@ TEST_F(ProgramTest, ASongFormatErrorInTheTimerTickEndsThroughTheExitHandler) {
     // The exit: channel 0 still has the song's additive instrument, the others none (FM).
     expected.insert(expected.end(), {"opl 40 3F", "opl 43 3F", "opl B0 00"});
     for (int ch = 1; ch < std::min<int>(c.channels, 9); ++ch) {
-      char op[3][24];  // room for any int, as the compiler counts
+      char op[3][24];
       const int o = music::operatorOffsets[static_cast<std::size_t>(ch)];
       std::snprintf(op[0], sizeof op[0], "opl %02X 00", 0x40 + o);
       std::snprintf(op[1], sizeof op[1], "opl %02X 3F", 0x43 + o);
@@ -405,7 +405,7 @@ TEST_F(ProgramTest, StartUpCreatesTheFourActorsOfTheStartTableInTheirTypes) {
                          EXPECT_EQ(a.depthKey, i <= 3 ? e.roomRow * 176 + e.y : e.roomCol + e.x);
                          EXPECT_EQ(a.speech.view(), e.speech);
                          // Frame 1 reveals the first character of the labels in the start room.
-                         const bool shown = e.roomCol == 13 && e.roomRow == 0 && *e.speech;
+                         const bool shown = e.roomCol == 13 && e.roomRow == 0 && !e.speech.empty();
                          EXPECT_EQ(a.speechShown, shown ? 1 : 0);
                          EXPECT_EQ(a.speechColor, e.speechColor);
                          EXPECT_EQ(a.script.view(), e.script);

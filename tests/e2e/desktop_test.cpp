@@ -1,6 +1,7 @@
 // End to end: the real tarnbel executable in a real window, under Xvfb, driven with xdotool.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +266,71 @@ TEST_F(DesktopGame, SigtermEndsTheGameAsEscapeDoes) {
   EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
   EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
   EXPECT_EQ(recordedKeys(readText(dir.path() / "rec.txt")), (std::vector<std::string>{"0x01"}));
+}
+
+// Killing the window's X connection (xkill, as a dropped session or a dying server would) is
+// the window's close: the game ends its own way, and the recording, the WAV and the clip of
+// the run are complete, with no temporary file left.
+TEST_F(DesktopGame, ALostDisplayConnectionKeepsEveryOutput) {
+  if (!e2e::onPath("xkill") || !e2e::onPath("ffprobe")) GTEST_SKIP() << "needs xkill and ffprobe";
+  ASSERT_NO_FATAL_FAILURE(startGame("--scale 1 --record rec.txt --wav a.wav --video a.mkv"));
+  usleep(500000);
+  ASSERT_EQ(x("xkill -id " + window).exitCode, 0);
+  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+  EXPECT_NE(readText(dir.path() / "err.txt").find("the connection to the display was lost"),
+            std::string::npos);
+  EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
+  EXPECT_EQ(recordedKeys(readText(dir.path() / "rec.txt")), (std::vector<std::string>{"0x01"}));
+  // The WAV's header counts every sample in the file.
+  const std::string wav = readText(dir.path() / "a.wav");
+  ASSERT_GT(wav.size(), 44u);
+  const uint32_t dataBytes = static_cast<uint8_t>(wav[40]) | static_cast<uint8_t>(wav[41]) << 8 |
+                             static_cast<uint8_t>(wav[42]) << 16 |
+                             static_cast<uint32_t>(static_cast<uint8_t>(wav[43])) << 24;
+  EXPECT_EQ(dataBytes, wav.size() - 44);
+  EXPECT_GT(dataBytes, 49716u);  // more than the half second played
+  // The clip decodes to its end: frames and sound.
+  const Result probe = runCommand("cd " + dir.path().string() +
+                                  " && ffprobe -v error -count_frames -show_entries "
+                                  "stream=codec_type,nb_read_frames -of compact a.mkv");
+  EXPECT_EQ(probe.exitCode, 0) << probe.output;
+  EXPECT_NE(probe.output.find("codec_type=video|nb_read_frames="), std::string::npos)
+      << probe.output;
+  EXPECT_NE(probe.output.find("codec_type=audio"), std::string::npos) << probe.output;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+// A sound device that stops taking sound (SDL's disk driver on a FIFO nobody reads) keeps
+// SDL's audio thread in its write for ever; the game still ends soon after Escape.
+TEST_F(DesktopGame, AStalledSoundDeviceDoesNotHoldTheExit) {
+  const std::filesystem::path fifo = dir.path() / "device.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Opened for reading and never read: the pipe fills within a second of sound.
+  const pid_t holder = e2e::startCommand("exec 3<" + fifo.string() + "; exec sleep 60");
+  ASSERT_GT(holder, 0);
+  ASSERT_NO_FATAL_FAILURE(
+      startGame("--scale 1", "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + fifo.string()));
+  usleep(1500000);
+  ASSERT_EQ(x("xdotool windowfocus --sync " + window + " keydown Escape").exitCode, 0);
+  const auto pressed = std::chrono::steady_clock::now();
+  // Not a measure of speed: without the bound the game never ends.
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(game, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() - pressed < std::chrono::seconds(10))
+    usleep(10000);
+  const auto took = std::chrono::steady_clock::now() - pressed;
+  x("xdotool keyup Escape");
+  kill(holder, SIGTERM);
+  e2e::waitForExit(holder);
+  ASSERT_EQ(ended, game) << "the game did not end within 10 s of Escape";
+  game = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readText(dir.path() / "err.txt");
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
+  EXPECT_NE(readText(dir.path() / "err.txt").find("the sound device stopped taking sound"),
+            std::string::npos);
 }
 
 // Where the music sounds and where it is silent: the first sample of each stretch of at

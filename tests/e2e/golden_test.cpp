@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/world_file.h"
 #include "e2e/process.h"
 #include "image/png.h"
 #include "support/test_level.h"
@@ -150,29 +151,56 @@ std::vector<GoldenRun> goldenRuns() {
   return runs;
 }
 
-class Golden : public ::testing::TestWithParam<GoldenRun> {};
+class Golden : public ::testing::TestWithParam<GoldenRun> {
+ protected:
+  // Replays the run headless in `dir` on the data of its world, with `worldFile` (when not
+  // empty) written as WORLD.DAT beside that data, and returns its outputs, written in `dir`.
+  std::vector<Output> play(const testing_support::TempDir& dir, const std::string& worldFile = {}) {
+    const GoldenRun& run = GetParam();
+    EXPECT_TRUE(run.world == "demo" || run.world == "walled")
+        << run.name << ".txt: its '# golden' line names no world demo or walled";
+    EXPECT_GT(run.frames, 0u) << run.name << ".txt: its '# golden' line gives no frames";
+    EXPECT_FALSE(run.shots.empty()) << run.name << ".txt: its '# golden' line keeps no shots";
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    if (run.world == "walled") {
+      EXPECT_EQ(e2e::runCommand(std::string(TEST_LEVEL_EXE) + " " + data.string()).exitCode, 0);
+      EXPECT_EQ(e2e::runCommand(std::string(TEST_SPRITES_EXE) + " " + data.string()).exitCode, 0);
+    } else {
+      for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT"})
+        fs::copy_file(fs::path(TARNBEL_DATA_DIR) / file, data / file);
+    }
+    if (!worldFile.empty()) std::ofstream(data / "WORLD.DAT", std::ios::binary) << worldFile;
+    std::vector<Output> outputs = run.outputs();
+    std::string command = "cd " + dir.path().string() + " && " + TARNBEL_EXE +
+                          " --headless --data " + data.string() + " --replay " +
+                          (goldenDir / (run.name + ".txt")).string() + " --frames " +
+                          std::to_string(run.frames);
+    for (const Output& o : outputs) command += " " + o.args;
+    const e2e::Result r = e2e::runCommand(command);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "Thank you for using Tarnbel\r\n");
+    return outputs;
+  }
+
+  // Compares every output in `dir` with the stored one.
+  void compare(const testing_support::TempDir& dir, const std::vector<Output>& outputs) {
+    const fs::path stored = goldenDir / GetParam().name;
+    for (const Output& o : outputs) {
+      SCOPED_TRACE(GetParam().name + "/" + o.fileName);
+      const fs::path expected = stored / o.fileName, actual = dir.path() / o.fileName;
+      ASSERT_TRUE(fs::exists(expected))
+          << expected.string() << " is missing; TARNBEL_UPDATE_GOLDEN=1 ctest -R golden writes it";
+      if (readAll(expected) != readAll(actual)) ADD_FAILURE() << o.describe(expected, actual);
+    }
+  }
+};
 
 TEST_P(Golden, EveryFileMatches) {
   const GoldenRun& run = GetParam();
-  ASSERT_TRUE(run.world == "demo" || run.world == "walled")
-      << run.name << ".txt: its '# golden' line names no world demo or walled";
-  ASSERT_GT(run.frames, 0u) << run.name << ".txt: its '# golden' line gives no frames";
-  ASSERT_FALSE(run.shots.empty()) << run.name << ".txt: its '# golden' line keeps no shots";
   testing_support::TempDir dir;
-  std::string data = TARNBEL_DATA_DIR;
-  if (run.world == "walled") {
-    data = dir.path().string();
-    ASSERT_EQ(e2e::runCommand(std::string(TEST_LEVEL_EXE) + " " + data).exitCode, 0);
-    ASSERT_EQ(e2e::runCommand(std::string(TEST_SPRITES_EXE) + " " + data).exitCode, 0);
-  }
-  const std::vector<Output> outputs = run.outputs();
-  std::string command = "cd " + dir.path().string() + " && " + TARNBEL_EXE + " --headless --data " +
-                        data + " --replay " + (goldenDir / (run.name + ".txt")).string() +
-                        " --frames " + std::to_string(run.frames);
-  for (const Output& o : outputs) command += " " + o.args;
-  const e2e::Result r = e2e::runCommand(command);
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r.output, "Thank you for using Tarnbel\r\n");
+  const std::vector<Output> outputs = play(dir);
+  if (HasFatalFailure() || HasNonfatalFailure()) return;
 
   const fs::path stored = goldenDir / run.name;
   if (updating()) {
@@ -182,13 +210,7 @@ TEST_P(Golden, EveryFileMatches) {
     std::cout << "rewrote " << outputs.size() << " files in " << stored.string() << "\n";
     return;
   }
-  for (const Output& o : outputs) {
-    SCOPED_TRACE(run.name + "/" + o.fileName);
-    const fs::path expected = stored / o.fileName, actual = dir.path() / o.fileName;
-    ASSERT_TRUE(fs::exists(expected))
-        << expected.string() << " is missing; TARNBEL_UPDATE_GOLDEN=1 ctest -R golden writes it";
-    if (readAll(expected) != readAll(actual)) ADD_FAILURE() << o.describe(expected, actual);
-  }
+  compare(dir, outputs);
   // A stored file that no run writes any more is stale.
   for (const fs::directory_entry& entry : fs::directory_iterator(stored)) {
     const std::string file = entry.path().filename().string();
@@ -196,6 +218,17 @@ TEST_P(Golden, EveryFileMatches) {
                             [&](const Output& o) { return o.fileName == file; }))
         << entry.path().string() << " is written by no run";
   }
+}
+
+// The demo's own actors and song written as WORLD.DAT: the file says what the program holds,
+// so every frame and every register write is the same as without it.
+TEST_P(Golden, TheBuiltinWorldAsAFileChangesNothing) {
+  if (updating()) GTEST_SKIP() << "compares with the stored files, never writes them";
+  const std::vector<uint8_t> world = driver::encodeWorldFile(driver::builtinWorld());
+  testing_support::TempDir dir;
+  const std::vector<Output> outputs = play(dir, std::string(world.begin(), world.end()));
+  if (HasFatalFailure() || HasNonfatalFailure()) return;
+  compare(dir, outputs);
 }
 
 // A test's name is its recording's, with '_' for '-'.

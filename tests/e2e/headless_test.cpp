@@ -177,6 +177,37 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
   }
 }
 
+TEST_F(HeadlessGame, AWorldFileTheGameCannotPlayIsExplained) {
+  struct Case {
+    const char* what;
+    std::string setUp;  // shell commands in the level's folder
+    std::string explanation;
+  };
+  const Case cases[] = {
+      {"another file", "echo hello > WORLD.DAT",
+       "tarnbel: WORLD.DAT in the current folder is not a world this game can play: at byte 0: "
+       "not a world file"},
+      {"a newer version, in lower case", "printf 'TBWORLD\\032\\002\\000' > world.dat",
+       "tarnbel: WORLD.DAT in the current folder is not a world this game can play: at byte 8: "
+       "version 2 is not one this program reads"},
+      {"a folder", "mkdir WORLD.DAT",
+       "tarnbel: WORLD.DAT in the current folder is not a world this game can play: it could "
+       "not be opened (DOS error 5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(
+        runCommand("cd " + dir.path().string() + " && rm -rf WORLD.DAT world.dat && " + c.setUp)
+            .exitCode,
+        0);
+    const Result r = tarnbel("--headless --frames 3");
+    EXPECT_EQ(r.exitCode, 65);
+    // The explanation alone: the game never started, so it bids no farewell.
+    EXPECT_EQ(r.output.substr(0, c.explanation.size()), c.explanation) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+}
+
 TEST_F(HeadlessGame, AClosedStandardOutputKeepsTheExitCode) {
   const Result r = runCommand("cd " + dir.path().string() +
                               " && bash -c 'set -o pipefail; " TARNBEL_EXE

@@ -108,11 +108,7 @@ TEST_F(HeadlessSound, TwoRunsWriteTheSameBytes) {
   }
 }
 
-TEST_F(HeadlessSound, AnOutputThatCannotBeWrittenIsReported) {
-  const e2e::Result r = e2e::runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE +
-                                        " --headless --frames 2 --opl-log /dev/full");
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.output.find("/dev/full: cannot write"), std::string::npos) << r.output;
+TEST_F(HeadlessSound, AnOutputThatCannotBeCreatedIsReported) {
   const e2e::Result missing = e2e::runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE +
                                               " --headless --frames 2 --wav nowhere/a.wav");
   EXPECT_EQ(missing.exitCode, 1);

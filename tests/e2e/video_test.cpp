@@ -143,7 +143,7 @@ TEST_F(HeadlessVideo, BadVideoOptionsAreRefused) {
   EXPECT_EQ(tarnbel("--headless --frames 2 --video a.avi").exitCode, 2);
   const e2e::Result nowhere = tarnbel("--headless --frames 2 --video nowhere/a.mkv");
   EXPECT_EQ(nowhere.exitCode, 1);
-  EXPECT_NE(nowhere.output.find("nowhere/a.mkv: cannot record the video"), std::string::npos)
+  EXPECT_NE(nowhere.output.find("nowhere/a.mkv: cannot create the file"), std::string::npos)
       << nowhere.output;
   EXPECT_EQ(tarnbel("--headless --frames 2 --fullscreen --video a.mkv").exitCode, 2);
 }

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "hosts/common/recording_host.h"
+#include "hosts/common/input/recording_host.h"
 #include "hosts/headless/headless_host.h"
 
 namespace platform {

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <string>
 
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/sound_files.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/sound/sound_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

@@ -9,6 +9,7 @@
 #include "lib/asset_files.h"
 #include "lib/commands.h"
 #include "lib/tiled.h"
+#include "lib/world_commands.h"
 #include "support/test_level.h"
 #include "support/test_png.h"
 #include "tools/tool_run.h"
@@ -55,6 +56,14 @@ class BuilderMistakes : public ::testing::Test {
     tiles = image::readPng(path("u/tiles.png"));
     tilesFile = bytes("u/tiles.png");
     map = assets::readTmx(dir.path() / "u/world.tmx");
+    // The built-in scripted character would walk into the east wall of his walled room: in
+    // this world he only pauses, so that each case shows its own mistake alone.
+    driver::WorldFile pacing = driver::builtinWorld();
+    pacing.actors[1].script = "10-";
+    assets::writeWorldSources(dir.path() / "u", pacing, actors);
+    std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
+    assets::writeTmx(dir.path() / "u/world.tmx", cells, 260, 220, "tiles.tsx", "palette.txt",
+                     actors);
   }
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }
   std::vector<uint8_t> bytes(const std::string& name) const {
@@ -65,7 +74,7 @@ class BuilderMistakes : public ::testing::Test {
                     const std::function<void(std::vector<uint8_t>&)>& change) {
     std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
     change(cells);
-    assets::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt");
+    assets::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt", actors);
     return path("u/" + name);
   }
   // The tile sheet with the colour of its first pixel repainted (255, 0, 255), which no
@@ -109,6 +118,7 @@ class BuilderMistakes : public ::testing::Test {
   image::IndexedImage tiles;
   std::vector<uint8_t> tilesFile;
   assets::TiledMap map;
+  assets::TmxExtras actors;  // the world's actors layer and song
   ToolRun last;
 };
 

@@ -263,7 +263,11 @@ TEST_F(AssetCommands, TheClosingCountIsEveryFaultShownOrNot) {
   EXPECT_NE(r.err.find("w.tmx: row 0 across the edge between room (13, 0) and room (26, 0)"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.out.find("w.tmx: 26 faults\n"), std::string::npos) << r.out;
+  // And the built-in scripted character's walk runs into his walled room's east wall.
+  EXPECT_NE(r.err.find("actor 2 \"the scripted character\": its walk runs into a wall"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("w.tmx: 27 faults\n"), std::string::npos) << r.out;
 }
 
 TEST_F(AssetCommands, PicturesOfTheWorldAndOfARoom) {

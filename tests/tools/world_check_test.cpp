@@ -71,9 +71,9 @@ TEST(CheckWorld, EachFaultIsReportedWithItsCoordinates) {
        },
        "room (130, 110): cannot be reached on foot from the hero's start in room (13, 0)"},
       {"an actor starting on a wall", [&](Map& m) { at(m, 18, 2) = 50; },
-       "the scripted character starts at (80, 32) in room (13, 0) on a wall"},
+       "the scripted character starts at (80, 32) in room (13, 0) on a wall: cell (18, 2)"},
       {"the wall follower on a wall", [&](Map& m) { at(m, 1, 1) = 50; },
-       "the wall follower starts at (16, 16) in room (0, 0) on a wall"},
+       "the wall follower starts at (16, 16) in room (0, 0) on a wall: cell (1, 1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

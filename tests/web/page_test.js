@@ -239,6 +239,44 @@ test('a world builder\'s own EDITOR.DAT, picked on the page, is the world played
   await page.close();
 });
 
+// A world file of two actors and no music, as docs/world-file.md lays it out: the hero, with a
+// line of its own, in the demo's start room, and the boomerang.
+function twoActorWorld(speech) {
+  const bytes = [...Buffer.from('TBWORLD'), 0x1A, 1, 0, 2];
+  const i16 = (v) => [v & 0xFF, (v >> 8) & 0xFF];
+  const str = (t) => [t.length, ...Buffer.from(t, 'latin1')];
+  bytes.push(1, ...i16(1), ...i16(13), ...i16(0), ...i16(96), ...i16(80), 14,
+             ...str('hero'), ...str(speech), ...str(''));
+  bytes.push(0, ...i16(25), ...i16(0), ...i16(0), ...i16(0), ...i16(0), 15,
+             ...str('boomerang'), ...str(''), ...str(''));
+  bytes.push(0);
+  return Buffer.from(bytes);
+}
+
+test('a WORLD.DAT dropped alone on the page plays on the demo\'s map and sprites', async () => {
+  const world = path.join(scratch, 'actors');
+  fs.mkdirSync(world);
+  for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT'])
+    fs.copyFileSync(path.join(dataDir, name), path.join(world, name));
+  fs.writeFileSync(path.join(world, 'world.dat'), twoActorWorld('From the page'));
+  const {page, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const demo = await canvasFrame(page);
+  // Picked under another case of its name, as a DOS name is matched.
+  await page.setInputFiles('#files', path.join(world, 'world.dat'));
+  await page.waitForFunction(() => window.tarnbel.paused && /your WORLD.DAT/.test(
+    document.getElementById('console').textContent), null, {timeout: 15000});
+  const own = await canvasFrame(page);
+  assert.equal(own.frame, 5);
+  const expected = headlessFrame(own.recording, 5, 'actors', world);
+  const canvasPixels = Buffer.from(own.rgba, 'base64');
+  assert.equal(differingPixels(canvasPixels, expected.rgba), 0);
+  assert.ok(differingPixels(canvasPixels, Buffer.from(demo.rgba, 'base64')) > 0,
+            'the page still shows the demo\'s actors');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('the page keeps its own keys, and releases the game\'s when the focus goes', async () => {
   const {page, errors} = await openPage('');
   await page.focus('#screen');
@@ -310,10 +348,14 @@ test('the first gamepad plays on the game port as the desktop\'s first controlle
   const context = await browser.newContext({viewport: {width: 1000, height: 800}});
   // A pad the page finds at start: the test moves its left stick and presses its buttons.
   await context.addInitScript(() => {
-    const pad = {id: 'test pad', connected: true, axes: [0, 0, 0, 0],
+    const pad = {id: 'test pad', index: 0, connected: true, axes: [0, 0, 0, 0],
                  buttons: Array.from({length: 16}, () => ({pressed: false, value: 0}))};
     window.testPad = pad;
     navigator.getGamepads = () => [pad, null, null, null];
+    // The browser announces it as the page loads, before the game starts.
+    document.addEventListener('DOMContentLoaded', () => {
+      window.dispatchEvent(Object.assign(new Event('gamepadconnected'), {gamepad: pad}));
+    });
   });
   const page = await context.newPage();
   const errors = [];
@@ -337,6 +379,63 @@ test('the first gamepad plays on the game port as the desktop\'s first controlle
   await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 15000});
   assert.equal(await page.evaluate(() => window.tarnbel.exitCode), 0);
   assert.match(await page.textContent('#console'), /Thank you for using Tarnbel/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// Asking for the pads starts the browser's polling of them: the page asks only once the browser
+// has said a pad is connected, and no more once the last has gone.
+test('the page asks for gamepads only while one is connected', async () => {
+  const context = await browser.newContext({viewport: {width: 1000, height: 800}});
+  await context.addInitScript(() => {
+    const pad = {id: 'test pad', index: 0, connected: true, axes: [0, 0, 0, 0],
+                 buttons: Array.from({length: 16}, () => ({pressed: false, value: 0}))};
+    window.padCalls = 0;
+    window.padPlugged = false;
+    navigator.getGamepads = () => {
+      ++window.padCalls;
+      return window.padPlugged ? [pad, null, null, null] : [null, null, null, null];
+    };
+    window.plugPad = (plugged) => {
+      window.padPlugged = plugged;
+      pad.connected = plugged;
+      const type = plugged ? 'gamepadconnected' : 'gamepaddisconnected';
+      window.dispatchEvent(Object.assign(new Event(type), {gamepad: pad}));
+    };
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const restart = async () => {
+    await page.keyboard.down('Escape');
+    await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 15000});
+    await page.keyboard.up('Escape');
+    await page.click('#restart');
+    await page.waitForFunction(() => !window.tarnbel.ended && window.tarnbel.frame >= 3, null,
+                               {timeout: 15000});
+  };
+  const calls = () => page.evaluate(() => window.padCalls);
+  await page.goto(address);
+  await waitFrame(page, 30);
+  await page.focus('#screen');
+  assert.equal(await calls(), 0, 'asked for pads with none connected');
+
+  // A pad connected during a run plays from the next start, which asks for it and then reads
+  // it at every tick.
+  await page.evaluate(() => window.plugPad(true));
+  assert.match(await page.textContent('#console'), /A gamepad is connected: it plays from the next start/);
+  await restart();
+  const atStart = await calls();
+  assert.ok(atStart > 0, 'the pad was never asked for');
+  await waitFrame(page, 20);
+  assert.ok(await calls() > atStart, 'the pad on the game port is not read');
+
+  // Unplugged: the run plays on with the stick centred; from the next start it is not asked for.
+  await page.evaluate(() => window.plugPad(false));
+  await restart();
+  const afterUnplug = await calls();
+  await waitFrame(page, 30);
+  assert.equal(await calls(), afterUnplug, 'asked for pads after the last one went');
   assert.deepEqual(errors, []);
   await context.close();
 });

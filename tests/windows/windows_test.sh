@@ -88,6 +88,16 @@ for recording in "$root"/tests/golden/*.txt; do
   echo "$name: $(ls "$scratch/$name/linux" | wc -l) files compared"
 done
 
+echo "-- outputs told apart by what they are, not by how they are spelt"
+touch "$scratch/one.wav" "$scratch/two.vgm"
+wine_run "$game_exe" --headless --data "$(win "$linux/data")" --frames 5 --wav "$(win "$scratch/one.wav")" \
+  --vgm "$scratch/two.vgm"
+[ "$STATUS" -eq 0 ] || fail "two existing outputs taken for one file: $(cat "$scratch/wine-stderr")"
+wine_run "$game_exe" --headless --data "$(win "$linux/data")" --frames 5 --wav "$(win "$scratch/one.wav")" \
+  --vgm "Z:$scratch/one.wav"
+[ "$STATUS" -eq 2 ] && grep -q "are one file" "$scratch/wine-stderr" ||
+  fail "one output named with backslashes and with slashes was not refused (exit $STATUS)"
+
 echo "-- clips: .mkv (FFV1 and FLAC) and .gif"
 demo=$root/tests/golden/demo-walk.txt
 for clip in mkv gif; do

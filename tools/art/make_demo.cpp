@@ -10,6 +10,7 @@
 #include "image/png.h"
 #include "lib/asset_files.h"
 #include "lib/tiled.h"
+#include "lib/world_commands.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr
         << "usage: tarnbel-make-demo ASSETS-DIR\n"
-           "Paints tiles.png, tiles.tsx, sprites.png and world.tmx anew (overwriting them).\n";
+           "Paints tiles.png, tiles.tsx, sprites.png and world.tmx anew, and writes the built-in\n"
+           "world's actors and song as its actors layer and world.song (overwriting them).\n";
     return 2;
   }
   const std::filesystem::path dir = argv[1];
@@ -63,12 +65,16 @@ int main(int argc, char** argv) {
       blit(sheetImage, static_cast<int>(i), spriteColumns, sprites[i], spriteTransparent);
     assets::writePngFile(dir / "sprites.png", sheetImage);
 
+    // The demo's actors and song as sources, so that a builder starts from them.
+    assets::TmxExtras extras;
+    assets::writeWorldSources(dir, driver::builtinWorld(), extras);
     assets::writeTmx(dir / "world.tmx", art::generateWorld(), graphics::mapColumns,
-                     graphics::mapRows, "tiles.tsx", "");
+                     graphics::mapRows, "tiles.tsx", "", extras);
   } catch (const std::exception& e) {
     std::cerr << "tarnbel-make-demo: " << e.what() << "\n";
     return 1;
   }
-  std::cout << dir.string() << ": tiles.png, tiles.tsx, sprites.png, world.tmx written\n";
+  std::cout << dir.string()
+            << ": tiles.png, tiles.tsx, sprites.png, world.tmx, world.song written\n";
   return 0;
 }

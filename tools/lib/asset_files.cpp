@@ -53,7 +53,7 @@ void writeFileAtomically(const fs::path& named,
                          const std::function<void(const fs::path& temp)>& write) {
   try {
     files::replaceFile(named, write);
-  } catch (const files::FileError& e) {
+  } catch (const files::OutputError& e) {
     throw AssetError(e.what());
   }
 }

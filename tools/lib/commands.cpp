@@ -14,9 +14,11 @@
 #include "lib/level_data.h"
 #include "lib/palette_map.h"
 #include "lib/render.h"
+#include "lib/song_text.h"
 #include "lib/sprite_sheet.h"
 #include "lib/tiled.h"
 #include "lib/world_check.h"
+#include "lib/world_commands.h"
 
 namespace assets {
 namespace {
@@ -172,7 +174,8 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
            "in: the tiles will not show in the sheet's colours\n";
 
   // Every check of `check` first: a world that the game would show broken is not written.
-  CheckReport report = checkMap(map);
+  const MapWorld world = checkMapWorld(mapPath, map);
+  CheckReport report = world.report;
   checkPalette(level, report);
   const bool force = a.has("--force");
   const std::string faults =
@@ -194,6 +197,11 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   out << outPath << ": level file written";
   if (!report.ok()) out << " with " << faults << " (--force)";
   out << "\n";
+  if (world.ownWorld && world.world != driver::builtinWorld())
+    err << mapPath.string()
+        << ": note: its actors and song are not in a level file; pack them with tarnbel-assets "
+           "pack-world "
+        << mapPath.string() << " -o WORLD.DAT\n";
   return 0;
 }
 
@@ -252,11 +260,23 @@ int packSprites(const Arguments& a, std::ostream& out, std::ostream& err) {
 }
 
 int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
-  if (a.positional.size() != 1) throw UsageError("unpack-level takes one EDITOR.DAT");
+  if (a.positional.empty() || a.positional.size() > 2)
+    throw UsageError("unpack-level takes EDITOR.DAT [WORLD.DAT]");
   const fs::path dir = output(a);
   const LevelData level = readLevel(a.positional[0]);
-  for (const char* name : {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx"})
-    refuseOverwritingInputs(dir / name, {a.positional[0]});
+  // Without a world file the world is the built-in one, and its sources are written as such.
+  driver::WorldFile world = driver::builtinWorld();
+  if (a.positional.size() == 2) {
+    try {
+      world = driver::parseWorldFile(readFileBytes(a.positional[1]));
+    } catch (const driver::WorldFileError& e) {
+      throw AssetError(a.positional[1] + ": not a world file this tool can read: at byte " +
+                       std::to_string(e.offset) + ": " + e.what());
+    }
+  }
+  std::vector<fs::path> inputs(a.positional.begin(), a.positional.end());
+  for (const char* name : {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx", "world.song"})
+    refuseOverwritingInputs(dir / name, inputs);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw AssetError(dir.string() + ": cannot create the directory (" + ec.message() + ")");
@@ -277,14 +297,18 @@ int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   writeTsx(dir / "tiles.tsx", "tiles.png", columns, static_cast<int>(sheet.width),
            static_cast<int>(sheet.height), graphics::tileCount);
   writeTextFile(dir / "palette.txt", paletteText(level.palette.data()));
+  TmxExtras extras;
+  writeWorldSources(dir, world, extras);
   writeTmx(dir / "world.tmx", level.map, graphics::mapColumns, graphics::mapRows, "tiles.tsx",
-           "palette.txt");
+           "palette.txt", extras);
   const auto bad = std::count_if(level.map.begin(), level.map.end(),
                                  [](uint8_t t) { return t < 1 || t > graphics::tileCount; });
   if (bad > 0)
     err << a.positional[0] << ": warning: " << bad
         << " map cells hold tile numbers outside 1 to 143\n";
-  out << dir.string() << ": tiles.png, tiles.tsx, world.tmx, palette.txt written\n";
+  out << dir.string()
+      << ": tiles.png, tiles.tsx, world.tmx (with its actors layer), world.song, "
+         "palette.txt written\n";
   return 0;
 }
 
@@ -310,7 +334,7 @@ int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   return 0;
 }
 
-enum class FileKind { map, level, sprites };
+enum class FileKind { map, level, sprites, world };
 
 // What a file should be, by its name: .tmx a world map, EDITOR* a level file, SPRITE* a sprite
 // library; another name by its size (a library holds at most 65535 bytes, a level 94576).
@@ -321,6 +345,7 @@ FileKind kindOf(const fs::path& path, std::size_t size) {
   const std::string extension = path.extension().string();
   if (extension == ".tmx" || extension == ".TMX") return FileKind::map;
   if (name.rfind("EDITOR", 0) == 0) return FileKind::level;
+  if (name.rfind("WORLD", 0) == 0 && extension != ".tmx") return FileKind::world;
   if (name.rfind("SPRITE", 0) == 0) return FileKind::sprites;
   return size > spriteLibraryLimit ? FileKind::level : FileKind::sprites;
 }
@@ -333,6 +358,8 @@ const char* kindName(FileKind kind) {
       return "a level file";
     case FileKind::sprites:
       return "a sprite library";
+    case FileKind::world:
+      return "a world file";
   }
   return "a data file";
 }
@@ -385,7 +412,7 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
         report.add(FaultKind::notThisKindOfFile, wrong);
       } else if (kind == FileKind::map) {
         const TiledMap map = readTmx(file);
-        report = checkMap(map);
+        report = checkMapWorld(file, map).report;
         try {
           const TileGraphics tiles = loadTileset(map.tileset);
           if (const std::string extra = extraTilesWarning(tiles); !extra.empty())
@@ -408,6 +435,9 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
           report.add(FaultKind::tileset, std::string("its tileset: ") + e.what());
         }
         what = "world map";
+      } else if (kind == FileKind::world) {
+        report = checkWorldFile(file, bytes);
+        what = "world file";
       } else if (kind == FileKind::level) {
         report = checkLevel(parseLevelFile(bytes, file));
         what = "level file";
@@ -501,6 +531,18 @@ int renderSpriteCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   return 0;
 }
 
+// A command of world_commands.h, its usage errors told as this tool's.
+std::function<int(const Arguments&, std::ostream&, std::ostream&)> worldCommand(
+    int (*run)(const CommandInput&, std::ostream&, std::ostream&)) {
+  return [run](const Arguments& a, std::ostream& out, std::ostream& err) {
+    try {
+      return run(CommandInput{a.positional, a.options, a.flags}, out, err);
+    } catch (const CommandUsageError& e) {
+      throw UsageError(e.what());
+    }
+  };
+}
+
 struct Command {
   const char* name;
   const char* usage;
@@ -509,6 +551,18 @@ struct Command {
   std::vector<std::string> flags;
   std::function<int(const Arguments&, std::ostream&, std::ostream&)> run;
 };
+
+const char* songHelp() {
+  static const std::string help =
+      std::string(
+          "Reads a song file, lists its faults and warnings (each at its line and column, with\n"
+          "its fix) and says how long its channels are. With --wav or --opl-log it plays the\n"
+          "song for S seconds (30 unless --seconds) as the game does, the music module driving\n"
+          "the synthesiser from the 100 Hz timer, into a WAV at 49716 Hz and a log of the\n"
+          "register writes like tarnbel's own.\n\n") +
+      songNotationHelp;
+  return help.c_str();
+}
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
@@ -544,10 +598,23 @@ const std::vector<Command>& commands() {
        {"-o", "--transparent", "--palette", "--level"},
        {"--nearest"},
        packSprites},
+      {"pack-world",
+       "pack-world WORLD.tmx -o WORLD.DAT [--sprites SPRITES.png|SPRITELIB.DAT] [--force]",
+       "Packs a world's actors and song into a world file, the game's third data file: the\n"
+       "point objects of the map's \"actors\" object layer (properties type, sprites, speech,\n"
+       "colour, script; the cell under the point is the start) and the song file the map's\n"
+       "\"song\" property names (the built-in tune when it names none). Every check of `check`\n"
+       "runs first, the actors' walks played on the map as the game plays them, and the sprite\n"
+       "blocks checked against --sprites or the sheet the map's \"sprites\" property names; a\n"
+       "world with faults is not written (exit 1), unless --force.",
+       {"-o", "--sprites"},
+       {"--force"},
+       worldCommand(packWorldCommand)},
       {"unpack-level",
-       "unpack-level EDITOR.DAT -o DIR",
-       "Writes tiles.png (in the level's palette), tiles.tsx, world.tmx and palette.txt into DIR;\n"
-       "packing them gives the same level file back.",
+       "unpack-level EDITOR.DAT [WORLD.DAT] -o DIR",
+       "Writes tiles.png (in the level's palette), tiles.tsx, world.tmx and palette.txt into DIR,\n"
+       "and the world's actors (the actors layer of world.tmx) and song (world.song): those of\n"
+       "WORLD.DAT, or the built-in ones without it. Packing them gives the same files back.",
        {"-o"},
        {},
        unpackLevel},
@@ -589,6 +656,12 @@ const std::vector<Command>& commands() {
        {"-o", "--scale"},
        {},
        renderSpriteCommand},
+      {"song",
+       "song SONG-FILE [--wav OUT.wav] [--opl-log OUT.txt] [--seconds S]",
+       songHelp(),
+       {"--wav", "--opl-log", "--seconds"},
+       {},
+       worldCommand(songCommand)},
   };
   return all;
 }

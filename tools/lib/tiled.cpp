@@ -410,16 +410,24 @@ void writeTsx(const std::filesystem::path& path, const std::string& imageFile, i
 }
 
 void writeTmx(const std::filesystem::path& path, const std::vector<uint8_t>& map, int width,
-              int height, const std::string& tsxFile, const std::string& paletteFile) {
+              int height, const std::string& tsxFile, const std::string& paletteFile,
+              const TmxExtras& extras) {
   std::ostringstream s;
+  const int layers = 1 + static_cast<int>(!extras.objectLayers.empty());
   s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
     << width << "\" height=\"" << height
-    << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"2\" "
-       "nextobjectid=\"1\">\n";
-  if (!paletteFile.empty())
-    s << " <properties>\n  <property name=\"palette\" type=\"file\" value=\"" << paletteFile
-      << "\"/>\n </properties>\n";
+    << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"" << layers + 1
+    << "\" nextobjectid=\"" << extras.objectCount + 1 << "\">\n";
+  std::vector<std::pair<std::string, std::string>> properties;
+  if (!paletteFile.empty()) properties.emplace_back("palette", paletteFile);
+  properties.insert(properties.end(), extras.fileProperties.begin(), extras.fileProperties.end());
+  if (!properties.empty()) {
+    s << " <properties>\n";
+    for (const auto& [name, file] : properties)
+      s << "  <property name=\"" << name << "\" type=\"file\" value=\"" << file << "\"/>\n";
+    s << " </properties>\n";
+  }
   s << " <tileset firstgid=\"1\" source=\"" << tsxFile << "\"/>\n"
     << " <layer id=\"1\" name=\"world\" width=\"" << width << "\" height=\"" << height << "\">\n"
     << "  <data encoding=\"csv\">\n";
@@ -430,7 +438,7 @@ void writeTmx(const std::filesystem::path& path, const std::vector<uint8_t>& map
     }
     s << '\n';
   }
-  s << "</data>\n </layer>\n</map>\n";
+  s << "</data>\n </layer>\n" << extras.objectLayers << "</map>\n";
   writeTextFile(path, s.str());
 }
 

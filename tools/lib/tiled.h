@@ -94,10 +94,20 @@ TiledMap readTmx(const std::filesystem::path& path);
 void writeTsx(const std::filesystem::path& path, const std::string& imageFile, int columns,
               int imageWidth, int imageHeight, int tileCount);
 
+// What a map holds beside its tile layer: more file properties (name, file relative to the
+// .tmx) and object layers as XML, with the object ids they use.
+struct TmxExtras {
+  std::vector<std::pair<std::string, std::string>> fileProperties;
+  std::string objectLayers;
+  int objectCount = 0;
+};
+
 // Writes a 260 x 220 map with CSV data using the tileset at `tsxFile` with firstgid 1, and
-// `paletteFile` (if not empty) as its "palette" property; both relative to the .tmx.
+// `paletteFile` (if not empty) as its "palette" property; both relative to the .tmx. The
+// object layers of `extras` follow the tile layer, as layer 2 on.
 void writeTmx(const std::filesystem::path& path, const std::vector<uint8_t>& map, int width,
-              int height, const std::string& tsxFile, const std::string& paletteFile);
+              int height, const std::string& tsxFile, const std::string& paletteFile,
+              const TmxExtras& extras = {});
 
 // The palette text file: "tarnbel-palette 1", then 256 lines "R G B" of 6-bit DAC values.
 std::string paletteText(const uint8_t* dac6bit);

@@ -67,6 +67,28 @@ const char* faultHint(FaultKind kind) {
              "lines of R G B, 0 to 63)";
     case FaultKind::damagedSprites:
       return "pack the library again from its sheet with tarnbel-assets pack-sprites";
+    case FaultKind::actorLayer:
+      return "make each actor a point object of the map's \"actors\" object layer, with the "
+             "properties type, sprites, speech, colour and script (see the README's \"Make your "
+             "own world\")";
+    case FaultKind::actorScript:
+      return "numbers run 1 to 255 and take a companion character (- for a plain pause, or a "
+             "walk letter u d l r); a text is closed by a second double quote";
+    case FaultKind::actorsShareCell:
+      return "move one of them: every actor starts in a cell of its own";
+    case FaultKind::spriteBlock:
+      return "give the actor a sprites block the library holds: 12 sprites from the number "
+             "given (3 frames facing down, left, up and right)";
+    case FaultKind::labelWidth:
+      return "shorten the text: a label is at most 208 pixels wide, the width of a room";
+    case FaultKind::actorRoute:
+      return "open the way (floor, tiles 1 to 9, on the cells named), or change the script's "
+             "walk";
+    case FaultKind::song:
+      return "fix the song file at the place named; tarnbel-assets song --help describes the "
+             "notation";
+    case FaultKind::worldFile:
+      return "pack the world file again from its sources with tarnbel-assets pack-world";
     case FaultKind::notThisKindOfFile:
       return "give check a world map (.tmx), a level file (EDITOR.DAT) or a sprite library "
              "(SPRITELIB.DAT)";
@@ -105,7 +127,17 @@ void CheckReport::print(const std::string& file, std::ostream& err) const {
   for (const std::string& w : warnings_) err << file << ": warning: " << w << "\n";
 }
 
-CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height) {
+std::vector<ActorPlace> builtinActorPlaces() {
+  // The boomerang's start (index 4) is no place: it is neither drawn nor moved before a throw
+  // puts it on the hero.
+  std::vector<ActorPlace> places;
+  for (const actors::ActorStart& a : std::span(actors::actorStarts).first(3))
+    places.push_back({std::string(a.who), a.roomCol, a.roomRow, a.x, a.y});
+  return places;
+}
+
+CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height,
+                       const std::vector<ActorPlace>& actors) {
   CheckReport report;
   if (width != mapColumns || height != mapRows ||
       tiles.size() != static_cast<std::size_t>(mapColumns) * mapRows) {
@@ -160,28 +192,40 @@ CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height
   for (int r = roomRows; r < mapRows; r += roomRows)
     for (int c = 0; c < mapColumns; ++c) opening("column " + std::to_string(c), c, r - 1, c, r);
 
-  // The cells a start box collides with. The boomerang's start (index 4) is no place: it is
-  // neither drawn nor moved before a throw puts it on the hero.
-  for (const actors::ActorStart& a : std::span(actors::actorStarts).first(3)) {
+  // The cells a start box collides with.
+  auto inMap = [](const ActorPlace& a) {
+    return a.roomCol >= 0 && a.roomRow >= 0 && a.roomCol + roomColumns <= mapColumns &&
+           a.roomRow + roomRows <= mapRows && a.x >= 0 && a.x <= actors::roomMaxX && a.y >= 0 &&
+           a.y <= actors::roomMaxY;
+  };
+  for (const ActorPlace& a : actors) {
+    if (!inMap(a)) continue;  // told by the actors' own check
     const actors::ProbeCells cells = actors::probeCells(a.x, a.y);
-    bool blocked = false;
+    std::string walls;
     for (int row : {cells.rowTop, cells.rowBottom})
-      for (int col : {cells.colLeft, cells.colRight})
-        if (isWall(at(a.roomCol + col, a.roomRow + row))) blocked = true;
-    if (blocked)
-      report.add(FaultKind::actorOnWall, std::string(a.who) + " starts at (" + std::to_string(a.x) +
-                                             ", " + std::to_string(a.y) + ") in " +
-                                             room(a.roomCol, a.roomRow) + " on a wall");
+      for (int col : {cells.colLeft, cells.colRight}) {
+        const std::string c =
+            "(" + std::to_string(a.roomCol + col) + ", " + std::to_string(a.roomRow + row) + ")";
+        if (isWall(at(a.roomCol + col, a.roomRow + row)) && walls.find(c) == std::string::npos)
+          walls += (walls.empty() ? "" : ", ") + c;
+      }
+    if (!walls.empty())
+      report.add(FaultKind::actorOnWall,
+                 a.who + " starts at (" + std::to_string(a.x) + ", " + std::to_string(a.y) +
+                     ") in " + room(a.roomCol, a.roomRow) + " on a wall: cell " + walls);
   }
 
   // On foot an actor goes from a floor cell to each of its four neighbours that is floor; a
   // room edge is crossed the same way, so a flood over the whole map finds what is reachable.
-  const actors::ActorStart& hero = actors::actorStarts[0];
+  if (actors.empty() || !inMap(actors[0])) return report;
+  const ActorPlace& hero = actors[0];
   const actors::ProbeCells heroCells = actors::probeCells(hero.x, hero.y);
   const int startCol = hero.roomCol + heroCells.colLeft;
   const int startRow = hero.roomRow + heroCells.rowTop;
+  // From a start on a wall nothing is reached; that start is told above, once.
+  if (isWall(at(startCol, startRow))) return report;
   std::vector<bool> reached(tiles.size(), false);
-  if (!isWall(at(startCol, startRow))) {
+  {
     std::vector<int> todo{startRow * mapColumns + startCol};
     reached[static_cast<std::size_t>(todo.back())] = true;
     while (!todo.empty()) {
@@ -213,7 +257,7 @@ CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height
   return report;
 }
 
-CheckReport checkMap(const TiledMap& map) {
+CheckReport checkMap(const TiledMap& map, const std::vector<ActorPlace>& actors) {
   // A wrong firstgid shifts every tile number: walls turn to floor, floor to 0, and every
   // check fails everywhere. Told apart by the GIDs all being tiles under some other firstgid.
   bool outside = false, empty = false;
@@ -244,7 +288,7 @@ CheckReport checkMap(const TiledMap& map) {
       return report;
     }
   }
-  return checkWorld(map.tiles, map.width, map.height);
+  return checkWorld(map.tiles, map.width, map.height, actors);
 }
 
 void checkPalette(const LevelData& level, CheckReport& report) {

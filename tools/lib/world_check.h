@@ -33,6 +33,14 @@ enum class FaultKind {
   palette,
   damagedSprites,
   notThisKindOfFile,
+  actorLayer,
+  actorScript,
+  actorsShareCell,
+  spriteBlock,
+  labelWidth,
+  actorRoute,
+  song,
+  worldFile,
 };
 
 // What to do about a kind of fault, in one line.
@@ -69,15 +77,27 @@ class CheckReport {
   std::vector<std::string> warnings_;
 };
 
+// Where an actor starts, for the map's checks: the first is the hero, whose start the rooms
+// must be reachable from.
+struct ActorPlace {
+  std::string who;
+  int16_t roomCol = 0, roomRow = 0, x = 0, y = 0;
+};
+// The built-in hero, scripted character and wall follower.
+std::vector<ActorPlace> builtinActorPlaces();
+
 // Every fault of a map of tile numbers, each naming its cell and room: a size other than
 // 260 x 220, tile numbers outside 1 to 143 (one fault when it is every cell), map-edge cells
 // that are not walls, room edges whose cells differ in passability across the edge, rooms that
 // cannot be reached on foot from the hero's start and actors that start on a wall.
-CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height);
+// `actors` are the starts to check, the hero first (the built-in ones unless given).
+CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height,
+                       const std::vector<ActorPlace>& actors = builtinActorPlaces());
 
 // checkWorld on a Tiled map, first telling a wrong firstgid (every GID a tile of 1 to 143 with
 // another firstgid) as the one fault it is.
-CheckReport checkMap(const TiledMap& map);
+CheckReport checkMap(const TiledMap& map,
+                     const std::vector<ActorPlace>& actors = builtinActorPlaces());
 
 // Adds a fault to `report` for each of the level's palette values over 63.
 void checkPalette(const LevelData& level, CheckReport& report);

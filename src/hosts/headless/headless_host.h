@@ -3,8 +3,8 @@
 // the bit.
 #pragma once
 
-#include "hosts/common/quit_signals.h"
-#include "hosts/common/recording.h"
+#include "hosts/common/input/quit_signals.h"
+#include "hosts/common/input/recording.h"
 #include "platform/host.h"
 
 namespace hosts {

@@ -3,7 +3,7 @@
 
 #include <SDL_scancode.h>
 
-#include "hosts/common/key_table.h"
+#include "hosts/common/input/set_one_keys.h"
 
 namespace hosts {
 

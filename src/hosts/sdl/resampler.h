@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "hosts/common/opl_stream.h"
+#include "hosts/common/sound/opl_stream.h"
 
 typedef struct soxr* soxr_t;
 

@@ -4,9 +4,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 namespace {
@@ -29,7 +33,30 @@ SdlAudio::SdlAudio(std::unique_ptr<OplRenderer> renderer, int volumePercent)
       volumePercent_(std::clamp(volumePercent, 0, 100)) {}
 
 SdlAudio::~SdlAudio() {
-  if (device_) SDL_CloseAudioDevice(device_);
+  close(std::chrono::milliseconds(500));
+}
+
+bool SdlAudio::close(std::chrono::milliseconds limit) {
+  if (!device_) return true;
+  // SDL pauses the device before it waits for the thread, so the callback, and with it
+  // everything of this object, is done with before SDL_CloseAudioDevice returns or not.
+  struct Closing {
+    std::mutex mutex;
+    std::condition_variable closed;
+    bool done = false;
+  };
+  const auto closing = std::make_shared<Closing>();
+  std::thread([closing, device = device_] {
+    SDL_CloseAudioDevice(device);
+    const std::lock_guard<std::mutex> lock(closing->mutex);
+    closing->done = true;
+    closing->closed.notify_all();
+  }).detach();
+  device_ = 0;
+  std::unique_lock<std::mutex> lock(closing->mutex);
+  if (closing->closed.wait_for(lock, limit, [&] { return closing->done; })) return true;
+  std::cerr << "tarnbel: the sound device stopped taking sound; it is left open\n";
+  return false;
 }
 
 bool SdlAudio::open() {

@@ -2,12 +2,13 @@
 // fixed latency behind machine time, resampled to the device's rate by soxr.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/opl_stream.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/sound/opl_stream.h"
 #include "hosts/sdl/resampler.h"
 
 namespace hosts {
@@ -23,6 +24,12 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool open();
+  // Closes the device, waiting at most `limit` for SDL's audio thread: a device that no longer
+  // takes samples (a stalled sound server, a pipe nobody reads) keeps that thread in its
+  // write, and SDL's close waits for it without end. Returns false when the limit passed: the
+  // device is then left to the process's end, and SDL's audio must not be shut down (that
+  // would wait for the same thread). The callback is never called again either way.
+  bool close(std::chrono::milliseconds limit);
   // Starts playing: stream time 0 is machine time 0, now.
   void start();
   // Silences the device at once: what it plays from its next buffer on is silence, not the

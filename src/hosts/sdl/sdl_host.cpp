@@ -8,6 +8,7 @@
 #include <iostream>
 #include <thread>
 
+#include "hosts/sdl/display_connection.h"
 #include "platform/machine.h"
 #include "platform/pit.h"
 
@@ -26,6 +27,9 @@ constexpr std::chrono::milliseconds maxLateness{100};
 constexpr uint64_t maxBurstClocks = platform::Pit::inputClockHz / 20;
 constexpr std::chrono::milliseconds pollInterval{1};
 
+// Set once, on the main flow, by a host's destructor.
+bool leftOpen = false;
+
 std::chrono::nanoseconds clocksToDuration(uint64_t clocks) {
   const uint64_t hz = platform::Pit::inputClockHz;
   return std::chrono::nanoseconds((clocks / hz) * 1'000'000'000ull +
@@ -40,7 +44,7 @@ uint64_t durationToClocks(std::chrono::nanoseconds d) {
 
 }  // namespace
 
-SdlHost::SdlHost(SdlHostOptions options) {
+SdlHost::SdlHost(SdlHostOptions options) : quit_(options.quit) {
   window_ = std::make_unique<SdlWindow>(WindowOptions{
       .scale = options.scale, .fullscreen = options.fullscreen, .aspect = options.aspect});
   input_ = std::make_unique<SdlInput>(std::move(options.replay));
@@ -71,10 +75,21 @@ SdlHost::~SdlHost() {
                 << " ahead of its sample\n";
     }
   }
+  // Neither a stalled sound device nor a lost display may hold the exit: SDL's shutdown would
+  // wait for the one's thread and on the other's connection, so it is left to the process's
+  // end when either happened.
+  const bool audioClosed = !audio_ || audio_->close(std::chrono::milliseconds(500));
   audio_.reset();
   input_.reset();
   window_.reset();
-  SDL_Quit();
+  if (audioClosed && !displayConnectionLost())
+    SDL_Quit();
+  else
+    leftOpen = true;
+}
+
+bool devicesLeftOpen() {
+  return leftOpen;
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
@@ -115,7 +130,13 @@ void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& eve
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
   }
-  if (quitSignals_.raised()) quitRequested_ = true;
+  if (quit_ && quit_->raised()) quitRequested_ = true;
+  // A lost display is the window's close: the game ends its own way and its outputs are kept.
+  if (displayConnectionLost() && !quitRequested_) {
+    std::cerr << "tarnbel: the connection to the display was lost; the game ends as if its "
+                 "window were closed\n";
+    quitRequested_ = true;
+  }
   input_->collect(tick, events);
   if (quitRequested_ && !quitSent_) {
     // Closing the window or a signal: Escape, so that the game ends its own way.

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/common/frame_cadence.h"
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/quit_signals.h"
-#include "hosts/common/recording.h"
+#include "hosts/common/input/quit_signals.h"
+#include "hosts/common/input/recording.h"
+#include "hosts/common/picture/frame_cadence.h"
+#include "hosts/common/sound/opl_renderer.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
 #include "hosts/sdl/sdl_window.h"
@@ -30,15 +30,22 @@ struct SdlHostOptions {
   // What turns the synthesiser writes into sound; no audio device is opened when null.
   std::unique_ptr<OplRenderer> renderer;
   int volumePercent = 100;
+  // When given (it must outlive the host), SIGINT and SIGTERM end the game as Escape does.
+  const QuitSignals* quit = nullptr;
 };
+
+// Whether a host, closing, left a device to the process's end: a sound device that stopped
+// taking sound, or a window whose display was lost. The process must then end without
+// flushing what it does not own (std::_Exit once its own streams are flushed): a normal exit
+// would wait on the stalled device's buffers.
+bool devicesLeftOpen();
 
 class SdlHost : public platform::Host {
  public:
   // Opens the window (throws SdlError when it cannot), the first game controller or
-  // joystick found, and the audio device (without sound when there is none). Also takes
-  // SIGINT and SIGTERM, which end the game as Escape does, until destroyed.
+  // joystick found, and the audio device (without sound when there is none).
   explicit SdlHost(SdlHostOptions options);
-  // Stops the audio, closes the window and gives the signals back. Run it after the program
+  // Stops the audio and closes the window. Run it after the program
   // has ended, so that its exit handler and any error report come first.
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
@@ -62,7 +69,7 @@ class SdlHost : public platform::Host {
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<SdlAudio> audio_;  // null without sound
-  QuitSignals quitSignals_;
+  const QuitSignals* quit_ = nullptr;
   bool quitRequested_ = false;
   bool quitSent_ = false;
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "hosts/common/recording.h"
-#include "hosts/common/stick_feed.h"
+#include "hosts/common/input/recording.h"
+#include "hosts/common/input/stick_feed.h"
 #include "platform/input_event.h"
 
 struct _SDL_GameController;

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <string>
 
+#include "hosts/sdl/display_connection.h"
+
 namespace hosts {
 
 SdlWindow::SdlWindow(const WindowOptions& options) : options_(options) {
@@ -53,11 +55,13 @@ SdlWindow::SdlWindow(const WindowOptions& options) : options_(options) {
     throw SdlError("cannot open the window: " + why);
   }
   SDL_SetWindowMinimumSize(window_, 160, 100);
+  watchDisplayConnection(window_);
 }
 
 SdlWindow::~SdlWindow() {
   SDL_FreeSurface(staging_);
-  SDL_DestroyWindow(window_);
+  // On a lost display SDL would wait for ever for the server to confirm the window is gone.
+  if (!displayConnectionLost()) SDL_DestroyWindow(window_);
 }
 
 void SdlWindow::toggleFullscreen() {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "hosts/common/viewport.h"
+#include "hosts/common/picture/viewport.h"
 #include "platform/vga.h"
 
 struct SDL_Window;

@@ -1,5 +1,5 @@
 // The video module: encoding frames and sound with libavformat and libavcodec.
-#include "hosts/common/video_recorder.h"
+#include "hosts/common/picture/video_recorder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,12 +17,13 @@ extern "C" {
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
-#include "files/system.h"
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/opl_timing.h"
-#include "hosts/common/viewport.h"
+#include "files/output_file.h"
+#include "hosts/common/picture/viewport.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/time/machine_time.h"
 #include "platform/pit.h"
 
 namespace hosts {
@@ -81,7 +82,10 @@ std::string avError(int code) {
 }  // namespace
 
 struct State {
-  std::string path, tempPath;
+  std::string path;
+  std::unique_ptr<files::OutputFile> file;  // the clip, until finish renames it in
+  AVIOContext* io = nullptr;                // the muxer's writes, into `file`
+  uint64_t position = 0;                    // where the muxer writes next
   const Format* format = nullptr;
   VideoOptions options;
   AVFormatContext* out = nullptr;
@@ -104,7 +108,6 @@ struct State {
   uint64_t chipSamples = 0;  // rendered at the chip's rate
   int64_t audioPts = 0;      // samples given to the encoder, at its rate
   bool headerWritten = false;
-  bool finished = false;
 
   ~State() {
     av_packet_free(&packet);
@@ -117,14 +120,66 @@ struct State {
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
     if (out) {
-      if (out->pb) avio_closep(&out->pb);
+      out->pb = nullptr;  // the muxer's own I/O, freed below
       avformat_free_context(out);
     }
-    if (!finished && !tempPath.empty()) ::unlink(tempPath.c_str());
+    if (io) av_freep(&io->buffer);
+    avio_context_free(&io);
+    // An unfinished clip's file goes with `file`.
   }
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw VideoError(path + ": cannot record the video: " + what);
+    throw files::OutputError(path + ": cannot record the video: " + what);
+  }
+
+  // The muxer's I/O: its writes land at its own position in the file, which a seek moves
+  // (the MP4 muxer goes back to fill in sizes).
+  static int writePacket(void* opaque, uint8_t* bytes, int count) {
+    State& s = *static_cast<State*>(opaque);
+    if (s.position == s.file->size())
+      s.file->write(bytes, static_cast<std::size_t>(count));
+    else
+      s.file->writeAt(s.position, bytes, static_cast<std::size_t>(count));
+    if (s.file->error()) return AVERROR(s.file->error());
+    s.position += static_cast<uint64_t>(count);
+    return count;
+  }
+  static int64_t seek(void* opaque, int64_t offset, int whence) {
+    State& s = *static_cast<State*>(opaque);
+    const int64_t size = static_cast<int64_t>(s.file->size());
+    switch (whence & ~AVSEEK_FORCE) {
+      case AVSEEK_SIZE:
+        return size;
+      case SEEK_SET:
+        break;
+      case SEEK_CUR:
+        offset += static_cast<int64_t>(s.position);
+        break;
+      case SEEK_END:
+        offset += size;
+        break;
+      default:
+        return AVERROR(EINVAL);
+    }
+    if (offset < 0) return AVERROR(EINVAL);
+    s.position = static_cast<uint64_t>(offset);
+    return offset;
+  }
+  void openFile() {
+    constexpr int bufferBytes = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
+    if (!buffer) fail("out of memory");
+    io = avio_alloc_context(buffer, bufferBytes, 1, this, nullptr, writePacket, seek);
+    if (!io) {
+      av_free(buffer);
+      fail("out of memory");
+    }
+    out->pb = io;
+    out->flags |= AVFMT_FLAG_CUSTOM_IO;
+  }
+  // What the file's own failure was, if a write to it failed.
+  void checkFile() const {
+    if (file->error()) fail(files::reason(file->error()));
   }
   void check(int code, const char* what) const {
     if (code < 0) fail(std::string(what) + ": " + avError(code));
@@ -142,7 +197,9 @@ struct State {
       if (codec == video && packet->duration <= 0) packet->duration = 1;
       av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
       packet->stream_index = stream->index;
-      check(av_interleaved_write_frame(out, packet), "writing");
+      const int written = av_interleaved_write_frame(out, packet);
+      checkFile();
+      check(written, "writing");
     }
   }
 
@@ -283,15 +340,13 @@ void finishClip(State& s, uint64_t endClocks);
 class FfmpegRecorder : public VideoRecorder {
  public:
   FfmpegRecorder(const std::string& path, const VideoOptions& options);
-  std::string frame(const platform::Vga& vga, uint64_t clocks) override;
+  void frame(const platform::Vga& vga, uint64_t clocks) override;
   void write(const platform::OplWrite& write) override;
-  std::string finish(uint64_t endClocks) override;
-  uint32_t framesWritten() const override { return s_->frames; }
+  void finish(uint64_t endClocks) override;
 
  private:
-  void encodeFrame(const platform::Vga& vga, uint64_t clocks);
   std::unique_ptr<State> s_;
-  std::string writeError_;  // the first failure of a write, for finish to report
+  std::optional<files::OutputError> writeError_;  // the first failure of a write, for finish
 };
 
 FfmpegRecorder::FfmpegRecorder(const std::string& path, const VideoOptions& options)
@@ -303,32 +358,20 @@ FfmpegRecorder::FfmpegRecorder(const std::string& path, const VideoOptions& opti
   s_->format = formatFor(path);
   if (!s_->format) s_->fail("the name must end in .mkv, .mp4, .webm or .gif");
   if (!recordable(*s_->format)) s_->fail(unrecordableReason(*s_->format));
-  const std::filesystem::path target(path);
-  std::string hidden = target.filename().string();
-  hidden.insert(hidden.begin(), '.');
-  hidden.append(".part");
-  s_->tempPath = (target.parent_path() / hidden).string();
-  s_->check(
-      avformat_alloc_output_context2(&s_->out, nullptr, s_->format->muxer, s_->tempPath.c_str()),
-      "the container");
+  // The file first: a name that cannot be written is refused before any encoder is opened.
+  s_->file = std::make_unique<files::OutputFile>(path);
+  s_->check(avformat_alloc_output_context2(&s_->out, nullptr, s_->format->muxer, path.c_str()),
+            "the container");
   s_->openVideo();
   if (s_->format->audio != AV_CODEC_ID_NONE) s_->openAudio();
-  s_->check(avio_open(&s_->out->pb, s_->tempPath.c_str(), AVIO_FLAG_WRITE), "opening the file");
+  s_->openFile();
   s_->check(avformat_write_header(s_->out, nullptr), "the header");
+  s_->checkFile();
   s_->headerWritten = true;
   s_->packet = av_packet_alloc();
 }
 
-std::string FfmpegRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
-  try {
-    encodeFrame(vga, clocks);
-    return {};
-  } catch (const VideoError& e) {
-    return e.what();
-  }
-}
-
-void FfmpegRecorder::encodeFrame(const platform::Vga& vga, uint64_t clocks) {
+void FfmpegRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
   State& s = *s_;
   // Frames at their machine time; one late by a tick or more keeps its place in the order.
   const int64_t pts = std::max<int64_t>(
@@ -383,33 +426,30 @@ void FfmpegRecorder::encodeFrame(const platform::Vga& vga, uint64_t clocks) {
 }
 
 void FfmpegRecorder::write(const platform::OplWrite& write) {
-  if (!s_->audio || !writeError_.empty()) return;
+  if (!s_->audio || writeError_) return;
   try {
     s_->renderTo(sampleAt(write.clocks, oplChipRateHz), false);
     s_->renderer->write(write.reg, write.value);
-  } catch (const VideoError& e) {
-    writeError_ = e.what();
+  } catch (const files::OutputError& e) {
+    writeError_ = e;
   }
 }
 
-std::string FfmpegRecorder::finish(uint64_t endClocks) {
-  if (!writeError_.empty()) return writeError_;
-  try {
-    finishClip(*s_, endClocks);
-    return {};
-  } catch (const VideoError& e) {
-    return e.what();
-  }
+void FfmpegRecorder::finish(uint64_t endClocks) {
+  if (writeError_) throw *writeError_;
+  finishClip(*s_, endClocks);
 }
 
 void finishClip(State& s, uint64_t endClocks) {
   if (s.audio) s.renderTo(sampleAt(endClocks, oplChipRateHz), true);
   s.encode(s.video, s.videoStream, nullptr);
   if (s.audio) s.encode(s.audio, s.audioStream, nullptr);
-  s.check(av_write_trailer(s.out), "the trailer");
-  s.check(avio_closep(&s.out->pb), "closing the file");
-  if (files::renameOver(s.tempPath, s.path) != 0) s.fail("cannot put the file in place");
-  s.finished = true;
+  const int trailer = av_write_trailer(s.out);
+  avio_flush(s.io);
+  s.checkFile();  // a failed write of the file says why, not just that the trailer failed
+  s.check(trailer, "the trailer");
+  s.check(s.io->error, "writing");
+  s.file->commit();
 }
 
 }  // namespace hosts

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "hosts/common/opl_renderer.h"
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <emscripten.h>
 
-#include "hosts/common/key_table.h"
+#include "hosts/common/input/set_one_keys.h"
 #include "platform/game_port.h"
 #include "platform/machine.h"
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/common/stick_feed.h"
+#include "hosts/common/input/stick_feed.h"
+#include "hosts/common/time/tick_clock.h"
 #include "hosts/web/page_frame.h"
-#include "hosts/web/tick_clock.h"
 #include "platform/host.h"
 
 namespace hosts {

@@ -31,7 +31,7 @@ add_custom_command(OUTPUT ${adplug_sources}
   COMMENT "Fetching Debian's AdPlug ${TARNBEL_ADPLUG_VERSION} source package"
   VERBATIM)
 set_source_files_properties(${adplug_sources} PROPERTIES COMPILE_OPTIONS "-w")
-add_executable(opl_worklet opl_worklet_core.cpp ${PROJECT_SOURCE_DIR}/src/hosts/common/opl_renderer.cpp
+add_executable(opl_worklet opl_worklet_core.cpp ${PROJECT_SOURCE_DIR}/src/hosts/common/sound/opl_renderer.cpp
   ${adplug_sources})
 target_include_directories(opl_worklet PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(opl_worklet SYSTEM PRIVATE ${adplug_include} ${adplug_dir}/src)

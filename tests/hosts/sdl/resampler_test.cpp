@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "hosts/common/opl_timing.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 namespace {

@@ -6,7 +6,7 @@
 const pitHz = 1193182;
 
 // The first sample at `rateHz` whose time is at or after `clocks` of machine time:
-// ceil(clocks * rateHz / 1193182), as every host places a write (hosts/common/opl_timing.h).
+// ceil(clocks * rateHz / 1193182), as every host places a write (hosts/common/time/machine_time.h).
 function sampleAt(clocks, rateHz) {
   const whole = Math.floor(clocks / pitHz);
   const rest = clocks - whole * pitHz;

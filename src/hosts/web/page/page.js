@@ -49,7 +49,7 @@
   const demoFiles = {};
   const userFiles = {};
 
-  // ---- Layout: the desktop window's rule (hosts/common/viewport.cpp): whole multiples of
+  // ---- Layout: the desktop window's rule (hosts/common/picture/viewport.cpp): whole multiples of
   // 320 x 200, or of 320 x 240 with the 4:3 correction, in the screen's own pixels (CSS
   // pixels are those over devicePixelRatio).
   function layout() {
@@ -219,6 +219,8 @@
   }
 
   // ---- The module's side of the host (hosts/web/web_host.cpp calls these).
+  // The indexes of the gamepads the browser has said are connected.
+  const padsConnected = new Set();
   const page = {
     present(rgba) {
       picture.data.set(rgba);
@@ -239,7 +241,10 @@
       };
     },
     gamepad() {
-      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      // Asking for the pads starts the browser's polling of them (a thread of its own, a
+      // wake-up every few milliseconds), so none is asked for before one has said it is there.
+      if (padsConnected.size === 0 || !navigator.getGamepads) return null;
+      const pads = navigator.getGamepads();
       for (const pad of pads) {
         if (!pad || !pad.connected) continue;
         const axis = (v) => {
@@ -271,7 +276,9 @@
     },
   };
 
-  // ---- Data: the demo's two files, or the world builder's own.
+  // ---- Data: the demo's two files, or the world builder's own. WORLD.DAT (the actors and the
+  // music) is optional: the demo has none, and without one the game plays its own.
+  const worldFileNames = ['EDITOR.DAT', 'SPRITELIB.DAT', 'WORLD.DAT'];
   async function loadDemo() {
     for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT']) {
       if (demoFiles[name]) continue;
@@ -285,15 +292,17 @@
     const taken = [];
     for (const file of files) {
       const name = file.name.toUpperCase();
-      if (name !== 'EDITOR.DAT' && name !== 'SPRITELIB.DAT') continue;
+      if (!worldFileNames.includes(name)) continue;
       userFiles[name] = new Uint8Array(await file.arrayBuffer());
       taken.push(name);
     }
     if (taken.length === 0) {
-      statusLine.textContent = 'Give the page EDITOR.DAT and SPRITELIB.DAT.';
+      statusLine.textContent = 'Give the page EDITOR.DAT, SPRITELIB.DAT or WORLD.DAT.';
       return;
     }
-    page.output('Playing your ' + taken.join(' and ') + '.\n');
+    const listed = taken.length > 1 ? taken.slice(0, -1).join(', ') + ' and ' + taken.at(-1)
+                                    : taken[0];
+    page.output('Playing your ' + listed + '.\n');
     await stop();
     start();
   }
@@ -335,8 +344,9 @@
       if (code) keyIndex.set(code, i);
     }
     module.FS.mkdir('/world');
-    for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT']) {
-      module.FS.writeFile('/world/' + name, userFiles[name] || demoFiles[name]);
+    for (const name of worldFileNames) {
+      const bytes = userFiles[name] || demoFiles[name];
+      if (bytes) module.FS.writeFile('/world/' + name, bytes);
     }
     layout();
     showFocus();
@@ -357,10 +367,15 @@
   restartButton.addEventListener('click', () => start());
 
   // The game port is plugged or not for a whole run, as on a PC: a pad that comes later plays
-  // from the next start. (Browsers show a pad only once one of its buttons is pressed.)
+  // from the next start. (Browsers show a pad only once one of its buttons is pressed.) The
+  // pads are asked for only while one is connected.
   let padAtStart = false;
-  window.addEventListener('gamepadconnected', () => {
+  window.addEventListener('gamepadconnected', (event) => {
+    padsConnected.add(event.gamepad ? event.gamepad.index : 0);
     if (running && !padAtStart) page.output('A gamepad is connected: it plays from the next start.\n');
+  });
+  window.addEventListener('gamepaddisconnected', (event) => {
+    padsConnected.delete(event.gamepad ? event.gamepad.index : 0);
   });
 
   layout();

@@ -1,0 +1,106 @@
+// What each output of a run is, compared with the run's inputs and its other outputs.
+#include "app/output_checks.h"
+
+#include <filesystem>
+
+#include "driver/program.h"
+#include "files/replace_file.h"
+#include "files/system.h"
+#include "platform/dos.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file by what it is. Where it exists: its device and number there. Where it does not
+// (yet): its folder's and its name there, or its absolute path when the folder is missing too.
+struct Identity {
+  std::optional<files::FileIdentity> file;
+  std::optional<files::FileIdentity> folder;
+  std::string leaf;
+  std::string absolute;
+};
+
+Identity identify(const fs::path& path) {
+  Identity id;
+  std::error_code ec;
+  // A symbolic link stands for what it names: the file written through it, or the one that
+  // writing through a dangling link would create.
+  const fs::path target = fs::is_symlink(path, ec) ? fs::weakly_canonical(path, ec) : path;
+  id.file = files::identityOf(target);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  id.folder = files::identityOf(folder);
+  id.leaf = target.filename().string();
+  id.absolute = fs::absolute(target, ec).lexically_normal().string();
+  return id;
+}
+
+bool sameFile(const Identity& a, const Identity& b) {
+  if (a.file || b.file) return a.file && b.file && *a.file == *b.file;
+  if (a.folder && b.folder) return *a.folder == *b.folder && a.leaf == b.leaf;
+  return a.absolute == b.absolute;
+}
+
+// Whether `file` lies in the folder `folder` names.
+bool inFolder(const Identity& file, const Identity& folder) {
+  return file.folder && folder.file && *file.folder == *folder.file;
+}
+
+}  // namespace
+
+std::vector<RunFile> runOutputs(const CommandLine& cl) {
+  std::vector<RunFile> outputs;
+  const std::pair<const std::string*, const char*> options[] = {{&cl.recordPath, "--record"},
+                                                                {&cl.videoPath, "--video"},
+                                                                {&cl.wavPath, "--wav"},
+                                                                {&cl.oplLogPath, "--opl-log"},
+                                                                {&cl.vgmPath, "--vgm"}};
+  for (const auto& [path, option] : options)
+    if (!path->empty()) outputs.push_back({*path, std::string(option) + " " + *path});
+  for (const Screenshot& s : cl.screenshots)
+    outputs.push_back({s.path, "--screenshot " + std::to_string(s.frame) + ":" + s.path});
+  return outputs;
+}
+
+std::optional<std::string> clashingOutput(const CommandLine& cl, const std::string& dataFolder) {
+  const std::vector<RunFile> outputs = runOutputs(cl);
+  // One rule up front for what is not a file, whatever the output.
+  for (const RunFile& out : outputs) {
+    if (const std::optional<std::string> what = files::notAnOutput(out.path))
+      return out.name + " is " + *what + "; " + files::notAnOutputAdvice;
+  }
+
+  struct Input {
+    Identity id;
+    std::string name;
+    const char* dosName = nullptr;  // a data file, found as DOS finds names
+  };
+  std::vector<Input> inputs;
+  if (!cl.replayPath.empty())
+    inputs.push_back({identify(cl.replayPath), "the --replay recording", nullptr});
+  for (const char* name : {driver::levelFileName, driver::spriteFileName, driver::worldFileName}) {
+    inputs.push_back({identify(platform::resolveDosName(dataFolder, name)),
+                      std::string(name) + " of the data folder " + dataFolder, name});
+  }
+  const Identity folder = identify(dataFolder);
+
+  std::vector<Identity> seen;
+  for (const RunFile& out : outputs) {
+    const Identity id = identify(out.path);
+    for (const Input& in : inputs) {
+      if (sameFile(id, in.id) ||
+          (in.dosName && inFolder(id, folder) && platform::sameDosName(id.leaf, in.dosName)))
+        return out.name + " is " + in.name + "; write it to another file";
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (sameFile(id, seen[i]))
+        return outputs[i].name + " and " + out.name + " are one file; give each output its own";
+    }
+    seen.push_back(id);
+  }
+  return std::nullopt;
+}
+
+}  // namespace app

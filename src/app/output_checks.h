@@ -1,0 +1,30 @@
+// The checks of a run's outputs before it starts: each must be a file that can be replaced
+// whole, and none may be a file the run reads or another output.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace app {
+
+// A file of the run, as a message names it ("--wav o.wav", "the --replay recording").
+struct RunFile {
+  std::string path;
+  std::string name;
+};
+
+// The outputs of `cl`, in the order of the options' kinds, each screenshot on its own.
+std::vector<RunFile> runOutputs(const CommandLine& cl);
+
+// The usage error for the first output that is not a regular file (or a name not there yet),
+// that is a file the run reads, or that is one file with another output; nothing when there
+// is none. Files are compared by what they are, not by their names: device and inode where
+// they exist (through symbolic links and hard links), else their folder's and their name. The
+// data files are those the game opens in `dataFolder`, found as DOS finds names, and an
+// output in that folder under any case of a data file's name is one with it.
+std::optional<std::string> clashingOutput(const CommandLine& cl, const std::string& dataFolder);
+
+}  // namespace app

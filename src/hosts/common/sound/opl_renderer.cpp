@@ -1,0 +1,103 @@
+// OPL renderers on AdPlug's emulators, rendering in blocks straight into the caller's buffer.
+#include "hosts/common/sound/opl_renderer.h"
+
+#include <adplug/emuopl.h>
+#include <adplug/kemuopl.h>
+#include <adplug/nemuopl.h>
+#include <adplug/temuopl.h>
+#include <adplug/wemuopl.h>
+
+#include "hosts/common/sound/adplug_chips.h"
+
+#include <algorithm>
+#include <array>
+
+#include "hosts/common/time/machine_time.h"
+
+namespace hosts {
+namespace {
+
+// Nuked renders stereo (an OPL3 with both outputs on, as an OPL2 program leaves them); the
+// others render mono straight into the caller's buffer.
+class AdplugRenderer : public OplRenderer {
+ public:
+  AdplugRenderer(std::unique_ptr<Copl> chip, bool stereo)
+      : chip_(std::move(chip)), stereo_(stereo) {}
+  uint32_t sampleRateHz() const override { return oplChipRateHz; }
+  void write(uint8_t reg, uint8_t value) override { chip_->write(reg, value); }
+  void render(int16_t* samples, std::size_t count) override {
+    while (count > 0) {
+      const std::size_t n = std::min(count, blockSamples);
+      if (stereo_) {
+        chip_->update(pairs_.data(), static_cast<int>(n));
+        for (std::size_t i = 0; i < n; ++i)
+          samples[i] = static_cast<int16_t>((pairs_[2 * i] + pairs_[2 * i + 1]) / 2);
+      } else {
+        chip_->update(samples, static_cast<int>(n));
+      }
+      samples += n;
+      count -= n;
+    }
+  }
+
+ private:
+  static constexpr std::size_t blockSamples = 512;
+  std::unique_ptr<Copl> chip_;
+  bool stereo_;
+  std::array<short, 2 * blockSamples> pairs_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Copl> makeAdplugChip(const std::string& name, bool& stereo) {
+  const int rate = static_cast<int>(oplChipRateHz);
+  std::unique_ptr<Copl> chip;
+  stereo = false;
+  if (name == "nuked") {
+    chip = std::make_unique<CNemuopl>(rate);
+    stereo = true;
+  } else if (name == "mame") {
+    chip = std::make_unique<CEmuopl>(rate, true, false);
+  } else if (name == "satoh") {
+    chip = std::make_unique<CTemuopl>(rate, true, false);
+  } else if (name == "woody") {
+    chip = std::make_unique<CWemuopl>(rate, true, false);
+  } else if (name == "ken") {
+    chip = std::make_unique<CKemuopl>(rate, true, false);
+  }
+  if (chip) chip->init();
+  return chip;
+}
+
+uint32_t SilentOplRenderer::sampleRateHz() const {
+  return oplChipRateHz;
+}
+
+void SilentOplRenderer::render(int16_t* samples, std::size_t count) {
+  std::fill(samples, samples + count, int16_t{0});
+}
+
+const std::vector<OplEmulator>& oplEmulators() {
+  static const std::vector<OplEmulator> list = {
+      {"nuked", "Nuked OPL3, cycle-accurate (the default)"},
+      {"mame", "the MAME-derived FM OPL core, in AdPlug's dual-chip wrapper"},
+      {"satoh", "Tatsuyuki Satoh's FM OPL core, the original single-chip wrapper"},
+      {"woody", "the Woody OPL core"},
+      {"ken", "Ken Silverman's emulator (one renderer at a time)"},
+      {"none", "silence"},
+  };
+  return list;
+}
+
+std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name) {
+  bool stereo = false;
+  if (std::unique_ptr<Copl> chip = makeAdplugChip(name, stereo))
+    return std::make_unique<AdplugRenderer>(std::move(chip), stereo);
+  if (name == "none") return std::make_unique<SilentOplRenderer>();
+  std::string names;
+  for (const OplEmulator& e : oplEmulators())
+    names += std::string(names.empty() ? "" : ", ") + e.name;
+  throw UnknownOplEmulator("no OPL emulator \"" + name + "\"; there are: " + names);
+}
+
+}  // namespace hosts

@@ -1,0 +1,109 @@
+// Stamped synthesiser writes handed from the main flow to an audio thread without a lock, and
+// applied at their sample a fixed latency behind machine time.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "hosts/common/sound/opl_renderer.h"
+#include "platform/opl.h"
+#include "platform/pit.h"
+
+namespace hosts {
+
+class OplStream {
+ public:
+  // How far the sound runs behind machine time, so that every write of a tick is queued
+  // before the audio thread reaches its sample: the desktop's device buffer (85 ms), the
+  // resampler's block and look-ahead (about 35 ms), the ticks a host takes late in a burst
+  // with the next frame (up to 50 ms), and the phase at which the device's thread first asks
+  // for samples. The only sound is the background tune, so it costs the player nothing but
+  // the tune starting a little after the game.
+  static constexpr uint64_t defaultLatencyClocks = platform::Pit::inputClockHz / 5;  // 200 ms
+  static constexpr std::size_t queueCapacity = 4096;
+
+  explicit OplStream(OplRenderer& renderer, uint64_t latencyClocks = defaultLatencyClocks)
+      : renderer_(renderer), latencyClocks_(latencyClocks) {}
+  OplStream(const OplStream&) = delete;
+  OplStream& operator=(const OplStream&) = delete;
+
+  // Main flow only, writes in stamp order. While the queue is full (the audio side has
+  // stalled) a write is held back, and of the held writes only the latest value of each
+  // register is kept: when they drain the chip still ends in the state the program wrote.
+  void push(const platform::OplWrite& write);
+  // Main flow: moves held writes into the queue as far as there is room.
+  void pump();
+  // Main flow: the machine's clock has jumped over `clocks` of real time (a stall of the
+  // process); the sound card played on, so later writes are placed that much further on and
+  // the latency stays what it was.
+  void skip(uint64_t clocks) { offsetClocks_ += static_cast<int64_t>(clocks); }
+  // Main flow, at every tick, with the machine time `nowClocks`: keeps the latency what it was
+  // in the first second of sound when the audio device's clock runs slower or faster than the
+  // machine's. Once the lead of a new write over the rendered samples has moved by more than
+  // `driftLimitClocks` from where it was then (its lowest over a quarter of a second, which the
+  // device's buffer steps do not move), later writes are placed by that much earlier or later.
+  void keepLatency(uint64_t nowClocks);
+  static constexpr int64_t driftLimitClocks = platform::Pit::inputClockHz / 250;  // 4 ms
+  // How far writes have been moved for the device's drift, in machine clocks.
+  int64_t driftCorrectionClocks() const { return driftClocks_; }
+
+  // Audio thread only: the next `count` samples. Each write is applied just before the first
+  // sample at or after its stamp plus the latency; a write that arrives after its sample has
+  // been rendered is applied at once, and counted.
+  void fill(int16_t* samples, std::size_t count);
+
+  uint64_t samplesRendered() const { return samplesRendered_.load(std::memory_order_relaxed); }
+  // Writes that came too late for their sample (audio thread's count).
+  uint64_t lateWrites() const { return lateWrites_.load(std::memory_order_relaxed); }
+  // Writes held back by a full queue and replaced by a later write to the same register.
+  uint64_t mergedWrites() const { return mergedWrites_; }
+  bool holding() const { return heldCount_ > 0; }
+  // The least time a write was pushed ahead of the rendering head, in samples, as the main
+  // flow saw the head: what the latency left to spare at its closest (negative for a write
+  // that came late; INT64_MAX before the first write).
+  int64_t closestLeadSamples() const { return closestLead_; }
+
+ private:
+  struct Queued {
+    uint64_t sample = 0;
+    uint8_t reg = 0;
+    uint8_t value = 0;
+  };
+  bool enqueue(const Queued& q);
+  uint64_t sampleFor(uint64_t clocks) const;
+
+  OplRenderer& renderer_;
+  const uint64_t latencyClocks_;
+  int64_t offsetClocks_ = 0;  // skipped time and drift corrections
+  uint64_t lastSample_ = 0;   // of the last write pushed
+  int64_t driftClocks_ = 0;
+  int64_t closestLead_ = INT64_MAX;
+  // keepLatency's record: the lowest lead seen in the current second, and the first second's.
+  uint64_t windowStartClocks_ = 0;
+  int64_t windowLowestLead_ = INT64_MAX;
+  int64_t referenceLead_ = INT64_MAX;
+  static constexpr uint64_t windowClocks = platform::Pit::inputClockHz / 4;  // 250 ms
+  bool haveReference_ = false;
+  bool started_ = false;
+  std::array<Queued, queueCapacity> queue_{};
+  std::atomic<std::size_t> head_{0};  // next to take; written by the audio thread
+  std::atomic<std::size_t> tail_{0};  // next free; written by the main flow
+  std::atomic<uint64_t> samplesRendered_{0};
+  std::atomic<uint64_t> lateWrites_{0};
+
+  // Writes held back while the queue is full: per register the latest, in the order of their
+  // last write.
+  struct Held {
+    Queued write;
+    uint64_t order = 0;
+    bool present = false;
+  };
+  std::array<Held, 256> held_{};
+  std::size_t heldCount_ = 0;
+  uint64_t heldOrder_ = 0;
+  uint64_t mergedWrites_ = 0;
+};
+
+}  // namespace hosts

@@ -1,0 +1,74 @@
+// Playing a song without the game: the writes are the game's, and the song command's files.
+#include "lib/song_play.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "lib/asset_files.h"
+#include "lib/song_text.h"
+#include "music/music.h"
+#include "support/test_level.h"
+#include "tools/tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+using testing_support::tool;
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(SongPlay, BuiltinSongWritesWhatTheGameWrites) {
+  // The demo's idle run ends after 2800 ticks: its log holds every write of the built-in
+  // tune's music module, from initMusic to silenceMusic.
+  TempDir dir;
+  const fs::path text = dir.path() / "builtin.song";
+  assets::writeTextFile(text, assets::writeSongText({std::vector<uint8_t>(
+                                  music::builtinSong.begin(), music::builtinSong.end())}));
+  const auto r = tool(
+      {"song", text.string(), "--opl-log", (dir.path() / "opl.txt").string(), "--seconds", "28"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const fs::path golden = fs::path(TARNBEL_ASSETS_DIR) / "../tests/golden/demo-idle/opl.txt";
+  EXPECT_EQ(readAll(dir.path() / "opl.txt"), readAll(golden));
+}
+
+TEST(SongPlay, WavHoldsTheSecondsAskedFor) {
+  TempDir dir;
+  const fs::path text = dir.path() / "two.song";
+  assets::writeTextFile(text,
+                        "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\nloop: c 50 jump loop\n"
+                        "channel 1\n C o2 v60 e 100 end\n");
+  const fs::path wav = dir.path() / "two.wav";
+  const auto r = tool({"song", text.string(), "--wav", wav.string(), "--seconds", "2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string bytes = readAll(wav);
+  // 16-bit mono at 49716 Hz: two seconds of samples after the 44-byte header, a few samples
+  // either way for the tick's rounding.
+  const long samples = (static_cast<long>(bytes.size()) - 44) / 2;
+  EXPECT_NEAR(samples, 2 * 49716, 600);
+  const bool sounds = std::any_of(bytes.begin() + 44, bytes.end(), [](char c) { return c != 0; });
+  EXPECT_TRUE(sounds);
+}
+
+TEST(SongPlay, FaultyTextIsRefusedWithItsPlace) {
+  TempDir dir;
+  const fs::path text = dir.path() / "bad.song";
+  assets::writeTextFile(text, "tarnbel-song 1\nchannel 0\n I o9 a 50 end\n");
+  const fs::path wav = dir.path() / "bad.wav";
+  const auto r = tool({"song", text.string(), "--wav", wav.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(
+      r.err.find(text.string() + ":3:4: octave 9 is out of range; fix: give an octave o0 to o7"),
+      std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(wav));
+}
+
+}  // namespace

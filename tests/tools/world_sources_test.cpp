@@ -1,0 +1,347 @@
+// A world's actors and song as sources: the Tiled actors layer and the song file, packed into
+// the world file and written back, and the checks that catch a builder's mistakes in them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "actors/start_table.h"
+#include "driver/world_file.h"
+#include "lib/actor_check.h"
+#include "lib/asset_files.h"
+#include "lib/tiled.h"
+#include "lib/world_commands.h"
+#include "support/test_level.h"
+#include "tools/tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+using testing_support::tool;
+using testing_support::ToolRun;
+
+const fs::path assetsDir = TARNBEL_ASSETS_DIR;
+const fs::path dataDir = TARNBEL_DATA_DIR;
+
+std::vector<uint8_t> builtinWorldBytes() {
+  return driver::encodeWorldFile(driver::builtinWorld());
+}
+
+TEST(WorldSources, TheDemosSourcesPackToTheBuiltinWorld) {
+  TempDir dir;
+  const ToolRun packed = tool(
+      {"pack-world", (assetsDir / "world.tmx").string(), "-o", (dir.path() / "W.DAT").string()});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  EXPECT_EQ(assets::readFileBytes(dir.path() / "W.DAT"), builtinWorldBytes());
+  // And so does what unpack-level writes for a level without a world file.
+  ASSERT_EQ(
+      tool({"unpack-level", (dataDir / "EDITOR.DAT").string(), "-o", (dir.path() / "u").string()})
+          .code,
+      0);
+  ASSERT_EQ(tool({"pack-world", (dir.path() / "u/world.tmx").string(), "-o",
+                  (dir.path() / "U.DAT").string()})
+                .code,
+            0);
+  EXPECT_EQ(assets::readFileBytes(dir.path() / "U.DAT"), builtinWorldBytes());
+}
+
+// A world of its own: six actors of every kind, a boomerang of its own, a song of two
+// channels with a loop and an extended duration.
+driver::WorldFile ownWorld() {
+  driver::WorldFile w = driver::builtinWorld();
+  w.actors[1].script = R"(3r"a <b> & \"c\""2l)";  // XML's own characters in a script
+  w.actors[1].speech = "Hello & <welcome>";
+  driver::WorldActor wanderer = w.actors[1];
+  wanderer.name = "the wanderer";
+  wanderer.script.clear();
+  wanderer.x = 144;
+  wanderer.speechColor = 200;
+  w.actors.insert(w.actors.begin() + 2, wanderer);
+  driver::WorldActor second = w.actors[3];  // another wall follower
+  second.name = "";
+  second.roomCol = 26;
+  w.actors.insert(w.actors.begin() + 4, second);
+  w.actors.back().roomCol = 13;
+  w.actors.back().x = 64;  // a boomerang that starts elsewhere
+  w.channels = {{'A', 3, 0x30, 'a', 0xFF, 0x20, 'c', 5, 0x5C, 5}, {'B', 2, 0x3F, 0x7B, 9, 0}};
+  return w;
+}
+
+TEST(WorldSources, AWorldFileUnpacksAndPacksToTheSameBytes) {
+  TempDir dir;
+  const std::vector<uint8_t> bytes = driver::encodeWorldFile(ownWorld());
+  assets::writeFileBytes(dir.path() / "WORLD.DAT", bytes);
+  const ToolRun unpacked =
+      tool({"unpack-level", (dataDir / "EDITOR.DAT").string(), (dir.path() / "WORLD.DAT").string(),
+            "-o", (dir.path() / "u").string()});
+  ASSERT_EQ(unpacked.code, 0) << unpacked.err;
+  const ToolRun packed = tool({"pack-world", (dir.path() / "u/world.tmx").string(), "-o",
+                               (dir.path() / "again.DAT").string(), "--force"});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  EXPECT_EQ(assets::readFileBytes(dir.path() / "again.DAT"), bytes);
+}
+
+// The demo's level and sprites with a world's sources written as a builder keeps them.
+class WorldMistakes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(tool({"unpack-level", (dataDir / "EDITOR.DAT").string(), "-o", path("u")}).code, 0);
+    fs::copy_file(assetsDir / "sprites.png", dir.path() / "u/sprites.png");
+    const assets::TiledMap map = assets::readTmx(dir.path() / "u/world.tmx");
+    cells.assign(map.tiles.begin(), map.tiles.end());
+  }
+  std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+
+  // Writes u/world.tmx and u/world.song for `world` on `map`, then edits the .tmx's text.
+  std::string write(const driver::WorldFile& world, const std::vector<uint8_t>& map,
+                    const std::function<void(std::string&)>& editTmx = {},
+                    const std::string& song = "") {
+    assets::TmxExtras extras;
+    assets::writeWorldSources(dir.path() / "u", world, extras);
+    assets::writeTmx(dir.path() / "u/world.tmx", map, 260, 220, "tiles.tsx", "palette.txt", extras);
+    if (editTmx) {
+      const std::vector<uint8_t> b = assets::readFileBytes(dir.path() / "u/world.tmx");
+      std::string text(b.begin(), b.end());
+      editTmx(text);
+      assets::writeTextFile(dir.path() / "u/world.tmx", text);
+    }
+    if (!song.empty()) assets::writeTextFile(dir.path() / "u/world.song", song);
+    return path("u/world.tmx");
+  }
+  uint8_t& cell(std::vector<uint8_t>& map, int col, int row) {
+    return map[static_cast<std::size_t>(row) * 260 + col];
+  }
+
+  TempDir dir;
+  std::vector<uint8_t> cells;
+};
+
+void replace(std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
+TEST_F(WorldMistakes, EachIsToldWithItsPlaceByCheckAndStopsThePack) {
+  struct Case {
+    const char* mistake;
+    std::function<std::string()> write;
+    const char* message;
+  };
+  using World = driver::WorldFile;
+  const World builtin = driver::builtinWorld();
+  auto with = [&](const std::function<void(World&)>& change) {
+    World w = builtin;
+    change(w);
+    return w;
+  };
+  const Case cases[] = {
+      {"a number over 255",
+       [&] { return write(with([](World& w) { w.actors[1].script = "25-300-"; }), cells); },
+       "line 242: actor 2 \"the scripted character\": script character 6: the number from "
+       "character 4 reaches 300 at character 6, over 255"},
+      {"an unclosed text",
+       [&] { return write(with([](World& w) { w.actors[1].script = "10-\"hello"; }), cells); },
+       "script character 4: the text opened at character 4 is never closed"},
+      {"a number with no companion",
+       [&] { return write(with([](World& w) { w.actors[1].script = "r15"; }), cells); },
+       "script character 2: the number at character 2 ends the script with no companion"},
+      {"a start on a wall",
+       [&] {
+         std::vector<uint8_t> m = cells;
+         cell(m, 15, 1) = 50;
+         return write(builtin, m);
+       },
+       "actor 1 \"the hero\" starts at (32, 16) in room (13, 0) on a wall: cell (15, 1)"},
+      {"a start outside the map",
+       [&] {
+         return write(builtin, cells, [](std::string& t) {
+           replace(t, "name=\"the wall follower\" x=\"24\"", "name=\"the wall follower\" x=\"-8\"");
+         });
+       },
+       "object 3 \"the wall follower\": its point (-8, 24) lies outside the map"},
+      {"two actors in one cell",
+       [&] {
+         return write(with([](World& w) {
+                        w.actors[2].roomCol = 13;
+                        w.actors[2].x = 32;
+                      }),
+                      cells);
+       },
+       "actor 3 \"the wall follower\": starts in cell (15, 1), where actor 1 \"the hero\" starts "
+       "too"},
+      {"a sprite block the library lacks",
+       [&] { return write(with([](World& w) { w.actors[1].spriteBase = 20; }), cells); },
+       "actor 2 \"the scripted character\": its sprites 20 to 31 are not all in the library, "
+       "which holds 0 to "},
+      {"a label that cannot fit",
+       [&] {
+         return write(with([](World& w) { w.actors[0].speech = std::string(40, 'W'); }), cells);
+       },
+       "pixels wide and cannot fit a label of at most 208"},
+      {"a text of the script that cannot fit",
+       [&] {
+         return write(
+             with([](World& w) { w.actors[1].script = "\"" + std::string(50, 'M') + "\""; }),
+             cells);
+       },
+       "the text at script character 1 \"MMMM"},
+      {"a wall across the wizard's route",
+       [&] {
+         std::vector<uint8_t> m = cells;
+         cell(m, 21, 2) = 50;
+         return write(builtin, m);
+       },
+       "actor 2 \"the scripted character\": its walk runs into a wall at script character 14 "
+       "(\"r\"), heading right from cell (20, 2) in room (13, 0): cell (21, 2) is a wall (frame "},
+      {"a song token out of range",
+       [&] { return write(builtin, cells, {}, "tarnbel-song 1\nchannel 0\n  I o9 v63 a 5 end\n"); },
+       "world.song:3:5: octave 9 is out of range; fix: give an octave o0 to o7"},
+      {"a song that reads past its end",
+       [&] { return write(builtin, cells, {}, "tarnbel-song 1\nchannel 0\n  I o3 v63 a 5\n"); },
+       "world.song:3:14: channel 0 reads past its end after its last byte"},
+      {"no hero",
+       [&] {
+         return write(builtin, cells, [](std::string& t) {
+           replace(t, "value=\"PlayerActor\"", "value=\"Actor\"");
+         });
+       },
+       "the actors layer has no hero: give one point the property type PlayerActor"},
+      {"an actor that is no point",
+       [&] {
+         return write(builtin, cells, [](std::string& t) {
+           replace(t, "   <point/>\n  </object>\n  <object id=\"3\"",
+                   "  </object>\n  <object id=\"3\"");
+         });
+       },
+       "object 2 \"the scripted character\" is a rectangle; an actor is a point object"},
+      {"an unknown type",
+       [&] {
+         return write(builtin, cells, [](std::string& t) {
+           replace(t, "value=\"WallFollowerActor\"", "value=\"Follower\"");
+         });
+       },
+       "has type \"Follower\", which is no actor type"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mistake);
+    const std::string tmx = c.write();
+    const ToolRun checked = tool({"check", tmx});
+    EXPECT_EQ(checked.code, 1) << checked.err;
+    EXPECT_NE(checked.err.find(c.message), std::string::npos) << checked.err;
+    EXPECT_NE(checked.out.find(": 1 fault\n"), std::string::npos)
+        << "the mistake alone: " << checked.out << checked.err;
+    const ToolRun packed = tool({"pack-world", tmx, "-o", path("W.DAT")});
+    EXPECT_EQ(packed.code, 1);
+    EXPECT_NE(packed.err.find(c.message), std::string::npos) << packed.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "W.DAT"));
+  }
+}
+
+TEST_F(WorldMistakes, WarningsLeaveTheWorldPlayable) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> write;
+    const char* warning;
+  };
+  driver::WorldFile scriptedFollower = driver::builtinWorld();
+  scriptedFollower.actors[2].script = "4r";
+  driver::WorldFile quoteCompanion = driver::builtinWorld();
+  quoteCompanion.actors[1].script = "10\"-";
+  const Case cases[] = {
+      {"a script on a wall follower", [&] { return write(scriptedFollower, cells); },
+       "actor 3 \"the wall follower\": has a script, but a WallFollowerActor does not play one"},
+      {"a quote as a number's companion", [&] { return write(quoteCompanion, cells); },
+       "script character 3: the double quote at character 3 is the companion of the number"},
+      {"an object layer of another name",
+       [&] {
+         return write(driver::builtinWorld(), cells, [](std::string& t) {
+           replace(t, "</map>", " <objectgroup id=\"9\" name=\"notes\"/>\n</map>");
+         });
+       },
+       "layer \"notes\" is not read"},
+      {"a property nothing reads",
+       [&] {
+         return write(driver::builtinWorld(), cells, [](std::string& t) {
+           replace(t, "<property name=\"colour\" type=\"int\" value=\"2\"/>",
+                   "<property name=\"color\" type=\"int\" value=\"2\"/>");
+         });
+       },
+       "property \"color\" is not read"},
+      {"a note after a rest with no volume",
+       [&] {
+         return write(driver::builtinWorld(), cells, {},
+                      "tarnbel-song 1\nchannel 0\n  I o3 v63 a 5 rest 5 b 5 end\n");
+       },
+       "world.song:3:23: the note follows a rest with no volume since"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun checked = tool({"check", c.write()});
+    EXPECT_EQ(checked.code, 0) << checked.err;
+    EXPECT_NE(checked.err.find(c.warning), std::string::npos) << checked.err;
+    EXPECT_NE(checked.out.find("ok (world map) with 1 warning"), std::string::npos)
+        << checked.out << checked.err;
+  }
+}
+
+TEST_F(WorldMistakes, ALevelOfAnOwnWorldPointsToPackWorld) {
+  driver::WorldFile w = driver::builtinWorld();
+  w.actors[1].speech = "Someone else";
+  const ToolRun r = tool({"pack-level", write(w, cells), "-o", path("E.DAT")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("its actors and song are not in a level file; pack them with tarnbel-assets "
+                       "pack-world"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(WorldMistakes, AWorldFileIsCheckedWithTheLevelBesideIt) {
+  // The route check on the packed files, as the game would play them.
+  std::vector<uint8_t> m = cells;
+  cell(m, 21, 2) = 50;
+  fs::create_directories(dir.path() / "w");
+  ASSERT_EQ(
+      tool({"pack-level", write(driver::builtinWorld(), m), "-o", path("w/EDITOR.DAT"), "--force"})
+          .code,
+      0);
+  assets::writeFileBytes(dir.path() / "w/WORLD.DAT", builtinWorldBytes());
+  const ToolRun r = tool({"check", path("w/WORLD.DAT")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("actor 2 \"the scripted character\": its walk runs into a wall at script "
+                       "character 14"),
+            std::string::npos)
+      << r.err;
+  // A broken file names its byte.
+  std::vector<uint8_t> broken = builtinWorldBytes();
+  broken[8] = 7;  // the version
+  assets::writeFileBytes(dir.path() / "w/WORLD.DAT", broken);
+  const ToolRun b = tool({"check", path("w/WORLD.DAT")});
+  EXPECT_EQ(b.code, 1);
+  EXPECT_NE(b.err.find("at byte 8"), std::string::npos) << b.err;
+}
+
+TEST(ActorScripts, TheBuiltinScriptReadsWithItsTexts) {
+  const assets::ScriptReading r = assets::readScript(actors::builtinScript);
+  EXPECT_TRUE(r.issues.empty());
+  ASSERT_EQ(r.texts.size(), 7u);
+  EXPECT_EQ(r.texts[0].character, 4);
+  EXPECT_EQ(r.texts[0].text, "grrr");
+  EXPECT_EQ(r.texts.back().text, "I'm to old for this job !");
+}
+
+TEST(ActorRoutes, TheBuiltinWizardWalksHisFirstPassFreelyOnTheDemoMap) {
+  const assets::TiledMap map = assets::readTmx(assetsDir / "world.tmx");
+  const std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
+  const driver::WorldActor wizard = driver::builtinWorld().actors[1];
+  EXPECT_FALSE(assets::firstRouteStop(wizard, cells, 1));
+  // His passes drift two tiles right and one down: on the demo map a wall stops him in the
+  // second, at the "r" of his "5r".
+  const std::optional<assets::RouteStop> later = assets::firstRouteStop(wizard, cells, 2);
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->pass, 2);
+  EXPECT_EQ(later->character, 14);
+}
+
+}  // namespace
