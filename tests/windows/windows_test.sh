@@ -3,7 +3,8 @@
 # headless write the same screenshots, WAV, OPL log and VGM, byte for byte, and clips that
 # decode to the same frames and sound; the asset tool packs the demo's sources to the same
 # bytes; the window opens under Xvfb, takes keys from xdotool and ends on Escape with the
-# farewell line and exit code 0. Every path given to the Windows programs is a Windows one,
+# farewell line and exit code 0; started with a console of its own, a game that cannot start
+# waits in a message box. Every path given to the Windows programs is a Windows one,
 # with a drive letter and backslashes, and a recording is also replayed with CR LF line ends.
 #   tests/windows/windows_test.sh LINUX_BUILD WINDOWS_BUILD
 set -euo pipefail
@@ -135,8 +136,9 @@ cmp -s "$linux/data/SPRITELIB.DAT" "$scratch/SPRITELIB.DAT" || fail "SPRITELIB.D
 echo "assets compared"
 
 echo "-- the window under Wine and Xvfb"
-(cd "$scratch" && wine "$game_exe" --data "$(win "$linux/data")" --record "$(win "$scratch/window.txt")" \
-  >"$scratch/window.out" 2>"$scratch/window.err"; echo $? >"$scratch/window.status") &
+(code=0; cd "$scratch" && wine "$game_exe" --data "$(win "$linux/data")" --record "$(win "$scratch/window.txt")" \
+  >"$scratch/window.out" 2>"$scratch/window.err" || code=$?
+  echo $code >"$scratch/window.status") &
 game_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Tarnbel$' | head -n 1) || true
 if [ -z "$window" ]; then
@@ -154,6 +156,37 @@ else
 fi
 wait "$game_pid" || true
 echo "window checked"
+
+echo "-- started without a console, a game that cannot start says why in a message box"
+# start gives the game a console of its own, as the Start menu does.
+rm -f "$scratch/boxed.status"
+(code=0; wine start /wait /unix "$game_exe" --data 'C:\nowhere' >/dev/null 2>&1 || code=$?
+  echo $code >"$scratch/boxed.status") &
+boxed_pid=$!
+# The game's window may show for a moment before the failure: the box is the small one.
+box=
+for _ in $(seq 150); do
+  for w in $(xdotool search --name '^Tarnbel$' 2>/dev/null); do
+    height=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+    [ -n "$height" ] && [ "$height" -lt 200 ] && box=$w
+  done
+  [ -n "$box" ] || [ -f "$scratch/boxed.status" ] && break
+  sleep 0.2
+done
+if [ -z "$box" ] || [ -f "$scratch/boxed.status" ]; then
+  fail "no message box waited for the player (exit code $(cat "$scratch/boxed.status" 2>/dev/null))"
+else
+  # The box's OK button, at the middle of its bottom, once the box takes the pointer.
+  for _ in $(seq 20); do
+    xdotool mousemove --window "$box" 151 58 click 1 2>/dev/null || true
+    sleep 1
+    [ -f "$scratch/boxed.status" ] && break
+  done
+  [ "$(cat "$scratch/boxed.status" 2>/dev/null)" = 3 ] ||
+    fail "after the message box the exit code is $(cat "$scratch/boxed.status" 2>/dev/null), not 3 (path not found)"
+fi
+wait "$boxed_pid" || true
+echo "message box checked"
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "Windows build: all checks pass"
