@@ -5,8 +5,8 @@
 # time): silent, with music on Nuked and on Woody, and with the sound path playing zeros (the
 # device, soxr and the stream, no emulator): the path's own cost. Beside them, each emulator's
 # flat-out cost from tarnbel_bench_opl, so that the music's cost above silent is read against
-# the emulator's own. The game's runs are taken RUNS times (default 3), interleaved, and each
-# figure is their median.
+# the emulator's own. The game's runs are taken RUNS times (default 5), interleaved, and each
+# figure is their median (the emulators' flat-out costs too, taken once a round).
 #
 #   bench/desktop_cpu.sh [build dir, default build/release]
 #
@@ -16,7 +16,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build/release}
 loop=${DOSBOX_LOOP_DIR:-$repo/../shared/peers/dosbox-loop}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 game=$build/src/app/tarnbel
 for need in "$game" "$build/tests/tarnbel-test-level" "$build/bench/tarnbel_bench_opl" "$loop/run.sh"; do
   [ -e "$need" ] || { echo "missing: $need" >&2; exit 1; }
@@ -49,6 +49,14 @@ timeGame() {
   cat "$tmp/time"
 }
 
+# SDL's audio thread's own share of a core in the last run (its CPU time as the system counts
+# it per thread, over the run's wall time), appended to the file named.
+audioThread() {
+  read -r _ _ wall _ <"$tmp/time"
+  sed -nE 's/.*audio thread ([0-9]+) us of CPU.*/\1/p' "$tmp/err" |
+    awk -v wall="$wall" '{ printf "%.4f\n", $1 / 1e4 / wall }' >>"$1"
+}
+
 # The median of each figure over the runs: "user sys wall maxrss" of the run whose CPU share
 # is the median.
 median() {
@@ -60,12 +68,30 @@ median() {
 # the sound path, RUNS times each in turn; a 1-frame run for start-up and exit; then DOSBox
 # silent and with a note sounding on its OPL2.
 : >"$tmp/stats"
+# Each emulator flat out, taken beside every round so that it sees the machine's load as the
+# window's runs do: the share of a core it takes to make a second of sound a second.
+flatOut() {
+  "$build/bench/tarnbel_bench_opl" --benchmark_filter='^BareEmulator/(nuked|woody)$' \
+    --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
+  for name in nuked woody; do
+    grep "^\"BareEmulator/$name\"" "$tmp/opl.csv" | awk -F, '{ printf "%.4f\n", 100 / $NF }' \
+      >>"$tmp/flat-$name"
+  done
+}
 for ((i = 0; i < runs; ++i)); do
   timeGame --frames 250 --opl none >>"$tmp/silent"
   timeGame --frames 250 >>"$tmp/nuked"
+  audioThread "$tmp/thread-nuked"
   timeGame --frames 250 --opl woody >>"$tmp/woody"
+  audioThread "$tmp/thread-woody"
   TARNBEL_SOUND_PATH_ONLY=1 timeGame --frames 250 --opl none >>"$tmp/zeros"
+  audioThread "$tmp/thread-zeros"
+  flatOut
 done
+middle() { sort -g "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+nukedFlat=$(middle "$tmp/flat-nuked") woodyFlat=$(middle "$tmp/flat-woody")
+threadNuked=$(middle "$tmp/thread-nuked") threadWoody=$(middle "$tmp/thread-woody")
+threadZeros=$(middle "$tmp/thread-zeros")
 read -r nu ns ne nm < <(median "$tmp/silent")
 read -r gu gs ge gm < <(median "$tmp/nuked")
 read -r wu ws we wm < <(median "$tmp/woody")
@@ -75,11 +101,6 @@ read -r su ss se sm < <(timeGame --frames 1 --opl none)
 late=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "writes" && $(i + 2) == "late") n += $i } END { print n + 0 }' "$tmp/stats")
 merged=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "merged") n += $i } END { print n + 0 }' "$tmp/stats")
 closest=$(sed -E 's/.*closest write (-?[0-9]+) ms.*/\1/' "$tmp/stats" | sort -n | head -1)
-# Each emulator flat out: the share of a core it takes to make a second of sound a second.
-"$build/bench/tarnbel_bench_opl" --benchmark_filter='^BareEmulator/(nuked|woody)$' \
-  --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
-flat() { grep "^\"BareEmulator/$1\"" "$tmp/opl.csv" | awk -F, '{ printf "%.4f", 100 / $NF }'; }
-nukedFlat=$(flat nuked) woodyFlat=$(flat woody)
 dosbox=$("$loop/run.sh")
 read -r du ds dw dm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosbox")
 dosboxMusic=$("$loop/run.sh" music)
@@ -94,7 +115,7 @@ awk -v nu="$nu" -v ns="$ns" -v ne="$ne" -v gu="$gu" -v gs="$gs" -v ge="$ge" \
     -v nm="$nm" -v gm="$gm" -v wm="$wm" -v dm="$dm" -v mm="$mm" \
     -v zu="$zu" -v zs="$zs" -v ze="$ze" -v pu="$pu" -v ps="$ps" -v pe="$pe" \
     -v nf="$nukedFlat" -v wf="$woodyFlat" -v runs="$runs" -v late="$late" -v merged="$merged" \
-    -v closest="$closest" 'BEGIN {
+    -v closest="$closest" -v tn="$threadNuked" -v tw="$threadWoody" -v tz="$threadZeros" 'BEGIN {
   n = nu + ns; g = gu + gs; w = wu + ws; s = su + ss; d = du + ds; m = mu + ms; p = pu + ps
   printf "medians of %d runs each, 250 frames:\n", runs
   printf "tarnbel silent (--opl none):         %.3fs CPU over %.2fs wall: %.2f%% of one core\n", n, ne, 100 * n / ne
@@ -107,11 +128,12 @@ awk -v nu="$nu" -v ns="$ns" -v ne="$ne" -v gu="$gu" -v gs="$gs" -v ge="$ge" \
   printf "  the sound path alone (zeros above silent): %.3f%% of one core\n", path
   printf "  the music above silent (nuked): %.3f%% of one core, %.2f x nuked flat out (%.3f%%)\n", aboveN, aboveN / nf, nf
   printf "  the music above silent (woody): %.3f%% of one core, %.2f x woody flat out (%.3f%%)\n", aboveW, aboveW / wf, wf
+  printf "  SDL audio thread alone: zeros %.3f%%, nuked %.3f%% (%.2f x flat out), woody %.3f%% (%.2f x flat out) of one core\n", tz, tn, tn / nf, tw, tw / wf
   printf "dosbox, the same loop, silent:       %.2fs CPU over %.2fs wall: %.1f%% of one core\n", d, dw, 100 * d / dw
   printf "dosbox, the loop with a note:        %.2fs CPU over %.2fs wall: %.1f%% of one core\n", m, mw, 100 * m / mw
   printf "dosbox / tarnbel share of a core, silent: %.1fx; with music: %.1fx (nuked), %.1fx (woody)\n", (d / dw) / (n / ne), (m / mw) / (g / ge), (m / mw) / (w / we)
   z = zu + zs
   printf "the running loops, start-up and exit taken off both: tarnbel %.2f%%, dosbox %.2f%% of one core: %.1fx\n", 100 * (n - s) / (ne - se), 100 * (d - z) / (dw - ze), ((d - z) / (dw - ze)) / ((n - s) / (ne - se))
   printf "peak memory: tarnbel silent %d KB, nuked %d KB, woody %d KB; dosbox %d KB, with a note %d KB\n", nm, gm, wm, dm, mm
-  printf "figures: %.2f %.2f %.2f %.2f %.2f %d %d %d %d %.2f %.2f %.3f %.3f %.3f %.3f %.3f %.2f %.2f %d %d %d %d\n", 100 * n / ne, 100 * g / ge, 100 * w / we, 100 * d / dw, 100 * m / mw, nm, gm, dm, mm, 100 * (n - s) / (ne - se), 100 * (d - z) / (dw - ze), path, aboveN, aboveW, nf, wf, aboveN / nf, aboveW / wf, late, merged, closest, runs
+  printf "figures: %.2f %.2f %.2f %.2f %.2f %d %d %d %d %.2f %.2f %.3f %.3f %.3f %.3f %.3f %.2f %.2f %d %d %d %d %.3f %.3f %.3f %.2f %.2f\n", 100 * n / ne, 100 * g / ge, 100 * w / we, 100 * d / dw, 100 * m / mw, nm, gm, dm, mm, 100 * (n - s) / (ne - se), 100 * (d - z) / (dw - ze), path, aboveN, aboveW, nf, wf, aboveN / nf, aboveW / wf, late, merged, closest, runs, tz, tn, tw, tn / nf, tw / wf
 }'

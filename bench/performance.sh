@@ -62,8 +62,23 @@ rate() { grep "^\"$1\"" "$tmp/opl.csv" | awk -F, '{ printf "%.0f", $NF }'; }
 echo "== the desktop game beside DOSBox"
 "$repo/bench/desktop_cpu.sh" "$build" | tee "$tmp/desktop"
 read -r _ silentPct nukedPct woodyPct dosboxPct dosboxMusicPct silentKB nukedKB dosboxKB dosboxMusicKB \
-  silentLoopPct dosboxLoopPct \
+  silentLoopPct dosboxLoopPct pathPct nukedAbovePct woodyAbovePct nukedFlatPct woodyFlatPct \
+  nukedOverFlat woodyOverFlat lateWrites mergedWrites closestMs desktopRuns \
+  threadZerosPct threadNukedPct threadWoodyPct threadNukedOverFlat threadWoodyOverFlat \
   < <(grep '^figures:' "$tmp/desktop")
+
+# The page in headless Chromium, where the web build and Playwright are there.
+pageRows=""
+if [ -f "$repo/build/web/tarnbel.wasm" ] && [ -d "$repo/tests/web/node_modules/playwright-core" ]; then
+  echo "== the page in Chromium"
+  node "$repo/bench/web_cpu.js" "$repo/build/web" | tee "$tmp/web"
+  read -r _ wsAll wsMain wsPollW wsPollC wmAll wmMain _ _ wpAll wpMain wpPollW wpPollC \
+    < <(grep '^figures:' "$tmp/web")
+  pollingText() { [ "$1" = 0 ] && echo "no polling thread" || echo "polling thread $1 wake-ups a second, $2 %"; }
+  pageRows="| the page, silent, no gamepad | all of Chromium $wsAll % of a core, the page's main thread $wsMain %; $(pollingText "$wsPollW" "$wsPollC") | \`node bench/web_cpu.js\`, 250 frames in headless Chromium |
+| the page with its sound | all of Chromium $wmAll %, main thread $wmMain % | |
+| the page, silent, a gamepad announced | all of Chromium $wpAll %, main thread $wpMain %; $(pollingText "$wpPollW" "$wpPollC") | a \`gamepadconnected\` event as the page loads |"
+fi
 
 cat >"$tmp/plot.dat" <<DAT
 "two frame copies" $copies
@@ -73,6 +88,7 @@ cat >"$tmp/cpu.dat" <<DAT
 "tarnbel silent" $silentPct
 "tarnbel, Nuked" $nukedPct
 "tarnbel, Woody" $woodyPct
+"tarnbel, zeros" $(awk -v a="$silentPct" -v b="$pathPct" 'BEGIN { printf "%.2f", a + b }')
 "DOSBox silent" $dosboxPct
 "DOSBox, a note" $dosboxMusicPct
 DAT
@@ -115,23 +131,38 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 | music: Satoh core | $(rate Renderer/satoh) x (bare $(rate BareEmulator/satoh)) | |
 | music: Woody core | $(rate Renderer/woody) x (bare $(rate BareEmulator/woody)) | |
 | music: Ken's emulator | $(rate Renderer/ken) x (bare $(rate BareEmulator/ken)) | |
-| desktop, silent (\`--opl none\`) | $silentPct % of a core, $silentKB KB peak | \`bench/desktop_cpu.sh\`, 250 frames under Xvfb |
+| desktop, silent (\`--opl none\`) | $silentPct % of a core, $silentKB KB peak | \`bench/desktop_cpu.sh\`, 250 frames under Xvfb, median of $desktopRuns runs |
 | desktop, music on Nuked | $nukedPct % of a core, $nukedKB KB peak | |
 | desktop, music on Woody | $woodyPct % of a core | |
+| the sound path's own cost (zeros through the device, soxr and the stream, above silent) | $pathPct % of a core (goal: under 0.1) | \`TARNBEL_SOUND_PATH_ONLY=1 --opl none\` |
+| Nuked flat out / Woody flat out | $nukedFlatPct % / $woodyFlatPct % of a core | 100 / the bare emulator's real-time factor in \`tarnbel_bench_opl\`, this run |
+| music above silent, Nuked | $nukedAbovePct % of a core: $nukedOverFlat x Nuked flat out (goal: at most 1.1) | |
+| music above silent, Woody | $woodyAbovePct % of a core: $woodyOverFlat x Woody flat out | |
+| SDL's audio thread alone (its CPU time counted per thread): zeros, Nuked, Woody | $threadZerosPct %, $threadNukedPct % ($threadNukedOverFlat x Nuked flat out), $threadWoodyPct % ($threadWoodyOverFlat x Woody flat out) | \`/proc/self/task/ID/schedstat\`, reported by \`TARNBEL_AUDIO_STATS=1\` |
+| the window's sound runs | $lateWrites writes late for their sample, $mergedWrites merged; the closest write $closestMs ms ahead of its sample | \`TARNBEL_AUDIO_STATS=1\`, 200 ms latency |
 | DOSBox, the same loop, silent | $dosboxPct % of a core, $dosboxKB KB peak | \`../shared/peers/dosbox-loop/run.sh\` |
 | DOSBox, the loop sounding a note | $dosboxMusicPct % of a core, $dosboxMusicKB KB peak | \`run.sh music\` |
 | DOSBox / tarnbel, silent | $(awk -v a="$dosboxPct" -v b="$silentPct" 'BEGIN { printf "%.1f", a / b }') x (goal: 10) | |
 | the running loops alone (each one's start-up and exit taken off: a 1-frame run, \`dosbox -c exit\`) | tarnbel $silentLoopPct %, DOSBox $dosboxLoopPct %: $(awk -v a="$dosboxLoopPct" -v b="$silentLoopPct" 'BEGIN { printf "%.1f", a / b }') x | |
-| DOSBox / tarnbel, with music (Nuked) | $(awk -v a="$dosboxMusicPct" -v b="$nukedPct" 'BEGIN { printf "%.1f", a / b }') x (goal: 4; the emulator's own cost, 1 / its real-time factor, is the floor) | |
-| DOSBox / tarnbel, with music (Woody) | $(awk -v a="$dosboxMusicPct" -v b="$woodyPct" 'BEGIN { printf "%.1f", a / b }') x | |
+| DOSBox / tarnbel, with music (Nuked) | $(awk -v a="$dosboxMusicPct" -v b="$nukedPct" 'BEGIN { printf "%.1f", a / b }') x (goal: 5; DOSBox's note against our tune: the emulator's own cost, 1 / its real-time factor, is the floor) | |
+| DOSBox / tarnbel, with music (Woody) | $(awk -v a="$dosboxMusicPct" -v b="$woodyPct" 'BEGIN { printf "%.1f", a / b }') x (goal: 15) | |
+$pageRows
 
 The renderer adds nothing measurable to its emulator: it renders in blocks between writes,
 with no per-sample call and no allocation. Nuked is the cycle-exact emulator and the default;
 on a slow machine \`--opl woody\` sounds nearly the same for a twentieth of the cost.
 
-Silent, the window wakes only for the ticks that bring a frame (it learns their spacing from
-the ticks after which the picture changes) and takes the ticks between in a burst: a wake-up
-costs more here than a frame. With sound it wakes for every tick, so that each tick's
-writes reach the audio side well within the stream's latency.
+The window wakes only for the ticks that bring a frame (it learns their spacing from the
+ticks after which the picture changes) and takes the ticks between in a burst, with sound as
+well as silent: a wake-up costs more here than a frame. Each write still carries its own
+tick's time, and the stream runs 200 ms behind machine time, which covers the burst (up to
+50 ms), the device's 4096-sample buffer (85 ms at 48 kHz: the audio thread wakes 12 times a
+second) and soxr's 1024-sample pulls, so that no write comes late for its sample. The sound
+path's own cost is what the window costs playing zeros through all of it, above silent.
+
+The page asks for gamepads (\`navigator.getGamepads()\`) only once a \`gamepadconnected\`
+event has said one is there, and no more once the last has gone. Chromium, though, starts its
+gamepad polling thread as soon as a page listens for that event, and stops it only when the
+listener goes: the polling the page still costs without a pad is that of its listener.
 MD
 echo "wrote $out and $plot"

@@ -158,6 +158,9 @@ async function measure(browser, address, withSound, withPad = false) {
               `the page's main thread busy ${(100 * task / wall).toFixed(1)}% ` +
               `(script ${(100 * script / wall).toFixed(1)}%); ${polling}` +
               (withPad ? `; the pad ${joystick ? 'on' : 'NOT on'} the game port` : ''));
+  return {chromium: 100 * total / wall, mainThread: 100 * task / wall,
+          pollingWakeUps: padAfter.threads ? (padAfter.wakeUps - padBefore.wakeUps) / wall : 0,
+          pollingCpu: padAfter.threads ? 100 * (padAfter.cpu - padBefore.cpu) / wall : 0};
 }
 
 (async () => {
@@ -177,9 +180,14 @@ async function measure(browser, address, withSound, withPad = false) {
     let idleTotal = 0;
     for (const t of Object.keys(idleAfter)) idleTotal += idleAfter[t] - (idle[t] || 0);
     console.log(`Chromium with no page: ${(100 * idleTotal / 2).toFixed(1)}% of one core`);
-    await measure(browser, address, false);
-    await measure(browser, address, true);
-    await measure(browser, address, false, true);
+    const silent = await measure(browser, address, false);
+    const sound = await measure(browser, address, true);
+    const pad = await measure(browser, address, false, true);
+    // For bench/performance.sh: each run's share of a core for all of Chromium and for the
+    // page's main thread, and the polling thread's wake-ups a second and share.
+    const f = (r) => [r.chromium.toFixed(2), r.mainThread.toFixed(2), r.pollingWakeUps.toFixed(0),
+                      r.pollingCpu.toFixed(2)].join(' ');
+    console.log(`figures: ${f(silent)} ${f(sound)} ${f(pad)}`);
   } finally {
     await browser.close();
     server.kill();

@@ -1,19 +1,25 @@
 // Fuzzes the asset tool's readers: any bytes as a level file, a sprite library, a Tiled map
-// and a tile or sprite sheet give data (checked as `check` would) or an AssetError naming the
-// file, never a crash.
+// (with its actors layer and song), a tile or sprite sheet, a song file, a script and a world
+// file give data (checked as `check` would) or an AssetError naming the file, never a crash.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "image/png.h"
+#include "lib/actor_check.h"
 #include "lib/asset_files.h"
 #include "lib/level_data.h"
 #include "lib/palette_map.h"
+#include "lib/song_text.h"
 #include "lib/sprite_codec.h"
 #include "lib/sprite_sheet.h"
 #include "lib/tiled.h"
 #include "lib/world_check.h"
+#include "lib/world_commands.h"
 #include "support/test_level.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -26,16 +32,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     assets::decodeSpriteLibrary(bytes);
   } catch (const assets::AssetError&) {
   }
+  // The bytes as song text, as streams for the writer and the sequencer's view, as a script.
+  const std::string text(bytes.begin(), bytes.end());
+  assets::parseSongText(text);
+  const std::vector<std::vector<uint8_t>> channels = {bytes};
+  assets::checkSongStreams({channels, {}});
+  try {
+    assets::writeSongText(channels);
+  } catch (const std::invalid_argument&) {
+  }
+  assets::readScript(text.substr(0, 255));
   static testing_support::TempDir dir;
-  for (const char* name : {"world.tmx", "sheet.png"}) {
+  for (const char* name : {"world.tmx", "sheet.png", "world.song", "WORLD.DAT"}) {
     std::ofstream out(dir.path() / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   try {
-    assets::checkMap(assets::readTmx(dir.path() / "world.tmx"));
+    const std::filesystem::path tmx = dir.path() / "world.tmx";
+    assets::checkMapWorld(tmx, assets::readTmx(tmx));
   } catch (const assets::AssetError&) {
   } catch (const image::PngError&) {
   }
+  assets::checkWorldFile(dir.path() / "WORLD.DAT", bytes);
   const assets::ColourTarget target = assets::builtinTarget();
   try {
     assets::tileEntries(assets::loadTileGraphics(dir.path() / "sheet.png"), target);

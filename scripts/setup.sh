@@ -1,10 +1,11 @@
 # Installs the Debian packages the build needs, where they are missing. Sourced by ./play and ./check.
 # libsdl2-dev for the desktop host, libadplug-dev (the OPL emulators) and libsoxr-dev (the
 # resampler) for its sound, FFmpeg's libraries for video clips; xvfb, xdotool, imagemagick and
-# ffmpeg for the end-to-end tests; clang and its runtimes for the fuzz targets.
+# ffmpeg for the end-to-end tests, lintian for the package's; clang and its runtimes for the fuzz
+# targets.
 tarnbel_packages=(cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libpugixml-dev libgtest-dev libgmock-dev
   libbenchmark-dev libsdl2-dev libadplug-dev libsoxr-dev libavformat-dev libavcodec-dev libavutil-dev
-  libswscale-dev libswresample-dev xvfb xdotool imagemagick ffmpeg clang libclang-rt-14-dev)
+  libswscale-dev libswresample-dev xvfb xdotool imagemagick ffmpeg lintian clang libclang-rt-14-dev)
 
 # The web page's build and its browser test, which ./check skips where these cannot be had:
 # emscripten for the page, chromium for the test (Playwright drives it), npm for Playwright.

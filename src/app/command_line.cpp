@@ -117,6 +117,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (cl.headless && windowOption.empty() && cl.videoPath.empty()) windowOption = pictureOption;
   if (cl.headless && !windowOption.empty())
     throw UsageError(windowOption + " is for the window; there is none with --headless");
+  // Headless time runs as fast as the CPU allows: a run without an end would fill its files
+  // without bound.
+  if (cl.headless && !cl.help && !cl.version && cl.lastFrame == 0 && cl.replayPath.empty())
+    throw UsageError("--headless needs an end: --frames N, or --replay FILE (which ends " +
+                     std::to_string(replayEndSeconds) + " s after the recording's last event)");
   return cl;
 }
 
@@ -126,16 +131,24 @@ std::string helpText() {
     emulators += "                          " + std::string(e.name) + ": " + e.description + "\n";
   return std::string(usageLine) +
          "\n\n"
-         "Plays the Tarnbel world of EDITOR.DAT, SPRITELIB.DAT and (optionally) WORLD.DAT in\n"
-         "the current directory.\n"
+         "Plays the Tarnbel world of EDITOR.DAT, SPRITELIB.DAT and (optionally) WORLD.DAT: from\n"
+         "--data DIR, or else the first that holds them of the current folder,\n"
+         "$XDG_DATA_HOME/tarnbel, each of $XDG_DATA_DIRS/tarnbel and the demo's folder installed\n"
+         "with the game.\n"
          "Arrow keys walk, Ctrl throws the boomerang, Escape quits; a joystick or game controller\n"
-         "found at start walks with its stick, throws with button 1 and quits with button 2.\n"
+         "found at start walks with its stick, throws with button 1 (south, A) and quits with\n"
+         "button 2 (east, B).\n"
          "Alt+Enter switches the window to full screen and back.\n\n"
          "  --data DIR            read the data files from DIR\n"
-         "  --headless            no window and no sound; time runs as fast as the CPU allows\n"
+         "  --headless            no window and no sound; time runs as fast as the CPU allows;\n"
+         "                        needs --frames or --replay to end\n"
          "  --frames N            end after frame N, as if Escape were pressed\n"
          "  --screenshot N:FILE   write frame N as an indexed PNG (repeatable)\n"
-         "  --replay FILE         take keyboard and joystick input from a recording\n"
+         "  --replay FILE         take keyboard and joystick input from a recording; headless\n"
+         "                        without --frames, end " +
+         std::to_string(replayEndSeconds) +
+         " s after its last event, as if Escape were\n"
+         "                        pressed\n"
          "  --record FILE         write the input of this run as a recording\n"
          "  --video FILE          record the run's frames and music: .mkv (lossless FFV1 and\n"
          "                        FLAC), .mp4 (H.264 and AAC), .webm (VP9 and Opus) or .gif\n"

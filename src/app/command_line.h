@@ -36,13 +36,19 @@ struct CommandLine {
   bool version = false;
 };
 
+// How long a headless replay without --frames plays on after the recording's last event
+// before it ends as Escape ends it: time for what the last input set going (a walk into the
+// next room, a boomerang's flight) to be seen, as a player watching it would wait.
+inline constexpr int replayEndSeconds = 5;
+
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // Throws UsageError for an unknown option, a bad value (an --opl name the library does not
-// have among them), or a window option with --headless.
+// have among them), a window option with --headless, or --headless with neither --frames
+// nor --replay.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* usageLine =

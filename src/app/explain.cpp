@@ -1,8 +1,13 @@
 // Words for the program's exit codes.
 #include "app/explain.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "core/fatal_sites.h"
 #include "driver/program.h"
+#include "graphics/file_look.h"
 #include "graphics/level.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -10,8 +15,27 @@
 namespace app {
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string folderName(const ExitContext& c) {
+  if (c.dataPlace) return *c.dataPlace;
   return c.dataDirectory == "." ? "the current folder" : "the folder " + c.dataDirectory;
+}
+
+// The largest data file looked at whole; a level is 94576 bytes and a library at most 65535.
+constexpr uint64_t largestLook = 16u << 20;
+
+// The bytes of the regular file `path`, or nothing when it cannot be read whole.
+std::optional<std::vector<uint8_t>> contents(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > largestLook || ec)
+    return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 std::string dataHint(const ExitContext& c) {
@@ -49,6 +73,59 @@ std::string whatFailedAt(core::FarPtr site) {
 
 }  // namespace
 
+void lookAtLevelFile(ExitContext& c) {
+  std::error_code ec;
+  c.dataDirectoryIsFile = c.dataDirectoryGiven && fs::exists(c.dataDirectory, ec) &&
+                          !fs::is_directory(c.dataDirectory, ec);
+  const fs::path level = platform::resolveDosName(c.dataDirectory, driver::levelFileName);
+  c.levelFileKind.reset();
+  c.levelFileFault.reset();
+  if (!fs::exists(fs::symlink_status(level, ec))) return;
+  const fs::file_status st = fs::status(level, ec);
+  if (fs::is_regular_file(st)) {
+    if (const std::optional<std::vector<uint8_t>> bytes = contents(level))
+      c.levelFileFault = graphics::levelFileFault(*bytes);
+    return;
+  }
+  if (fs::is_directory(st))
+    c.levelFileKind = "a folder";
+  else if (fs::is_fifo(st))
+    c.levelFileKind = "a FIFO";
+  else if (fs::is_character_file(st) || fs::is_block_file(st))
+    c.levelFileKind = "a device";
+  else
+    c.levelFileKind = "not a regular file";
+}
+
+std::vector<std::string> dataFileWarnings(const ExitContext& c) {
+  std::vector<std::string> lines;
+  std::error_code ec;
+  const fs::path level = platform::resolveDosName(c.dataDirectory, driver::levelFileName);
+  if (!fs::is_regular_file(level, ec) ||
+      fs::file_size(level, ec) < static_cast<uint64_t>(graphics::levelFileBytes) || ec)
+    return lines;  // the game ends at once, and its end says why
+  const std::string place = folderName(c);
+  if (c.levelFileFault) {
+    lines.push_back("tarnbel: " + std::string(driver::levelFileName) + " in " + place + " " +
+                    *c.levelFileFault + " (the game plays its first " +
+                    std::to_string(graphics::levelFileBytes) + " bytes as a level all the same)");
+  }
+  const std::string sprites = driver::spriteFileName;
+  const std::string without =
+      ": the game plays without its figures (the hero, the scripted character and the "
+      "boomerang are not drawn)";
+  const fs::path library = platform::resolveDosName(c.dataDirectory, driver::spriteFileName);
+  if (!fs::exists(library, ec)) {
+    lines.push_back("tarnbel: there is no " + sprites + " in " + place + without);
+  } else if (const std::optional<std::vector<uint8_t>> bytes = contents(library); !bytes) {
+    lines.push_back("tarnbel: " + sprites + " in " + place + " could not be read" + without);
+  } else if (const std::optional<std::string> fault = graphics::spriteFileFault(*bytes)) {
+    lines.push_back("tarnbel: " + sprites + " in " + place + " " + *fault +
+                    ": the figures will not be drawn as they should");
+  }
+  return lines;
+}
+
 std::optional<std::string> explainExit(const ExitContext& c) {
   if (!c.fatal && c.code == driver::worldRefusedExitCode && c.worldFault) {
     return "tarnbel: " + std::string(driver::worldFileName) + " in " + folderName(c) +
@@ -56,6 +133,10 @@ std::optional<std::string> explainExit(const ExitContext& c) {
   }
   if (!c.fatal) return std::nullopt;
   const std::string level = driver::levelFileName;
+  if (c.dataDirectoryIsFile && (c.code == static_cast<int>(platform::DosError::fileNotFound) ||
+                                c.code == static_cast<int>(platform::DosError::pathNotFound)))
+    return "tarnbel: --data " + c.dataDirectory + " is a file, not a folder: give the folder " +
+           "that holds " + level + " and " + driver::spriteFileName;
   switch (c.code) {
     case static_cast<int>(platform::DosError::fileNotFound): {
       if (c.dataDirectoryGiven || c.foldersTried.size() < 2)
@@ -79,12 +160,8 @@ std::optional<std::string> explainExit(const ExitContext& c) {
     case static_cast<int>(platform::DosError::tooManyOpenFiles):
       return "tarnbel: " + level + " could not be opened: too many open files";
     case static_cast<int>(platform::RuntimeError::readError):
-      if (c.levelFileBytes) {
-        return "tarnbel: " + level + " in " + folderName(c) + " is " +
-               std::to_string(*c.levelFileBytes) + " bytes, shorter than the " +
-               std::to_string(graphics::levelFileBytes) +
-               " bytes of a level (palette, tiles and map)";
-      }
+      if (c.levelFileFault)
+        return "tarnbel: " + level + " in " + folderName(c) + " " + *c.levelFileFault;
       return "tarnbel: " + level + " in " + folderName(c) + " could not be read to its end";
     case static_cast<int>(platform::RuntimeError::rangeCheck): {
       const std::string what = whatFailedAt(c.errorAddress);

@@ -29,8 +29,14 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                          std::optional<hosts::Recording> replay,
                                          const hosts::QuitSignals& quitSignals) {
   if (cl.headless) {
+    // A replay without --frames ends a while after its last event (see replayEndSeconds).
+    uint32_t endTick = 0;
+    if (replay && cl.lastFrame == 0) {
+      const uint32_t last = replay->events.empty() ? 0 : replay->events.back().tick;
+      endTick = last + static_cast<uint32_t>(replayEndSeconds) * 100;  // at 100 ticks a second
+    }
     return std::make_unique<hosts::HeadlessHost>(replay ? std::move(*replay) : hosts::Recording{},
-                                                 &quitSignals);
+                                                 &quitSignals, endTick);
   }
   hosts::SdlHostOptions options{.scale = cl.scale,
                                 .fullscreen = cl.fullscreen,
@@ -45,30 +51,6 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
   if (!cl.mute && (cl.oplEmulator != "none" || (pathOnly && std::string(pathOnly) == "1")))
     options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
   return std::make_unique<hosts::SdlHost>(std::move(options));
-}
-
-// The size of the level file the program would have read, found as DOS finds names.
-std::optional<uint64_t> levelFileSize(const std::string& folder) {
-  std::error_code ec;
-  const std::filesystem::path level = platform::resolveDosName(folder, driver::levelFileName);
-  if (!std::filesystem::is_regular_file(level, ec)) return std::nullopt;
-  const uint64_t size = std::filesystem::file_size(level, ec);
-  if (ec) return std::nullopt;
-  return size;
-}
-
-// What EDITOR.DAT in `folder` is when it is there but no regular file.
-std::optional<std::string> levelFileKind(const std::string& folder) {
-  std::error_code ec;
-  const std::filesystem::path level = platform::resolveDosName(folder, driver::levelFileName);
-  if (!std::filesystem::exists(std::filesystem::symlink_status(level, ec))) return std::nullopt;
-  const std::filesystem::file_status st = std::filesystem::status(level, ec);
-  if (std::filesystem::is_regular_file(st)) return std::nullopt;
-  if (std::filesystem::is_directory(st)) return "a folder";
-  if (std::filesystem::is_fifo(st)) return "a FIFO";
-  if (std::filesystem::is_character_file(st) || std::filesystem::is_block_file(st))
-    return "a device";
-  return "not a regular file";
 }
 
 }  // namespace
@@ -121,18 +103,18 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                                            .screenshots = cl.screenshots},
                                .recordTo = nullptr,
                                .framePresented = nullptr};
+  ExitContext context{.dataDirectory = data.folder,
+                      .dataDirectoryGiven = cl.dataDirectoryGiven,
+                      .foldersTried = data.tried};
+  lookAtLevelFile(context);
+  for (const std::string& warning : dataFileWarnings(context)) err << warning << "\n";
   const SessionResult result = runSession(*host, options, out, err);
   if (result.programEnded) {
     // The program's own report is on standard output; what it means for this run follows.
-    const ExitContext context{.code = result.programCode,
-                              .fatal = result.fatal,
-                              .errorAddress = result.errorAddress,
-                              .dataDirectory = data.folder,
-                              .dataDirectoryGiven = cl.dataDirectoryGiven,
-                              .foldersTried = data.tried,
-                              .levelFileKind = levelFileKind(data.folder),
-                              .levelFileBytes = levelFileSize(data.folder),
-                              .worldFault = result.worldFault};
+    context.code = result.programCode;
+    context.fatal = result.fatal;
+    context.errorAddress = result.errorAddress;
+    context.worldFault = result.worldFault;
     if (const std::optional<std::string> why = explainExit(context)) err << *why << "\n";
   }
   return result.code;

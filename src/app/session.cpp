@@ -9,13 +9,15 @@
 #include "app/session_files.h"
 #include "driver/program.h"
 #include "hosts/common/input/recording_host.h"
+#include "hosts/common/input/tap_hold.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 
 namespace app {
 namespace {
 
-// In front of the host: every synthesiser write goes on to the host, then to the files.
+// In front of the host: its input through the rule that no tap is lost, the same for every
+// host; every synthesiser write on to the host, then to the files.
 class FileFeedHost : public platform::Host {
  public:
   FileFeedHost(platform::Host& inner, SessionFiles& files) : inner_(inner), files_(files) {}
@@ -24,7 +26,9 @@ class FileFeedHost : public platform::Host {
     inner_.waitForTick(machine, dueClocks);
   }
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override {
+    const std::size_t first = events.size();
     inner_.collectInput(tick, events);
+    taps_.pass(events, first);
   }
   bool joystickAttached() const override { return inner_.joystickAttached(); }
   void oplWrite(const platform::OplWrite& write) override {
@@ -36,6 +40,7 @@ class FileFeedHost : public platform::Host {
  private:
   platform::Host& inner_;
   SessionFiles& files_;
+  hosts::TapHold taps_;
 };
 
 }  // namespace
@@ -46,7 +51,8 @@ SessionResult runSession(platform::Host& host, const SessionOptions& options, st
   const std::unique_ptr<SessionFiles> files = openSessionFiles(options.outputs, err, result.code);
   if (!files) return result;
 
-  // The chain the machine sees: the files' feed, then each recording, then the host.
+  // The chain the machine sees: each recording, then the files' feed and the tap rule, then
+  // the host; the recordings hold the input as it reached the machine.
   FileFeedHost fed(host, *files);
   platform::Host* front = &fed;
   std::optional<hosts::RecordingHost> toFile, toStream;

@@ -6,14 +6,19 @@
 #include <ostream>
 #include <string>
 
+#include "driver/program.h"
 #include "files/output_file.h"
 #include "hosts/common/picture/screenshot.h"
 #include "hosts/common/picture/video_recorder.h"
 #include "hosts/common/sound/sound_files.h"
+#include "input/timer.h"
 #include "platform/vga.h"
 
 namespace app {
 namespace {
+
+// The program presents a frame every ticksPerFrame ticks of its timer: 25.0017 a second.
+constexpr uint32_t frameClocks = driver::ticksPerFrame * input::Timer::timerDivisor;
 
 class DesktopFiles : public SessionFiles {
  public:
@@ -36,7 +41,8 @@ class DesktopFiles : public SessionFiles {
         video_ = hosts::openVideoRecorder(outputs_.videoPath,
                                           hosts::VideoOptions{.scale = outputs_.videoScale,
                                                               .aspect = outputs_.videoAspect,
-                                                              .oplEmulator = outputs_.oplEmulator});
+                                                              .oplEmulator = outputs_.oplEmulator,
+                                                              .frameClocks = frameClocks});
       }
     } catch (const files::OutputError& e) {
       err_ << "tarnbel: " << e.what() << "\n";

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
 
+#include "app/explain.h"
 #include "app/session.h"
-#include "driver/world_file.h"
 #include "hosts/common/input/set_one_keys.h"
 #include "hosts/common/picture/viewport.h"
+#include "hosts/common/time/machine_time.h"
 #include "hosts/web/web_host.h"
 
 // clang-format off
@@ -19,6 +21,9 @@ EM_JS(void, tarnbel_page_output, (const char* text, int length), {
   Module.page.output(UTF8ToString(text, length));
 });
 EM_JS(void, tarnbel_page_frame_shown, (uint32_t frame), { Module.page.frameShown(frame); });
+EM_JS(void, tarnbel_page_explain, (const char* line, int ending), {
+  Module.page.explain(UTF8ToString(line), ending !== 0);
+});
 // clang-format on
 
 namespace {
@@ -64,17 +69,36 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
     tarnbel_page_frame_shown(frame);
     if (frame == pauseFrame) host.pauseAtNextWait();
   };
+  // What the world's files look like and what the end means, in the desktop's words, for the
+  // page to show beside the program's own output.
+  app::ExitContext context{.dataDirectory = options.dataFolder,
+                           .dataPlace = std::string("the page's world")};
+  app::lookAtLevelFile(context);
+  for (const std::string& warning : app::dataFileWarnings(context))
+    tarnbel_page_explain(warning.c_str(), 0);
   // The program's output and the reason of a stopped machine both go to the page's console.
   const app::SessionResult result = app::runSession(host, options, pageConsole, pageConsole);
-  if (result.worldFault) {
-    pageConsole << "tarnbel: " << driver::worldFileName
-                << " is not a world this game can play: " << *result.worldFault << "\n";
-  }
   const int code = result.code;
+  if (result.programEnded) {
+    context.code = result.programCode;
+    context.fatal = result.fatal;
+    context.errorAddress = result.errorAddress;
+    context.worldFault = result.worldFault;
+    if (const std::optional<std::string> why = app::explainExit(context))
+      tarnbel_page_explain(why->c_str(), 1);
+  }
   recordingCopy = recording.str();
   runningHost = nullptr;
   runningRecording = nullptr;
   return code;
+}
+
+// Machine time for the page's clock and sound: PIT clocks a second, the chip's sample rate.
+EMSCRIPTEN_KEEPALIVE uint32_t tarnbel_pit_clock_hz() {
+  return hosts::pitClockHz;
+}
+EMSCRIPTEN_KEEPALIVE uint32_t tarnbel_opl_chip_rate_hz() {
+  return hosts::oplChipRateHz;
 }
 
 // The hosts' key table, for the page to find a KeyboardEvent.code's place in it.
@@ -88,13 +112,13 @@ EMSCRIPTEN_KEEPALIVE const char* tarnbel_key_web_code(int index) {
 }
 
 EMSCRIPTEN_KEEPALIVE void tarnbel_key(int index, int down) {
-  if (runningHost) runningHost->keyChanged(static_cast<std::size_t>(index), down != 0);
+  if (runningHost) runningHost->keys().keyChanged(static_cast<std::size_t>(index), down != 0);
 }
 EMSCRIPTEN_KEEPALIVE void tarnbel_release_keys() {
-  if (runningHost) runningHost->releaseHeldKeys();
+  if (runningHost) runningHost->keys().releaseHeldKeys();
 }
 EMSCRIPTEN_KEEPALIVE void tarnbel_quit() {
-  if (runningHost) runningHost->requestQuit();
+  if (runningHost) runningHost->keys().requestQuit();
 }
 
 // Where the frame goes in a drawable of `width` x `height` screen pixels, as in the desktop's

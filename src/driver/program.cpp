@@ -174,8 +174,8 @@ void Program::installHandlers() {
   dos.setVector(8, timerServiceAddress);
   // Channel 0, low then high byte, mode 2, binary: 11931 clocks, about 100.007 Hz.
   machine_.outb(platform::Pit::controlPort, 0x34);
-  machine_.outb(platform::Pit::channel0Port, 0x9B);
-  machine_.outb(platform::Pit::channel0Port, 0x2E);
+  machine_.outb(platform::Pit::channel0Port, input::Timer::timerDivisor & 0xFF);
+  machine_.outb(platform::Pit::channel0Port, input::Timer::timerDivisor >> 8);
   keyboard.oldKeyboardVector = dos.getVector(9);
   dos.setVector(9, keyboardHandlerAddress);
 }
@@ -204,7 +204,7 @@ void Program::frameLoop() {
     for (uint8_t i = 1; i < actorTable.count(); ++i) actorTable[i].think(world);
     // The CPU halts until the next interrupt; a tick falling between the test and the reset
     // is lost, as it always was.
-    while (timer.frameTicks <= 3) machine_.halt();
+    while (timer.frameTicks < ticksPerFrame) machine_.halt();
     timer.frameTicks = 0;
     if (keyboard.keyTable.isDown(input::scan::escape)) break;
     if (joystick.joystickButton2()) break;

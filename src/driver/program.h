@@ -29,6 +29,9 @@ struct ProgramOptions {
   std::function<void(uint32_t frame)> framePresented = nullptr;
 };
 
+// The frame loop presents a frame, then waits until this many timer ticks have passed.
+inline constexpr uint32_t ticksPerFrame = 4;
+
 inline constexpr const char* farewellMessage = "Thank you for using Tarnbel\r\n$";
 inline constexpr const char* levelFileName = "EDITOR.DAT";
 inline constexpr const char* spriteFileName = "SPRITELIB.DAT";
@@ -56,7 +59,7 @@ class Program {
   void loadWorld();
   void installHandlers();
   void startUp();  // everything after engineInit up to the frame loop
-  // Start-up step 8: the actors in index order (the world file's, or the demo's four), then
+  // The actors in index order (the world file's, or the demo's four), then
   // the world they see.
   void createActors();
   // This frame's controls as the actors see them: the key table and the joystick tests.

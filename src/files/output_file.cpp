@@ -58,7 +58,6 @@ void OutputFile::commit() {
   if (committed_) return;
   committed_ = true;
   flush();
-  if (!error_ && std::ferror(file_)) remember(errno);
   if (const int e = error_ ? 0 : syncToDisk(file_)) remember(e);
   errno = 0;
   if (std::fclose(file_) != 0) remember(errno);

@@ -33,9 +33,6 @@ class OutputFile {
   // Hands what is buffered to the system, so that a crash keeps it in the temporary file.
   void flush();
   uint64_t size() const { return size_; }
-  // The temporary file as a stream, for a writer that takes one (libpng); what goes through it
-  // is not counted by size(), and its failures are reported by commit.
-  std::FILE* stream() { return file_; }
   // The system's error number of the first failed write, 0 while none has failed.
   int error() const { return error_; }
   // Flushes, closes and renames into place. Throws OutputError "PATH: cannot write: REASON"

@@ -155,11 +155,26 @@ std::vector<Rgb> widenPalette(const uint8_t* dac, int entries) {
   return out;
 }
 
+namespace {
+
+extern "C" void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+extern "C" void flushNothing(png_structp /*png*/) {}
+
+// Encodes `image` into `file`, or into `bytes` when `file` is null.
+void encode(std::FILE* file, std::vector<uint8_t>* bytes, const std::string& path,
+            const IndexedImage& image);
+
+}  // namespace
+
 void writePng(const std::string& path, const IndexedImage& image) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw PngError(path + ": cannot create the file (" + std::strerror(errno) + ")");
   try {
-    writePng(file, path, image);
+    encode(file, nullptr, path, image);
   } catch (const PngError&) {
     std::fclose(file);
     throw;
@@ -170,7 +185,16 @@ void writePng(const std::string& path, const IndexedImage& image) {
     throw PngError(path + ": write failed (" + std::strerror(errno ? errno : error) + ")");
 }
 
-void writePng(std::FILE* file, const std::string& path, const IndexedImage& image) {
+std::vector<uint8_t> encodePng(const IndexedImage& image, const std::string& name) {
+  std::vector<uint8_t> bytes;
+  encode(nullptr, &bytes, name, image);
+  return bytes;
+}
+
+namespace {
+
+void encode(std::FILE* file, std::vector<uint8_t>* bytes, const std::string& path,
+            const IndexedImage& image) {
   if (image.palette.empty() || image.palette.size() > 256)
     throw PngError(path + ": a palette of 1 to 256 colours is needed");
   if (image.pixels.size() != static_cast<std::size_t>(image.width) * image.height ||
@@ -196,11 +220,14 @@ void writePng(std::FILE* file, const std::string& path, const IndexedImage& imag
     // libpng says only "Write Error"; the system says why.
     const int error = errno;
     png_destroy_write_struct(&png, &info);
-    throw PngError(path + ": write failed (" +
-                   (std::ferror(file) && error ? std::string(std::strerror(error)) : message) +
-                   ")");
+    throw PngError(
+        path + ": write failed (" +
+        (file && std::ferror(file) && error ? std::string(std::strerror(error)) : message) + ")");
   }
-  png_init_io(png, file);
+  if (file)
+    png_init_io(png, file);
+  else
+    png_set_write_fn(png, bytes, appendBytes, flushNothing);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
@@ -214,6 +241,8 @@ void writePng(std::FILE* file, const std::string& path, const IndexedImage& imag
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
 }
+
+}  // namespace
 
 IndexedImage readPng(const std::string& path, std::optional<uint64_t> maxPixels) {
   Decoded decoded;

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -61,9 +60,8 @@ constexpr uint32_t maxPngSide = 16384;
 
 // Writes `image` as an 8-bit indexed PNG. Throws PngError naming `path` on failure.
 void writePng(const std::string& path, const IndexedImage& image);
-// The same into `file`, left open and unflushed; PngError names `name`, with the system's
-// reason when a write failed.
-void writePng(std::FILE* file, const std::string& name, const IndexedImage& image);
+// The bytes of the PNG writePng would write; PngError names `name`.
+std::vector<uint8_t> encodePng(const IndexedImage& image, const std::string& name);
 
 // Reads an indexed PNG of bit depth 1 to 8. Anything else (RGB, grey, 16-bit, a damaged or
 // truncated file) throws PngError naming `path` and what is wrong. An image wider or taller

@@ -8,8 +8,8 @@ namespace {
 
 // The colours the BIOS loads on a mode set: the sixteen text colours, a grey scale, then
 // 216 hues in three brightnesses and three saturations, and eight blacks.
-std::array<uint8_t, 768> biosDefaultPalette() {
-  std::array<uint8_t, 768> p{};
+Vga::Dac biosDefaultPalette() {
+  Vga::Dac p{};
   for (int i = 0; i < 16; ++i) {
     const int intensity = (i & 8) ? 21 : 0;
     uint8_t r = static_cast<uint8_t>(((i & 4) ? 42 : 0) + intensity);
@@ -86,7 +86,7 @@ Vga::Vga() : dac_(biosDefaultPalette()) {}
 void Vga::setMode(uint8_t mode) {
   ++modeSets_;
   mode_ = mode & 0x7F;
-  if (mode_ == 0x13) {
+  if (mode_ == graphicsMode) {
     if (!(mode & 0x80)) memory_.fill(0);  // bit 7 asks the BIOS to keep video memory
     dac_ = biosDefaultPalette();
   }
@@ -103,12 +103,12 @@ void Vga::writeDacReadIndex(uint8_t index) {
 
 void Vga::writeDacData(uint8_t value) {
   dac_[writeIndex_] = value & 63;  // the DAC keeps six bits
-  writeIndex_ = static_cast<uint16_t>((writeIndex_ + 1) % 768);
+  writeIndex_ = static_cast<uint16_t>((writeIndex_ + 1) % dacBytes);
 }
 
 uint8_t Vga::readDacData() {
   const uint8_t v = dac_[readIndex_];
-  readIndex_ = static_cast<uint16_t>((readIndex_ + 1) % 768);
+  readIndex_ = static_cast<uint16_t>((readIndex_ + 1) % dacBytes);
   return v;
 }
 

@@ -18,6 +18,12 @@ class Vga {
   static constexpr int frameWidth = 320;
   static constexpr int frameHeight = 200;
   static constexpr int frameBytes = frameWidth * frameHeight;
+  static constexpr uint8_t graphicsMode = 0x13;
+  static constexpr uint8_t textMode = 0x03;
+  // The DAC: 256 entries of red, green and blue, 6 bits each.
+  static constexpr int dacEntries = 256;
+  static constexpr int dacBytes = 3 * dacEntries;
+  using Dac = std::array<uint8_t, dacBytes>;
 
   Vga();
 
@@ -34,14 +40,14 @@ class Vga {
   uint8_t* memory() { return memory_.data(); }
   const uint8_t* memory() const { return memory_.data(); }
   // The DAC as 256 entries of three 6-bit values.
-  const std::array<uint8_t, 768>& dac() const { return dac_; }
+  const Dac& dac() const { return dac_; }
 
   uint32_t modeSets() const { return modeSets_; }
 
  private:
   std::array<uint8_t, 65536> memory_{};
-  std::array<uint8_t, 768> dac_{};
-  uint8_t mode_ = 0x03;
+  Dac dac_{};
+  uint8_t mode_ = textMode;
   uint16_t writeIndex_ = 0;  // entry * 3 + component
   uint16_t readIndex_ = 0;
   uint32_t modeSets_ = 0;

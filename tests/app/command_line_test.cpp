@@ -64,5 +64,36 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
   }
 }
 
+TEST(CommandLine, AHeadlessRunNeedsAnEnd) {
+  struct Case {
+    std::vector<std::string> args;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{"--headless"}, true},
+      {{"--headless", "--wav", "w.wav", "--record", "r.txt"}, true},
+      {{"--headless", "--frames", "9"}, false},
+      {{"--headless", "--replay", "r.txt"}, false},
+      {{"--headless", "--help"}, false},
+      {{"--replay", "r.txt"}, false},  // the window ends when its player quits
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    if (!c.refused) {
+      EXPECT_NO_THROW(parseCommandLine(c.args));
+      continue;
+    }
+    try {
+      parseCommandLine(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "--headless needs an end: --frames N, or --replay FILE (which ends 5 s after the "
+                "recording's last event)");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace app

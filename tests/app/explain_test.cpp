@@ -3,19 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/fatal_sites.h"
+#include "support/test_level.h"
+#include "support/test_sprites.h"
 
 namespace app {
 namespace {
 
 ExitContext fatal(int code, std::string folder = ".", bool given = false,
-                  std::optional<uint64_t> levelBytes = std::nullopt) {
+                  std::optional<std::string> levelFault = std::nullopt) {
   ExitContext c;
   c.code = code;
   c.fatal = true;
   c.dataDirectory = std::move(folder);
   c.dataDirectoryGiven = given;
-  c.levelFileBytes = levelBytes;
+  c.levelFileFault = std::move(levelFault);
   return c;
 }
 
@@ -45,9 +49,9 @@ TEST(ExplainExit, SaysWhatTheCodeMeansForTheRun) {
       {fatal(2, "w", true), "tarnbel: there is no EDITOR.DAT in the folder w"},
       {fatal(3, "w", true),
        "tarnbel: the folder w does not exist, so EDITOR.DAT could not be read from it"},
-      {fatal(100, ".", false, 10),
+      {fatal(100, ".", false, "is 10 bytes, shorter than the 94576 bytes of a level"),
        "tarnbel: EDITOR.DAT in the current folder is 10 bytes, shorter than the 94576 bytes of a "
-       "level (palette, tiles and map)"},
+       "level"},
       {fatal(100), "tarnbel: EDITOR.DAT in the current folder could not be read to its end"},
       {refusedWorld("w", "at byte 10: the actor count 1 is outside 2 to 64"),
        "tarnbel: WORLD.DAT in the folder w is not a world this game can play: at byte 10: the "
@@ -78,6 +82,91 @@ TEST(ExplainExit, SaysWhatTheCodeMeansForTheRun) {
     ASSERT_TRUE(line) << code;
     EXPECT_EQ(line->rfind("tarnbel: ", 0), 0u);
   }
+}
+
+// Data folders as a player ends up with them, each looked at as the game starts and as it
+// ends: what is said before the run, and after an end with the code the program gives.
+TEST(ExplainExit, DataFilesTheGameWouldPlayWrongAreToldInTheSameWordsAsTheTools) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir dir;
+  const std::vector<uint8_t> level = testing_support::TestLevel::walledRooms().bytes();
+  const std::vector<uint8_t> library =
+      testing_support::encodeSpriteLibrary(testing_support::testFigures());
+  const std::vector<uint8_t> map = {'<', 'm', 'a', 'p', '>'};
+  std::vector<uint8_t> mapAsLevel(level.size() + 10, ' ');
+  std::copy(map.begin(), map.end(), mapAsLevel.begin());
+  std::vector<uint8_t> doubled = level;
+  doubled.insert(doubled.end(), level.begin(), level.end());
+  struct Case {
+    const char* folder;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    std::vector<std::string> before;  // the warnings, in order
+    int code;                         // the program's end, 0 for a normal one
+    std::string after;                // the line after it, "" for none
+  };
+  const Case cases[] = {
+      {"good", {{"EDITOR.DAT", level}, {"SPRITELIB.DAT", library}}, {}, 0, ""},
+      {"map",
+       {{"editor.dat", mapAsLevel}, {"SPRITELIB.DAT", library}},
+       {"tarnbel: EDITOR.DAT in the folder map is a Tiled map, not a level file; to make a level "
+        "of it: tarnbel-assets pack-level WORLD.tmx -o EDITOR.DAT (the game plays its first 94576 "
+        "bytes as a level all the same)"},
+       0,
+       ""},
+      {"doubled",
+       {{"EDITOR.DAT", doubled}, {"SPRITELIB.DAT", library}},
+       {"tarnbel: EDITOR.DAT in the folder doubled is 189152 bytes, 2 level files end to end; "
+        "the game reads only the first 94576, so write the level whole, as pack-level does (the "
+        "game plays its first 94576 bytes as a level all the same)"},
+       0,
+       ""},
+      {"nosprites",
+       {{"EDITOR.DAT", level}},
+       {"tarnbel: there is no SPRITELIB.DAT in the folder nosprites: the game plays without its "
+        "figures (the hero, the scripted character and the boomerang are not drawn)"},
+       0,
+       ""},
+      {"pngsprites",
+       {{"EDITOR.DAT", level}, {"SPRITELIB.DAT", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}}},
+       {"tarnbel: SPRITELIB.DAT in the folder pngsprites is a PNG image, not a sprite library; "
+        "to make a library of a sprite sheet: tarnbel-assets pack-sprites SHEET.png -o "
+        "SPRITELIB.DAT: the figures will not be drawn as they should"},
+       0,
+       ""},
+      // A library renamed as the level: too short to play, so only its end speaks.
+      {"renamed",
+       {{"EDITOR.DAT", library}},
+       {},
+       100,
+       "tarnbel: EDITOR.DAT in the folder renamed is a sprite library (" +
+           std::to_string(library.size()) +
+           " bytes), not a level file: it belongs in SPRITELIB.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    fs::create_directory(dir.path() / c.folder);
+    for (const auto& [name, bytes] : c.files)
+      testing_support::writeFile(dir.path() / c.folder / name, bytes);
+    ExitContext context;
+    context.dataDirectory = (dir.path() / c.folder).string();
+    context.dataPlace = std::string("the folder ") + c.folder;
+    lookAtLevelFile(context);
+    EXPECT_EQ(dataFileWarnings(context), c.before);
+    context.code = c.code;
+    context.fatal = c.code != 0;
+    EXPECT_EQ(explainExit(context).value_or(""), c.after);
+  }
+
+  // A file given as the data folder is named for what it is.
+  ExitContext file;
+  file.dataDirectory = (dir.path() / "good/EDITOR.DAT").string();
+  file.dataDirectoryGiven = true;
+  lookAtLevelFile(file);
+  file.code = 3;
+  file.fatal = true;
+  EXPECT_EQ(explainExit(file).value_or(""), "tarnbel: --data " + file.dataDirectory +
+                                                " is a file, not a folder: give the folder that "
+                                                "holds EDITOR.DAT and SPRITELIB.DAT");
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 //
 // A recording names its run in a comment line of its own:
 //   # golden world=demo frames=400 shots=1,50,400
-// world is `demo` (the data the build packs) or `walled` (the generated test level with the test
-// sprites); frames is the last frame played; shots are the frames kept as indexed PNGs, stored
-// as tests/golden/NAME/frame-NNNN.png beside NAME.txt.
+// world is `demo` (the data the build packs), `walled` (the generated test level with the test
+// sprites) or the name of an example world of assets/worlds/, played from the data folder the
+// build packs for it (worlds/NAME/, its WORLD.DAT included); frames is the last frame played;
+// shots are the frames kept as indexed PNGs, stored as tests/golden/NAME/frame-NNNN.png beside
+// NAME.txt.
 //
 // TARNBEL_UPDATE_GOLDEN=1 ctest -R golden rewrites the stored files from the current build, so an
 // intended change of output is one reviewed diff of tests/golden/.
@@ -157,8 +159,11 @@ class Golden : public ::testing::TestWithParam<GoldenRun> {
   // empty) written as WORLD.DAT beside that data, and returns its outputs, written in `dir`.
   std::vector<Output> play(const testing_support::TempDir& dir, const std::string& worldFile = {}) {
     const GoldenRun& run = GetParam();
-    EXPECT_TRUE(run.world == "demo" || run.world == "walled")
-        << run.name << ".txt: its '# golden' line names no world demo or walled";
+    const fs::path ownWorld = fs::path(TARNBEL_WORLDS_DIR) / run.world;
+    EXPECT_TRUE(run.world == "demo" || run.world == "walled" ||
+                (!run.world.empty() && fs::is_directory(ownWorld)))
+        << run.name << ".txt: its '# golden' line names no world demo, walled or of "
+        << TARNBEL_WORLDS_DIR;
     EXPECT_GT(run.frames, 0u) << run.name << ".txt: its '# golden' line gives no frames";
     EXPECT_FALSE(run.shots.empty()) << run.name << ".txt: its '# golden' line keeps no shots";
     const fs::path data = dir.path() / "data";
@@ -166,9 +171,12 @@ class Golden : public ::testing::TestWithParam<GoldenRun> {
     if (run.world == "walled") {
       EXPECT_EQ(e2e::runCommand(std::string(TEST_LEVEL_EXE) + " " + data.string()).exitCode, 0);
       EXPECT_EQ(e2e::runCommand(std::string(TEST_SPRITES_EXE) + " " + data.string()).exitCode, 0);
-    } else {
+    } else if (run.world == "demo") {
       for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT"})
         fs::copy_file(fs::path(TARNBEL_DATA_DIR) / file, data / file);
+    } else {
+      for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT", "WORLD.DAT"})
+        fs::copy_file(ownWorld / file, data / file);
     }
     if (!worldFile.empty()) std::ofstream(data / "WORLD.DAT", std::ios::binary) << worldFile;
     std::vector<Output> outputs = run.outputs();
@@ -224,6 +232,8 @@ TEST_P(Golden, EveryFileMatches) {
 // so every frame and every register write is the same as without it.
 TEST_P(Golden, TheBuiltinWorldAsAFileChangesNothing) {
   if (updating()) GTEST_SKIP() << "compares with the stored files, never writes them";
+  if (GetParam().world != "demo" && GetParam().world != "walled")
+    GTEST_SKIP() << "a world of its own plays its own WORLD.DAT";
   const std::vector<uint8_t> world = driver::encodeWorldFile(driver::builtinWorld());
   testing_support::TempDir dir;
   const std::vector<Output> outputs = play(dir, std::string(world.begin(), world.end()));

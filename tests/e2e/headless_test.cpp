@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "e2e/process.h"
@@ -34,7 +35,7 @@ class HeadlessGame : public ::testing::Test {
 TEST_F(HeadlessGame, ScreenshotShowsTheStartRoomAndTheFarewellFollows) {
   const Result r = tarnbel("--headless --frames 3 --screenshot 1:a.png");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r.output, "Thank you for using Tarnbel\r\n");
+  EXPECT_EQ(r.output, e2e::noFiguresWarning + "Thank you for using Tarnbel\r\n");
   const image::IndexedImage shot = image::readPng((dir.path() / "a.png").string());
   ASSERT_EQ(shot.width, 320u);
   ASSERT_EQ(shot.height, 200u);
@@ -153,6 +154,23 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
        "Runtime error 100 at 1200:0073.\r\n",
        "tarnbel: EDITOR.DAT in the current folder is 5000 bytes, shorter than the 94576 bytes of "
        "a level (palette, tiles and map)\n"},
+      {"the sprite library renamed",
+       "mkdir -p s && " + std::string(TEST_SPRITES_EXE) + " s && mv s/SPRITELIB.DAT EDITOR.DAT", "",
+       100, "Runtime error 100 at 1200:0073.\r\n",
+       "tarnbel: EDITOR.DAT in the current folder is a sprite library ("},
+      {"a file given as the data folder", "", "--data EDITOR.DAT", 2,
+       "Runtime error 2 at 1200:0031.\r\n",
+       "tarnbel: --data EDITOR.DAT is a file, not a folder: give the folder that holds EDITOR.DAT "
+       "and SPRITELIB.DAT\n"},
+      // The design reads any 94576 bytes as a level: a map renamed plays, and is named.
+      {"a map renamed",
+       "{ echo '<?xml version=\"1.0\"?>'; echo '<map width=\"260\">'; head -c 100000 /dev/zero | "
+       "tr '\\0' 1; } > EDITOR.DAT",
+       "", 0, "Thank you for using Tarnbel\r\n",
+       "tarnbel: EDITOR.DAT in the current folder is a Tiled map, not a level file; to make a "
+       "level of it: tarnbel-assets pack-level WORLD.tmx -o EDITOR.DAT (the game plays its first "
+       "94576 bytes as a level all the same)\n" +
+           e2e::noFiguresWarning},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +192,30 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
     // The installed folder comes last, wherever this build would be installed.
     EXPECT_EQ(said.substr(0, c.explanation.size()), c.explanation);
     EXPECT_EQ(said.back(), '\n');
+  }
+}
+
+// A replay alone ends replayEndSeconds after its last event, with the Escape a player would
+// press, recorded as such (one with its own Escape ends there: see the next case).
+TEST_F(HeadlessGame, AReplayWithoutFramesEndsFiveSecondsAfterItsLastEvent) {
+  struct Case {
+    const char* recording;
+    uint32_t escapeTick;
+  };
+  const Case cases[] = {
+      {"tarnbel-input 1\n0 key 0x50\n40 key 0xD0\n", 540},
+      {"tarnbel-input 1\n", 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recording);
+    std::ofstream(dir.path() / "in.txt") << c.recording;
+    const Result r = tarnbel("--headless --replay in.txt --record out.txt");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream rec(dir.path() / "out.txt");
+    const std::string recorded((std::istreambuf_iterator<char>(rec)), {});
+    std::ostringstream escape;
+    escape << '\n' << c.escapeTick << " key 0x01\n";
+    EXPECT_NE(recorded.find(escape.str()), std::string::npos) << recorded;
   }
 }
 
@@ -202,9 +244,11 @@ TEST_F(HeadlessGame, AWorldFileTheGameCannotPlayIsExplained) {
         0);
     const Result r = tarnbel("--headless --frames 3");
     EXPECT_EQ(r.exitCode, 65);
-    // The explanation alone: the game never started, so it bids no farewell.
-    EXPECT_EQ(r.output.substr(0, c.explanation.size()), c.explanation) << r.output;
-    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    // The explanation alone, after the warning of the folder's missing library: the game never
+    // started, so it bids no farewell.
+    const std::string said = e2e::noFiguresWarning + c.explanation;
+    EXPECT_EQ(r.output.substr(0, said.size()), said) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;
   }
 }
 
@@ -270,6 +314,23 @@ TEST_F(HeadlessGame, ReplayEndsWithEscapeAndRecordingRoundTrips) {
   EXPECT_EQ(recorded, "tarnbel-input 1\n0 key 0x48\n12 key 0xC8\n30 key 0x01\n");
 }
 
+// Escape pressed and released within one tick (a synthetic tap) reaches the game: the release
+// waits a tick, so the frame whose end falls on tick 16 sees the key down and the run ends
+// there, as for a press held one tick. The recording holds the input as the machine got it:
+// the game ended before the release was due.
+TEST_F(HeadlessGame, EscapeTappedWithinOneTickEndsTheRun) {
+  std::ofstream(dir.path() / "tap.txt") << "tarnbel-input 1\n16 key 0x01\n16 key 0x81\n";
+  const Result r =
+      tarnbel("--headless --replay tap.txt --record out.txt --frames 30 --screenshot 30:s.png");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("the run ended after frame 4\n"), std::string::npos) << r.output;
+  std::ifstream rec(dir.path() / "out.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(rec)), {}),
+            "tarnbel-input 1\n16 key 0x01\n");
+  const Result again = tarnbel("--headless --replay out.txt --frames 30 --screenshot 30:s.png");
+  EXPECT_NE(again.output.find("the run ended after frame 4\n"), std::string::npos) << again.output;
+}
+
 TEST_F(HeadlessGame, UsageErrors) {
   struct Case {
     const char* args;
@@ -280,6 +341,7 @@ TEST_F(HeadlessGame, UsageErrors) {
       {"--bogus", 2, "usage: tarnbel"},
       {"--headless --replay missing.txt", 2, "missing.txt"},
       {"--headless --scale 2", 2, "there is none with --headless"},
+      {"--headless --wav w.wav", 2, "--headless needs an end: --frames N, or --replay FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -318,15 +380,16 @@ TEST_F(HeadlessGame, HelpAndVersion) {
 
 namespace {
 
-// A headless run without an end of its own stops on SIGINT or SIGTERM as Escape stops it,
-// and records that Escape so that its replay ends the same way.
+// A headless run long before its end stops on SIGINT or SIGTERM as Escape stops it, and
+// records that Escape so that its replay ends the same way.
 TEST(HeadlessSignals, SigintAndSigtermEndTheGameAsEscapeDoes) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     testing_support::TempDir dir;
     ASSERT_EQ(e2e::runCommand(std::string(TEST_LEVEL_EXE) + " " + dir.path().string()).exitCode, 0);
-    const pid_t game = e2e::startCommand("cd " + dir.path().string() + " && exec " + TARNBEL_EXE +
-                                         " --headless --record rec.txt >out.txt 2>&1");
+    const pid_t game =
+        e2e::startCommand("cd " + dir.path().string() + " && exec " + TARNBEL_EXE +
+                          " --headless --frames 4000000000 --record rec.txt >out.txt 2>&1");
     ASSERT_GT(game, 0);
     // Should an assertion below end the case early, the game does not run on.
     struct KillOnExit {
@@ -353,7 +416,7 @@ TEST(HeadlessSignals, SigintAndSigtermEndTheGameAsEscapeDoes) {
     guard.pid = -1;
     std::ifstream out(dir.path() / "out.txt");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(out)), {}),
-              "Thank you for using Tarnbel\r\n");
+              e2e::noFiguresWarning + "Thank you for using Tarnbel\r\n");
     std::ifstream rec(dir.path() / "rec.txt");
     const std::string recording((std::istreambuf_iterator<char>(rec)), {});
     EXPECT_NE(recording.find(" key 0x01\n"), std::string::npos) << recording;

@@ -190,6 +190,15 @@ TEST_F(RunEnds, AFileSizeLimitIsReportedForEachOutputThatPassesIt) {
   EXPECT_GT(fs::file_size(dir.path() / "a.log"), 0u);
   EXPECT_EQ(slurp(dir.path() / "a.txt"), "tarnbel-input 1\n");
   EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+  // A screenshot (1440 bytes) over a limit of 512 or 1024 bytes (the shell's unit).
+  const e2e::Result shot =
+      e2e::runCommand("cd " + dir.path().string() + " && ulimit -f 1 && " + TARNBEL_EXE +
+                      " --headless --frames 1 --screenshot 1:a.png");
+  EXPECT_EQ(shot.exitCode, 1) << shot.output;
+  EXPECT_NE(shot.output.find("tarnbel: a.png: cannot write: file too large\n"), std::string::npos)
+      << shot.output;
+  EXPECT_FALSE(fs::exists(dir.path() / "a.png"));
+  EXPECT_TRUE(hiddenFiles(dir.path()).empty());
 }
 
 // SIGINT at any moment of the start ends the run as Escape does, or, before the game has
@@ -197,9 +206,9 @@ TEST_F(RunEnds, AFileSizeLimitIsReportedForEachOutputThatPassesIt) {
 TEST_F(RunEnds, SigintDuringTheStartLeavesNoTemporaryFile) {
   for (const int delayMs : {0, 5, 10, 20, 20, 20, 40, 80}) {
     SCOPED_TRACE(delayMs);
-    const pid_t game =
-        e2e::startCommand("cd " + dir.path().string() + " && exec " + TARNBEL_EXE +
-                          " --headless --record a.txt --wav a.wav --video a.mkv >/dev/null 2>&1");
+    const pid_t game = e2e::startCommand(
+        "cd " + dir.path().string() + " && exec " + TARNBEL_EXE +
+        " --headless --frames 4000000000 --record a.txt --wav a.wav --video a.mkv >/dev/null 2>&1");
     ASSERT_GT(game, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     ::kill(game, SIGINT);

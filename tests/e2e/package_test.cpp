@@ -47,12 +47,13 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
   std::istringstream list(e2e::runCommand("cd " + root + " && find usr -type f | sort").output);
   for (std::string f; std::getline(list, f);) files.insert(f);
   const std::set<std::string> expected = {
-      "usr/bin/tarnbel",
-      "usr/bin/tarnbel-assets",
-      "usr/lib/tarnbel/tarnbel-video.so",
+      "usr/games/tarnbel",
+      "usr/games/tarnbel-assets",
+      "usr/lib/games/tarnbel/tarnbel-video.so",
       "usr/share/applications/tarnbel.desktop",
-      "usr/share/doc/tarnbel/LICENSE",
       "usr/share/doc/tarnbel/README.md",
+      "usr/share/doc/tarnbel/changelog.gz",
+      "usr/share/doc/tarnbel/copyright",
       "usr/share/icons/hicolor/16x16/apps/tarnbel.png",
       "usr/share/icons/hicolor/32x32/apps/tarnbel.png",
       "usr/share/icons/hicolor/48x48/apps/tarnbel.png",
@@ -66,23 +67,67 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
   };
   EXPECT_EQ(files, expected);
 
-  // From an empty folder the installed game finds its world where the system's data lives.
+  // From an empty folder the installed game finds its world beside itself: the scratch root is
+  // not where the system's data lives, and no XDG place holds it.
   ASSERT_EQ(e2e::runCommand("mkdir " + d + "/empty").exitCode, 0);
   const e2e::Result played = e2e::runCommand(
-      "cd " + d + "/empty && XDG_DATA_HOME=" + d + "/none XDG_DATA_DIRS=" + root + "/usr/share " +
-      root + "/usr/bin/tarnbel --headless --frames 3 --screenshot 1:a.png");
+      "cd " + d + "/empty && XDG_DATA_HOME=" + d + "/none XDG_DATA_DIRS=" + d + "/none " + root +
+      "/usr/games/tarnbel --headless --frames 3 --screenshot 1:a.png");
   EXPECT_EQ(played.exitCode, 0) << played.output;
   EXPECT_EQ(played.output, "Thank you for using Tarnbel\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.png"));
   // The video encoders come from their module, where the package put it.
   const e2e::Result clip =
-      e2e::runCommand("cd " + d + "/empty && XDG_DATA_DIRS=" + root + "/usr/share " + root +
-                      "/usr/bin/tarnbel --headless --frames 5 --video a.gif");
+      e2e::runCommand("cd " + d + "/empty && XDG_DATA_DIRS=" + d + "/none " + root +
+                      "/usr/games/tarnbel --headless --frames 5 --video a.gif");
   EXPECT_EQ(clip.exitCode, 0) << clip.output;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.gif"));
   const e2e::Result man =
       e2e::runCommand("man -l " + root + "/usr/share/man/man6/tarnbel.6.gz | head -3");
   EXPECT_NE(man.output.find("TARNBEL(6)"), std::string::npos) << man.output;
+}
+
+// What a distribution would refuse: lintian on the package, every error and warning a fault.
+TEST(DebianPackage, PassesLintianClean) {
+  for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "lintian"}) {
+    if (!e2e::onPath(tool)) GTEST_SKIP() << tool << " is missing, so the package is not checked";
+  }
+  if (!PACKAGE_FROM_RELEASE) GTEST_SKIP() << "the package is made from the release build";
+  testing_support::TempDir dir;
+  const std::string d = dir.path().string();
+  const e2e::Result made = e2e::runCommand("cpack --config " CPACK_CONFIG " -B " + d + "/out");
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  // Errors and warnings fail it; information and pedantic notes are listed, not failed.
+  const e2e::Result lint =
+      e2e::runCommand("lintian --fail-on error,warning " + d + "/out/*.deb 2>&1");
+  EXPECT_EQ(lint.exitCode, 0) << lint.output;
+  EXPECT_EQ(lint.output.find("E: "), std::string::npos) << lint.output;
+  EXPECT_EQ(lint.output.find("W: "), std::string::npos) << lint.output;
+}
+
+// An installation under a prefix of its own, as cmake --install makes it, plays from an empty
+// folder: the game finds the world and the video module from where it is.
+TEST(Installation, UnderAnyPrefixFindsItsWorldFromWhereItIs) {
+  if (!e2e::onPath("cmake")) GTEST_SKIP() << "cmake is missing";
+  testing_support::TempDir dir;
+  const std::string d = dir.path().string();
+  const e2e::Result installed =
+      e2e::runCommand("cmake --install " BUILD_DIR " --prefix " + d + "/prefix");
+  ASSERT_EQ(installed.exitCode, 0) << installed.output;
+  // Moved after it was installed, too.
+  ASSERT_EQ(
+      e2e::runCommand("mv " + d + "/prefix " + d + "/moved && mkdir " + d + "/empty").exitCode, 0);
+  const std::string game = d + "/moved/games/tarnbel";
+  const std::string nowhere = "XDG_DATA_HOME=" + d + "/none XDG_DATA_DIRS=" + d + "/none ";
+  const e2e::Result played = e2e::runCommand("cd " + d + "/empty && " + nowhere + game +
+                                             " --headless --frames 3 --video a.gif");
+  EXPECT_EQ(played.exitCode, 0) << played.output;
+  EXPECT_EQ(played.output, "Thank you for using Tarnbel\r\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.gif"));
+  // And the asset tool beside it checks the world it found.
+  const e2e::Result checked = e2e::runCommand(d + "/moved/games/tarnbel-assets check " + d +
+                                              "/moved/share/tarnbel/EDITOR.DAT");
+  EXPECT_EQ(checked.exitCode, 0) << checked.output;
 }
 
 }  // namespace

@@ -7,6 +7,12 @@
 
 namespace e2e {
 
+// What the game says on standard error before it plays a folder with a level and no sprite
+// library, as tarnbel-test-level writes one.
+inline const std::string noFiguresWarning =
+    "tarnbel: there is no SPRITELIB.DAT in the current folder: the game plays without its "
+    "figures (the hero, the scripted character and the boomerang are not drawn)\n";
+
 struct Result {
   int exitCode = -1;
   std::string output;  // standard output and standard error together

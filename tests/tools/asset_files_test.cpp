@@ -99,24 +99,4 @@ TEST(OutputsAndInputs, AnOutputThatIsAnInputUnderAnyNameIsRefused) {
   }
 }
 
-TEST(FileContent, WhatAFileHoldsIsNamed) {
-  struct Case {
-    std::string bytes;
-    const char* kind;
-  };
-  const Case cases[] = {
-      {"", "an empty file"},
-      {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "a PNG image"},
-      {"<?xml version=\"1.0\"?>\n<map width=\"260\">", "a Tiled map"},
-      {"\xEF\xBB\xBF <tileset name=\"t\">", "a Tiled tileset"},
-      {"<svg/>", "an XML file"},
-      {"tarnbel-palette 1\n0 0 0\n", "a text file"},
-      {std::string("\x36\x00\x3A\x00", 4), "binary data"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
-    EXPECT_EQ(assets::describeContent({c.bytes.begin(), c.bytes.end()}), c.kind);
-  }
-}
-
 }  // namespace

@@ -205,12 +205,22 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        {"big.png: the sheet is 352 x 416 pixels, 22 x 26 = 572 tiles of 16 x 16; a level's sheet "
         "holds exactly 143 tiles of 16 x 16",
         "It holds 143 tiles of 32 x 32: scale it to 16 x 16 tiles"}},
-      {"a sheet of 32-pixel tiles that its tileset calls 16 x 16",
+      {"the tile sheet scaled to 32-pixel tiles under its tileset of 16 x 16",
+       [&] {
+         bigSheet("u/big.png");
+         assets::writeTextFile(dir.path() / "u/big.tsx", tilesetNaming("big.png"));
+         return packLevel(path("u/big.tsx"), path("u/world.tmx"));
+       },
+       1,
+       {"big.tsx: the tileset was made for a 176 x 208 image, but big.png is 352 x 416: its "
+        "tiles would be cut at the wrong places\n  hint: draw the sheet at its tileset's size"}},
+      {"a sheet of 32-pixel tiles that its tileset calls 16 x 16, its size not recorded",
        [&] {
          bigSheet("u/big.png");
          std::string text = tilesetNaming("big.png");
-         const std::string geometry = "tilecount=\"143\" columns=\"11\"";
-         text.erase(text.find(geometry), geometry.size());
+         for (const std::string geometry :
+              {"tilecount=\"143\" columns=\"11\"", "width=\"176\" height=\"208\""})
+           text.erase(text.find(geometry), geometry.size());
          assets::writeTextFile(dir.path() / "u/big.tsx", text);
          return packLevel(path("u/big.tsx"), path("u/world.tmx"));
        },

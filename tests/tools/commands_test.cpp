@@ -226,7 +226,9 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
        "broken.tmx: row 2 across the edge between room (0, 0) and room (13, 0): cell (12, 2) is "
        "floor but cell (13, 2) "
        "is wall"},
-      {"EDITOR-short.DAT", "level file is 1000 bytes, needs 94576"},
+      {"EDITOR-short.DAT",
+       "EDITOR-short.DAT: is 1000 bytes, shorter than the 94576 bytes of a level (palette, tiles "
+       "and map)\n"},
       {"SPRITE-bad.DAT", "SPRITE-bad.DAT: sprite 0: data runs past the end of the library"},
       {"missing.DAT", "missing.DAT: cannot open the file"},
       // Files that are something else are named for what they are.
@@ -351,12 +353,13 @@ TEST_F(AssetCommands, CorruptInputsGiveErrorsNamingTheFile) {
        "half.tmx: not well-formed XML"},
       {{"pack-level", path("nothing.tmx"), "-o", path("x")}, "nothing.tmx: cannot open the file"},
       {{"unpack-level", path("short.DAT"), "-o", path("u")},
-       "short.DAT: level file is 94575 bytes, needs 94576"},
+       "short.DAT: is 94575 bytes, shorter than the 94576 bytes of a level"},
       {{"unpack-sprites", path("junk.DAT"), "-o", path("u")},
        "junk.DAT: not a valid sprite library"},
-      {{"render-world", path("junk.DAT"), "-o", path("x.png")}, "junk.DAT: level file is 7 bytes"},
+      {{"render-world", path("junk.DAT"), "-o", path("x.png")},
+       "junk.DAT: is 7 bytes, shorter than"},
       {{"render-room", path("short.DAT"), "0", "0", "-o", path("x.png")},
-       "short.DAT: level file is 94575 bytes"},
+       "short.DAT: is 94575 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

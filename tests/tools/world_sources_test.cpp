@@ -331,6 +331,39 @@ TEST(ActorScripts, TheBuiltinScriptReadsWithItsTexts) {
   EXPECT_EQ(r.texts.back().text, "I'm to old for this job !");
 }
 
+TEST(ActorScripts, EachFaultAtItsCharacter) {
+  struct Case {
+    const char* script;
+    int character;        // 0: no issue
+    const char* message;  // a part of it
+    bool warning;
+  };
+  const Case cases[] = {
+      {"255-", 0, "", false},
+      {"256-", 3, "reaches 256 at character 3", false},
+      {"0300-", 4, "the number from character 2 reaches 300 at character 4", false},
+      {"99999999999999r", 3, "reaches 999 at character 3", false},  // told once
+      {"12", 1, "the number at character 1 ends the script with no companion", false},
+      {R"(r"ab)", 2, "the text opened at character 2 is never closed", false},
+      {R"("")", 0, "", false},
+      // The quote after a number is its companion, so the next one opens a text: closed here.
+      {R"(5"ab"")", 2, "the double quote at character 2 is the companion", true},
+      {R"("9999"5l)", 0, "", false},  // digits inside a text are text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const assets::ScriptReading r = assets::readScript(c.script);
+    if (c.character == 0) {
+      EXPECT_TRUE(r.issues.empty());
+      continue;
+    }
+    ASSERT_EQ(r.issues.size(), 1u);
+    EXPECT_EQ(r.issues[0].character, c.character);
+    EXPECT_NE(r.issues[0].message.find(c.message), std::string::npos) << r.issues[0].message;
+    EXPECT_EQ(r.issues[0].warning, c.warning);
+  }
+}
+
 TEST(ActorRoutes, TheBuiltinWizardWalksHisFirstPassFreelyOnTheDemoMap) {
   const assets::TiledMap map = assets::readTmx(assetsDir / "world.tmx");
   const std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
@@ -343,5 +376,85 @@ TEST(ActorRoutes, TheBuiltinWizardWalksHisFirstPassFreelyOnTheDemoMap) {
   EXPECT_EQ(later->pass, 2);
   EXPECT_EQ(later->character, 14);
 }
+
+}  // namespace
+
+namespace {
+
+// The example world of assets/worlds/lanterns, broken one way at a time as a builder might:
+// each variant is one edit of one of its sources, and check names that mistake alone.
+struct Breakage {
+  const char* mistake;
+  const char* file;  // world.tmx or world.song
+  const char* from;
+  const char* to;
+  const char* message;
+};
+
+class LanternsVariants : public ::testing::TestWithParam<Breakage> {};
+
+TEST_P(LanternsVariants, CheckTellsEachMistakeAlone) {
+  const Breakage& b = GetParam();
+  TempDir dir;
+  const fs::path world = assetsDir / "worlds/lanterns";
+  for (const fs::directory_entry& e : fs::directory_iterator(world))
+    fs::copy_file(e.path(), dir.path() / e.path().filename());
+  const std::vector<uint8_t> bytes = assets::readFileBytes(dir.path() / b.file);
+  std::string text(bytes.begin(), bytes.end());
+  const std::size_t at = text.find(b.from);
+  ASSERT_NE(at, std::string::npos) << b.from;
+  text.replace(at, std::string(b.from).size(), b.to);
+  assets::writeTextFile(dir.path() / b.file, text);
+  const ToolRun r = tool({"check", (dir.path() / "world.tmx").string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(b.message), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("world.tmx: 1 fault\n"), std::string::npos) << r.out << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LanternsVariants,
+    ::testing::Values(
+        Breakage{"a number over 255", "world.tmx", "value=\"20-&quot;Evening",
+                 "value=\"260-&quot;Evening",
+                 "line 242: actor 2 \"the harbourmaster\": script character 3: the number from "
+                 "character 1 reaches 260 at character 3, over 255"},
+        Breakage{"an unclosed text", "world.tmx", "&quot;Fresh bread!&quot;25-",
+                 "&quot;Fresh bread!25-",
+                 "actor 3 \"the baker\": script character 23: the text opened at character 23 is "
+                 "never closed"},
+        Breakage{"the hero on a lantern post", "world.tmx",
+                 "name=\"the lamplighter\" x=\"232\" y=\"88\"",
+                 "name=\"the lamplighter\" x=\"264\" y=\"40\"",
+                 "actor 1 \"the lamplighter\" starts at (48, 32) in room (13, 0) on a wall: cell "
+                 "(16, 2)"},
+        Breakage{"the cat outside the map", "world.tmx", "name=\"the cat\" x=\"440\"",
+                 "name=\"the cat\" x=\"4200\"",
+                 "object 4 \"the cat\": its point (4200, 24) lies outside the map"},
+        Breakage{"the child on the watchman", "world.tmx", "name=\"the child\" x=\"536\" y=\"120\"",
+                 "name=\"the child\" x=\"440\" y=\"24\"",
+                 "actor 6 \"the child\": starts in cell (27, 1), where actor 4 \"the cat\" starts "
+                 "too"},
+        Breakage{"a sprite block the library lacks", "world.tmx",
+                 "name=\"the stray dog\" x=\"520\" y=\"216\">\n   <properties>\n    <property "
+                 "name=\"type\" value=\"Actor\"/>\n    <property name=\"sprites\" type=\"int\" "
+                 "value=\"1\"/>",
+                 "name=\"the stray dog\" x=\"520\" y=\"216\">\n   <properties>\n    <property "
+                 "name=\"type\" value=\"Actor\"/>\n    <property name=\"sprites\" type=\"int\" "
+                 "value=\"20\"/>",
+                 "actor 9 \"the stray dog\": its sprites 20 to 31 are not all in the library, "
+                 "which holds 0 to 27"},
+        Breakage{"a text too wide for a label", "world.tmx", "...and so do I.",
+                 "...and so do I, and so does everyone who has ever lived by the sea.",
+                 "actor 8 \"the old sailor\": the text at script character 39"},
+        Breakage{
+            "a walk into the pond", "world.tmx", "&quot;&quot;1r20-1l40-", "&quot;&quot;3r20-3l40-",
+            "actor 5 \"the watchman\": its walk runs into a wall at script character 30 "
+            "(\"r\"), heading right from cell (30, 5) in room (26, 0): cell (31, 5) is a wall"},
+        Breakage{"a jump into another channel", "world.song", "  jump pad", "  jump bass",
+                 "world.song:43:8: jump outside its channel: label bass is in channel 1"},
+        Breakage{"a duration out of range", "world.song", "  h 60\n", "  h 600\n",
+                 "world.song:19:5: duration 600 is out of range"},
+        Breakage{"a channel without its end", "world.song", "  jump lead\n", "\n",
+                 "channel 0 reads past its end after its last byte"}));
 
 }  // namespace

@@ -239,6 +239,117 @@ test('a world builder\'s own EDITOR.DAT, picked on the page, is the world played
   await page.close();
 });
 
+test('a broken world dropped on the page is explained as on the desktop, its picture cleared', async () => {
+  // The sprite library given as the level, as a world builder mixes the two files up.
+  const world = path.join(scratch, 'broken');
+  fs.mkdirSync(world);
+  fs.copyFileSync(path.join(dataDir, 'SPRITELIB.DAT'), path.join(world, 'EDITOR.DAT'));
+  fs.copyFileSync(path.join(dataDir, 'SPRITELIB.DAT'), path.join(world, 'SPRITELIB.DAT'));
+  const desktop = spawnSync(tarnbelExe, ['--headless', '--frames', '3'], {cwd: world, encoding: 'utf8'});
+  assert.equal(desktop.status, 100, desktop.stderr);
+  const said = desktop.stderr.trim().split('\n').at(-1);
+  assert.match(said, /^tarnbel: EDITOR.DAT in the current folder is a sprite library/);
+
+  const {page, consoleLines, errors} = await openPage('');
+  await page.setInputFiles('#files', path.join(world, 'EDITOR.DAT'));
+  await page.waitForFunction(() => window.tarnbel.ended && window.tarnbel.exitCode === 100, null,
+                             {timeout: 15000});
+  const explained = said.replace('the current folder', 'the page\'s world');
+  assert.equal(await page.evaluate(() => window.tarnbel.explanation), explained);
+  assert.ok(consoleLines.includes(explained), consoleLines.join('\n'));
+  const status = await page.textContent('#status');
+  assert.ok(status.includes(explained.replace(/^tarnbel: /, '')), status);
+  // The console tells of a world that never started, not of one that played and ended.
+  const text = await page.textContent('#console');
+  assert.doesNotMatch(text, /Playing your/);
+  assert.match(text, /Your EDITOR.DAT could not be played/);
+  // No picture of the demo is left: every pixel is black.
+  const frame = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  let lit = 0;
+  for (let i = 0; i < frame.length; i += 4) lit += frame[i] | frame[i + 1] | frame[i + 2] ? 1 : 0;
+  assert.equal(lit, 0);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// The test level's EDITOR.DAT and the demo's SPRITELIB.DAT, each in a folder of its own, so
+// that each can be picked alone.
+function ownLevelAndDemoSprites(name) {
+  const level = path.join(scratch, name, 'level');
+  const sprites = path.join(scratch, name, 'sprites');
+  fs.mkdirSync(level, {recursive: true});
+  fs.mkdirSync(sprites, {recursive: true});
+  const made = spawnSync(path.join(nativeDir, 'tests/tarnbel-test-level'), [level], {encoding: 'utf8'});
+  assert.equal(made.status, 0, made.stderr);
+  fs.copyFileSync(path.join(dataDir, 'SPRITELIB.DAT'), path.join(sprites, 'SPRITELIB.DAT'));
+  return {level: path.join(level, 'EDITOR.DAT'), sprites: path.join(sprites, 'SPRITELIB.DAT')};
+}
+
+const pausedPlaying = (page, files) => page.waitForFunction(
+  (f) => window.tarnbel.paused &&
+         document.getElementById('console').textContent.includes('Playing your ' + f + '.'),
+  files, {timeout: 15000});
+
+test('a pick is a whole world: a file it does not hold is the demo\'s, whatever came before', async () => {
+  const files = ownLevelAndDemoSprites('whole');
+  const {page, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const demo = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  await page.setInputFiles('#files', files.level);
+  await pausedPlaying(page, 'EDITOR.DAT');
+  const own = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  assert.ok(differingPixels(own, demo) > 0, 'the level picked is not played');
+  // The sprites alone: the level is the demo's again, not the one picked before.
+  await page.setInputFiles('#files', files.sprites);
+  await pausedPlaying(page, 'SPRITELIB.DAT');
+  const again = await canvasFrame(page);
+  assert.equal(again.frame, 5);
+  assert.equal(differingPixels(Buffer.from(again.rgba, 'base64'), demo), 0);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('after a world that fails, the page offers the demo, and plays it', async () => {
+  const world = path.join(scratch, 'fails');
+  fs.mkdirSync(world);
+  fs.copyFileSync(path.join(dataDir, 'SPRITELIB.DAT'), path.join(world, 'EDITOR.DAT'));
+  const {page, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const demo = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  await page.setInputFiles('#files', path.join(world, 'EDITOR.DAT'));
+  await page.waitForFunction(() => window.tarnbel.ended && window.tarnbel.exitCode === 100, null,
+                             {timeout: 15000});
+  assert.equal(await page.textContent('#restart'), 'Play the demo');
+  await page.click('#restart');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const played = await canvasFrame(page);
+  assert.equal(played.frame, 5);
+  assert.equal(differingPixels(Buffer.from(played.rgba, 'base64'), demo), 0);
+  assert.equal(await page.evaluate(() => window.tarnbel.explanation), null);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('two picks in quick succession play one game at a time, the last one picked', async () => {
+  const files = ownLevelAndDemoSprites('quick');
+  const {page, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const demo = Buffer.from((await canvasFrame(page)).rgba, 'base64');
+  // Both picks' handlers run at once: neither waits for the other's game.
+  await Promise.all([page.setInputFiles('#files', files.level),
+                     page.setInputFiles('#files', files.sprites)]);
+  await pausedPlaying(page, 'SPRITELIB.DAT');
+  await new Promise((resolve) => setTimeout(resolve, 500));  // any second game would be up
+  const games = await page.evaluate(() => window.tarnbel.games);
+  assert.equal(games.mostAtOnce, 1, JSON.stringify(games));
+  assert.equal(games.inPlay, 1, JSON.stringify(games));
+  const shown = await canvasFrame(page);
+  assert.equal(shown.frame, 5);
+  assert.equal(differingPixels(Buffer.from(shown.rgba, 'base64'), demo), 0);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 // A world file of two actors and no music, as docs/world-file.md lays it out: the hero, with a
 // line of its own, in the demo's start room, and the boomerang.
 function twoActorWorld(speech) {

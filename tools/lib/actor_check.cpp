@@ -68,8 +68,12 @@ ScriptReading readScript(const std::string& script) {
       int value = 0;
       bool over = false;
       while (pos <= n && actors::isScriptDigit(static_cast<uint8_t>(at(pos)))) {
+        if (over) {  // told once, at the digit that passed 255
+          ++pos;
+          continue;
+        }
         value = value * 10 + (at(pos) - '0');
-        if (value > 255 && !over) {
+        if (value > 255) {
           r.issues.push_back({pos,
                               "the number from character " + std::to_string(first) + " reaches " +
                                   std::to_string(value) + " at character " + std::to_string(pos) +

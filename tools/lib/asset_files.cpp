@@ -51,6 +51,15 @@ std::vector<uint8_t> readFileBytes(const fs::path& path, std::size_t limitBytes)
 
 void writeFileAtomically(const fs::path& named,
                          const std::function<void(const fs::path& temp)>& write) {
+  // Said plainly: the temporary's failed create would only say that no file could be made.
+  const fs::path folder = named.parent_path().empty() ? fs::path(".") : named.parent_path();
+  std::error_code ec;
+  if (!fs::exists(folder, ec))
+    throw AssetError(named.string() + ": cannot create the file: the folder " + folder.string() +
+                     " does not exist (create it first, or write the file elsewhere)");
+  if (!fs::is_directory(folder, ec))
+    throw AssetError(named.string() + ": cannot create the file: " + folder.string() +
+                     " is not a folder");
   try {
     files::replaceFile(named, write);
   } catch (const files::OutputError& e) {
@@ -103,27 +112,6 @@ void refuseOverwritingInputs(const fs::path& output, const std::vector<fs::path>
       throw AssetError(output.string() + ": is also an input (" + input.string() +
                        "); write the output to another file");
   }
-}
-
-std::string describeContent(const std::vector<uint8_t>& bytes) {
-  if (bytes.empty()) return "an empty file";
-  static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return "a PNG image";
-  const std::string head(bytes.begin(),
-                         bytes.begin() + std::min<std::ptrdiff_t>(std::ssize(bytes), 512));
-  std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-  if (start != std::string::npos && head[start] == '<') {
-    if (head.find("<map") != std::string::npos) return "a Tiled map";
-    if (head.find("<tileset") != std::string::npos) return "a Tiled tileset";
-    return "an XML file";
-  }
-  bool text = true;
-  for (uint8_t b : bytes)
-    if (b < 0x09 || (b > 0x0D && b < 0x20) || b == 0x7F) {
-      text = false;
-      break;
-    }
-  return text ? "a text file" : "binary data";
 }
 
 }  // namespace assets

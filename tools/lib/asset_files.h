@@ -50,9 +50,4 @@ void writePngFile(const std::filesystem::path& path, const image::IndexedImage& 
 void refuseOverwritingInputs(const std::filesystem::path& output,
                              const std::vector<std::filesystem::path>& inputs);
 
-// What a file's bytes look like, for messages about a file that is not what was expected:
-// "an empty file", "a PNG image", "a Tiled map", "a Tiled tileset", "an XML file", "a text
-// file" or "binary data".
-std::string describeContent(const std::vector<uint8_t>& bytes);
-
 }  // namespace assets

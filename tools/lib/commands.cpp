@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "graphics/builtin_palette.h"
+#include "graphics/file_look.h"
 #include "image/png.h"
 #include "lib/asset_files.h"
 #include "lib/level_data.h"
@@ -122,8 +123,44 @@ std::string missingSprites(std::size_t count) {
          ", but the game draws 1 to 27; these will not show: " + missing;
 }
 
-LevelData readLevel(const fs::path& path) {
-  return parseLevelFile(readFileBytes(path), path.string());
+// The level file at `path`, refused when it is another kind of file or too short; a longer
+// file is read as the game reads it, its first 94576 bytes, with a warning on `err`.
+// Throws for a sheet without transparency (RGB, or RGBA all opaque) holding pixels of entry
+// 0's colour: taken as transparent, every one of them would vanish, and in the built-in palette
+// that colour is the black of the figures' outlines and eyes.
+void refuseLosingColourZero(const image::ColourImage& sheet, const ColourTarget& target,
+                            const std::string& name) {
+  const image::Rgb zero = image::widenPalette(target.dac.data())[0];
+  const auto lost = std::count_if(
+      sheet.pixels.begin(), sheet.pixels.end(),
+      [&](const image::Rgba& p) { return p.r == zero.r && p.g == zero.g && p.b == zero.b; });
+  if (lost == 0) return;
+  throw AssetError(
+      name + ": the sheet has no transparent pixels (no alpha 0, no palette), so its " +
+      std::to_string(lost) + " pixels of entry 0's colour (" + std::to_string(zero.r) + ", " +
+      std::to_string(zero.g) + ", " + std::to_string(zero.b) +
+      ") would all be taken as transparent, and the outlines and eyes drawn in it lost\n  hint: "
+      "save the sheet indexed with its transparent entry, or as RGBA with the background at "
+      "alpha 0; --transparent 0 packs it so anyway");
+}
+
+LevelData readLevel(const fs::path& path, std::ostream& err) {
+  const std::vector<uint8_t> bytes = readFileBytes(path);
+  if (const std::optional<std::string> fault = graphics::levelFileFault(bytes)) {
+    if (bytes.size() <= static_cast<std::size_t>(graphics::levelFileBytes) ||
+        graphics::describeContent(bytes) != "binary data")
+      throw AssetError(path.string() + ": " + *fault);
+    err << path.string() << ": warning: " << *fault << "\n";
+  }
+  return parseLevelFile(bytes, path.string());
+}
+
+// The warning for a level whose palette block is not the built-in palette, or "".
+std::string paletteWarning(const ColourTarget& target) {
+  if (std::equal(target.dac.begin(), target.dac.end(), graphics::builtinPalette.begin())) return "";
+  return target.name +
+         " is not the built-in palette, which the game sets at start-up and shows every frame "
+         "in: the tiles will not show in the sheet's colours";
 }
 
 int parseInt(const std::string& s, const char* what) {
@@ -168,10 +205,8 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   level.tiles = tileEntries(tileGraphics, target, &moved);
   reportMoved(moved, tileGraphics.imageName, target, err);
   std::copy(target.dac.begin(), target.dac.end(), level.palette.begin());
-  if (!std::equal(target.dac.begin(), target.dac.end(), graphics::builtinPalette.begin()))
-    err << outPath << ": warning: " << target.name
-        << " is not the built-in palette, which the game sets at start-up and shows every frame "
-           "in: the tiles will not show in the sheet's colours\n";
+  if (const std::string warning = paletteWarning(target); !warning.empty())
+    err << outPath << ": warning: " << warning << "\n";
 
   // Every check of `check` first: a world that the game would show broken is not written.
   const MapWorld world = checkMapWorld(mapPath, map);
@@ -224,7 +259,7 @@ int packSprites(const Arguments& a, std::ostream& out, std::ostream& err) {
     inputs.push_back(file);
   } else if (a.options.count("--level")) {
     const fs::path file = a.options.at("--level");
-    target.dac = readLevel(file).palette;
+    target.dac = readLevel(file, err).palette;
     target.name = "the palette of " + file.string();
     inputs.push_back(file);
   }
@@ -241,6 +276,7 @@ int packSprites(const Arguments& a, std::ostream& out, std::ostream& err) {
     const bool alpha = std::any_of(sheet.pixels.begin(), sheet.pixels.end(),
                                    [](const image::Rgba& p) { return p.a == 0; });
     transparent = alpha ? -1 : 0;
+    if (!alpha) refuseLosingColourZero(sheet, target, a.positional[0]);
   }
   MappingSummary moved;
   const std::vector<SpriteCell> sprites =
@@ -263,7 +299,7 @@ int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty() || a.positional.size() > 2)
     throw UsageError("unpack-level takes EDITOR.DAT [WORLD.DAT]");
   const fs::path dir = output(a);
-  const LevelData level = readLevel(a.positional[0]);
+  const LevelData level = readLevel(a.positional[0], err);
   // Without a world file the world is the built-in one, and its sources are written as such.
   driver::WorldFile world = driver::builtinWorld();
   if (a.positional.size() == 2) {
@@ -312,10 +348,18 @@ int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The sprite library at `path`, refused when it is plainly another kind of file.
+DecodedLibrary readSprites(const fs::path& path) {
+  const std::vector<uint8_t> bytes = readFileBytes(path);
+  if (const std::optional<std::string> fault = graphics::spriteFileFault(bytes))
+    throw AssetError(path.string() + ": " + *fault);
+  return decodeSpriteLibrary(bytes);
+}
+
 int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 1) throw UsageError("unpack-sprites takes one SPRITELIB.DAT");
   const fs::path dir = output(a);
-  const DecodedLibrary library = decodeSpriteLibrary(readFileBytes(a.positional[0]));
+  const DecodedLibrary library = readSprites(a.positional[0]);
   refuseOverwritingInputs(dir / "sprites.png", {a.positional[0]});
   if (!library.faults.empty())
     throw AssetError(a.positional[0] + ": not a valid sprite library: " + library.faults.front());
@@ -364,38 +408,17 @@ const char* kindName(FileKind kind) {
   return "a data file";
 }
 
-// When the bytes are plainly something else (a PNG, a Tiled file, text, nothing), what they
-// are and what to do; "" when they may be what `kind` expects.
+// When the bytes are not what `kind` expects (a PNG, a Tiled file, text, nothing, or a level
+// file of the wrong size), what they are and what to do; "" when they may be.
 std::string notWhatItShouldBe(FileKind kind, const std::vector<uint8_t>& bytes) {
-  const std::string content = describeContent(bytes);
   if (kind == FileKind::map) {
+    const std::string content = graphics::describeContent(bytes);
     if (content == "a Tiled map") return "";
     return "is " + content + ", not " + kindName(kind) + " (a .tmx file saved by Tiled)";
   }
-  if (content == "binary data") return "";
-  // A sprite library always holds zero bytes (its end marks), so it is never text; a level of
-  // full size whose bytes all happen to be printable is judged by its checks instead.
-  if (content == "a text file" && kind == FileKind::level &&
-      bytes.size() >= static_cast<std::size_t>(graphics::levelFileBytes))
-    return "";
-  std::string what = "is " + content;
-  if (content == "a PNG image" && bytes.size() >= 24) {
-    auto be32 = [&](std::size_t at) {
-      return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
-             static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-    };
-    what += " (" + std::to_string(be32(16)) + " x " + std::to_string(be32(20)) + " pixels)";
-  }
-  what += ", not " + std::string(kindName(kind));
-  if (content == "a PNG image")
-    what += kind == FileKind::sprites
-                ? "; to make a library of a sprite sheet: tarnbel-assets pack-sprites SHEET.png "
-                  "-o SPRITELIB.DAT"
-                : "; to make a level of a tile sheet and a map: tarnbel-assets pack-level "
-                  "TILES.png WORLD.tmx -o EDITOR.DAT";
-  else if (content == "a Tiled map")
-    what += "; to make a level of it: tarnbel-assets pack-level WORLD.tmx -o EDITOR.DAT";
-  return what;
+  const std::optional<std::string> fault =
+      kind == FileKind::level ? graphics::levelFileFault(bytes) : graphics::spriteFileFault(bytes);
+  return fault.value_or("");
 }
 
 int check(const Arguments& a, std::ostream& out, std::ostream& err) {
@@ -409,7 +432,11 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
       const FileKind kind = kindOf(file, bytes.size());
       what = kindName(kind);
       if (const std::string wrong = notWhatItShouldBe(kind, bytes); !wrong.empty()) {
-        report.add(FaultKind::notThisKindOfFile, wrong);
+        // Binary data of the wrong size is a level file cut short or written twice over.
+        report.add(kind == FileKind::level && graphics::describeContent(bytes) == "binary data"
+                       ? FaultKind::levelFileSize
+                       : FaultKind::notThisKindOfFile,
+                   wrong);
       } else if (kind == FileKind::map) {
         const TiledMap map = readTmx(file);
         report = checkMapWorld(file, map).report;
@@ -423,6 +450,9 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
           } catch (const AssetError& e) {
             report.add(FaultKind::palette, std::string("its palette: ") + e.what());
           }
+          if (target)
+            if (const std::string warning = paletteWarning(*target); !warning.empty())
+              report.warn(warning);
           try {
             if (target) tileEntries(tiles, *target);
           } catch (const AssetError& e) {
@@ -472,15 +502,15 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
   return failed > 0 ? 1 : 0;
 }
 
-int renderWorldCommand(const Arguments& a, std::ostream& out, std::ostream&) {
+int renderWorldCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 1) throw UsageError("render-world takes one EDITOR.DAT");
   refuseOverwritingInputs(output(a), {a.positional[0]});
-  writePngFile(output(a), renderWorld(readLevel(a.positional[0])));
+  writePngFile(output(a), renderWorld(readLevel(a.positional[0], err)));
   out << output(a) << ": 4160 x 3520 picture of the world written\n";
   return 0;
 }
 
-int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream&) {
+int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 3) throw UsageError("render-room takes EDITOR.DAT COL ROW");
   refuseOverwritingInputs(output(a), {a.positional[0]});
   const int col = parseInt(a.positional[1], "COL"), row = parseInt(a.positional[2], "ROW");
@@ -490,7 +520,7 @@ int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream&) {
     throw UsageError(
         "a room is named by its top-left map cell: COL a multiple of 13 up to 247, ROW a multiple "
         "of 11 up to 209");
-  writePngFile(output(a), renderRoom(readLevel(a.positional[0]), col, row));
+  writePngFile(output(a), renderRoom(readLevel(a.positional[0], err), col, row));
   out << output(a) << ": room (" << col << ", " << row << ") written\n";
   return 0;
 }
@@ -500,7 +530,7 @@ int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream&) {
 int renderSpriteCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 2) throw UsageError("render-sprite takes SPRITELIB.DAT N");
   refuseOverwritingInputs(output(a), {a.positional[0]});
-  const DecodedLibrary lib = decodeSpriteLibrary(readFileBytes(a.positional[0]));
+  const DecodedLibrary lib = readSprites(a.positional[0]);
   const int n = parseInt(a.positional[1], "N");
   if (n < 0 || n >= static_cast<int>(lib.sprites.size()))
     throw AssetError(a.positional[0] + ": holds sprites 0 to " +
@@ -591,8 +621,9 @@ const std::vector<Command>& commands() {
        "colour not in it is refused as for pack-level, or moved with --nearest.\n"
        "In an indexed sheet the transparent colour is\n"
        "--transparent N, else the PNG's transparent entry, else 0; in an RGB or RGBA sheet\n"
-       "pixels of alpha 0 are, and those of palette entry --transparent N (entry 0 when the\n"
-       "sheet has no alpha 0 and no --transparent).\n"
+       "pixels of alpha 0 are, and those of palette entry --transparent N. A sheet with no\n"
+       "transparency at all (RGB, or every pixel opaque) whose pixels include entry 0's colour\n"
+       "is refused without --transparent: that colour is the black of the figures' outlines.\n"
        "Trailing blank cells are not packed. Warns when the game's sprites 1 to 27 are not all "
        "there.",
        {"-o", "--transparent", "--palette", "--level"},

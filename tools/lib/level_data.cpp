@@ -3,15 +3,14 @@
 
 #include <algorithm>
 
+#include "graphics/file_look.h"
 #include "lib/asset_files.h"
 
 namespace assets {
 
 LevelData parseLevelFile(const std::vector<uint8_t>& bytes, const std::string& name) {
   if (bytes.size() < static_cast<std::size_t>(graphics::levelFileBytes))
-    throw AssetError(name + ": level file is " + std::to_string(bytes.size()) + " bytes, needs " +
-                     std::to_string(graphics::levelFileBytes) +
-                     " (768 palette + 36608 tiles + 57200 map)");
+    throw AssetError(name + ": " + graphics::levelFileFault(bytes).value_or("is too short"));
   LevelData level;
   auto at = bytes.begin();
   std::copy_n(at, paletteBytes, level.palette.begin());

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "graphics/file_look.h"
 #include "graphics/level.h"
 #include "lib/asset_files.h"
 
@@ -26,7 +27,7 @@ pugi::xml_document loadXml(const std::filesystem::path& path) {
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
   if (!parsed) {
-    const std::string kind = describeContent(bytes);
+    const std::string kind = graphics::describeContent(bytes);
     if (kind != "a Tiled map" && kind != "a Tiled tileset" && kind != "an XML file" &&
         kind != "a text file")
       fail(path, "is " + kind + ", not a Tiled file (XML)");
@@ -65,6 +66,8 @@ TilesetInfo tilesetFromNode(const std::filesystem::path& file, const pugi::xml_n
     fail(file, "the tileset has no <image> (collections of single images are not supported)");
   const std::string source = img.attribute("source").value();
   if (source.empty()) fail(file, "the tileset's <image> has no source");
+  info.imageWidth = intAttribute(file, img, "width", 0);
+  info.imageHeight = intAttribute(file, img, "height", 0);
   info.image = file.parent_path() / source;
   return info;
 }
@@ -250,6 +253,17 @@ TileGraphics loadTileset(const TilesetInfo& info) {
     throw AssetError(e.what());
   }
   const image::ColourImage& sheet = out.sheet;
+  // Tiled records the image's size; a sheet scaled since would have its tiles cut at the
+  // old places, every one of them the wrong picture.
+  if ((info.imageWidth > 0 && static_cast<uint32_t>(info.imageWidth) != sheet.width) ||
+      (info.imageHeight > 0 && static_cast<uint32_t>(info.imageHeight) != sheet.height))
+    fail(described, "the tileset was made for a " + std::to_string(info.imageWidth) + " x " +
+                        std::to_string(info.imageHeight) + " image, but " +
+                        info.image.filename().string() + " is " + std::to_string(sheet.width) +
+                        " x " + std::to_string(sheet.height) +
+                        ": its tiles would be cut at the wrong places\n  hint: draw the sheet "
+                        "at its tileset's size (tiles of 16 x 16), or open the tileset in Tiled "
+                        "and set its image again");
   if (info.source.empty()) {
     const std::string fault = bareSheetFault(sheet.width, sheet.height);
     if (!fault.empty()) fail(info.image, fault);
@@ -337,7 +351,10 @@ TiledMap readTmx(const std::filesystem::path& path) {
   const std::string orientation = map.attribute("orientation").value();
   if (!orientation.empty() && orientation != "orthogonal")
     fail(path, "the map is " + orientation + ", Tarnbel's maps are orthogonal");
-  if (map.attribute("infinite").as_int(0) != 0) fail(path, "infinite maps are not supported");
+  if (map.attribute("infinite").as_int(0) != 0)
+    fail(path,
+         "infinite maps are not supported\n  hint: in Tiled, untick Infinite in the map's "
+         "properties, then set the map size to 260 x 220 (Map > Resize Map)");
   TiledMap out;
   out.width = intAttribute(path, map, "width", std::nullopt);
   out.height = intAttribute(path, map, "height", std::nullopt);
@@ -353,8 +370,10 @@ TiledMap readTmx(const std::filesystem::path& path) {
                    ", Tarnbel's are 16 x 16");
 
   auto tilesets = map.children("tileset");
-  if (std::distance(tilesets.begin(), tilesets.end()) != 1)
-    fail(path, "the map needs exactly one tileset");
+  if (const auto n = std::distance(tilesets.begin(), tilesets.end()); n != 1)
+    fail(path, "the map needs exactly one tileset, it has " + std::to_string(n) +
+                   "\n  hint: draw the whole map with the one 143-tile tileset and remove the "
+                   "others from the map (Map > Remove Tileset)");
   const pugi::xml_node ts = *tilesets.begin();
   const int firstGid = intAttribute(path, ts, "firstgid", std::nullopt);
   if (firstGid < 1) fail(path, "the tileset's firstgid must be 1 or more");
@@ -374,8 +393,10 @@ TiledMap readTmx(const std::filesystem::path& path) {
       out.palette = path.parent_path() / p.attribute("value").value();
 
   auto layers = map.children("layer");
-  if (std::distance(layers.begin(), layers.end()) != 1)
-    fail(path, "the map needs exactly one tile layer");
+  if (const auto n = std::distance(layers.begin(), layers.end()); n != 1)
+    fail(path, "the map needs exactly one tile layer, it has " + std::to_string(n) +
+                   "\n  hint: merge the tile layers into one (Layer > Merge Layer Down) or "
+                   "remove the extra ones");
   const pugi::xml_node layer = *layers.begin();
   const pugi::xml_node data = layer.child("data");
   if (!data) fail(path, "the tile layer has no <data>");

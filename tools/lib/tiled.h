@@ -22,6 +22,8 @@ struct TilesetInfo {
   int columns = 0;    // 0: as many as fit across
   int margin = 0;
   int spacing = 0;
+  int imageWidth = 0;  // the image's size as the tileset records it; 0 when it does not
+  int imageHeight = 0;
 };
 
 // The most pixels a tile sheet may have: 2048 x 2048, room for 16384 tiles of 16 x 16 where a

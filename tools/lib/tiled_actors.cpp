@@ -49,6 +49,15 @@ std::string xmlEscape(const std::string& s) {
   return out;
 }
 
+// A coordinate as the map gives it, whole where it is whole.
+std::string pointText(double v) {
+  if (std::isfinite(v) && std::abs(v) < 1e9 && v == std::floor(v))
+    return std::to_string(static_cast<long>(v));
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
 }  // namespace
 
 TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
@@ -208,10 +217,10 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
     // The cell under the point is the start.
     const double col = std::floor(t.x / actors::boxPixels),
                  row = std::floor(t.y / actors::boxPixels);
-    if (col < 0 || row < 0 || col >= graphics::mapColumns || row >= graphics::mapRows) {
+    // Written so that a point at no number (nan) is outside too.
+    if (!(col >= 0 && row >= 0 && col < graphics::mapColumns && row < graphics::mapRows)) {
       report.add(FaultKind::actorOnWall,
-                 who + ": its point (" + std::to_string(static_cast<long>(t.x)) + ", " +
-                     std::to_string(static_cast<long>(t.y)) +
+                 who + ": its point (" + pointText(t.x) + ", " + pointText(t.y) +
                      ") lies outside the map; put it on a cell of the 260 x 220 map");
       continue;
     }

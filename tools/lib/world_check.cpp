@@ -92,6 +92,8 @@ const char* faultHint(FaultKind kind) {
     case FaultKind::notThisKindOfFile:
       return "give check a world map (.tmx), a level file (EDITOR.DAT) or a sprite library "
              "(SPRITELIB.DAT)";
+    case FaultKind::levelFileSize:
+      return "a level file is exactly 94576 bytes: pack it again with tarnbel-assets pack-level";
   }
   return "";
 }

@@ -33,6 +33,7 @@ enum class FaultKind {
   palette,
   damagedSprites,
   notThisKindOfFile,
+  levelFileSize,
   actorLayer,
   actorScript,
   actorsShareCell,

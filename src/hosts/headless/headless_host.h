@@ -3,6 +3,7 @@
 // the bit.
 #pragma once
 
+#include "hosts/common/input/key_feed.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
 #include "platform/host.h"
@@ -14,17 +15,19 @@ class HeadlessHost : public platform::Host {
   HeadlessHost() = default;
   // `quit`, when given, must outlive the host: once it is raised the host presses Escape at
   // the next tick.
-  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr)
-      : joystickAttached_(replay.joystickPresent), replay_(std::move(replay)), quit_(quit) {}
+  // With `endTick` not 0, Escape is pressed at that tick, as the player would.
+  explicit HeadlessHost(Recording replay, const QuitSignals* quit = nullptr, uint32_t endTick = 0)
+      : joystickAttached_(replay.joystickPresent),
+        replay_(std::move(replay)),
+        quit_(quit),
+        endTick_(endTick) {}
 
   // Virtual time jumps straight to the tick.
   void waitForTick(const platform::Machine& /*machine*/, uint64_t /*dueClocks*/) override {}
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override {
     replay_.take(tick, events);
-    if (quit_ && quit_->raised() && !quitSent_) {
-      events.push_back({.kind = platform::InputEvent::Kind::key, .byte = quitKeyByte});
-      quitSent_ = true;
-    }
+    if ((quit_ && quit_->raised()) || (endTick_ != 0 && tick >= endTick_)) keys_.requestQuit();
+    keys_.collectQuit(events);
   }
   // The recording's "joystick present" line attaches a stick.
   bool joystickAttached() const override { return joystickAttached_; }
@@ -35,7 +38,8 @@ class HeadlessHost : public platform::Host {
   bool joystickAttached_ = false;
   InputTimeline replay_;
   const QuitSignals* quit_ = nullptr;
-  bool quitSent_ = false;
+  uint32_t endTick_ = 0;
+  KeyFeed keys_;  // only its Escape: the keys come from the recording
 };
 
 }  // namespace hosts

@@ -8,8 +8,11 @@
 namespace hosts {
 
 // SDL's scancodes are the keys' USB HID usages, by which the table knows them.
+inline std::size_t keyIndexOf(SDL_Scancode scancode) {
+  return keyIndexOfUsage(static_cast<uint16_t>(scancode));
+}
 inline KeyBytes setOneBytes(SDL_Scancode scancode, bool pressed) {
-  return setOneBytes(keyIndexOfUsage(static_cast<uint16_t>(scancode)), pressed);
+  return setOneBytes(keyIndexOf(scancode), pressed);
 }
 
 }  // namespace hosts

@@ -5,10 +5,17 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#ifdef __linux__
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "hosts/common/time/machine_time.h"
 
@@ -101,7 +108,23 @@ void SdlAudio::stop() {
   if (device_) SDL_PauseAudioDevice(device_, 1);
 }
 
+double SdlAudio::audioThreadCpuSeconds() const {
+#ifdef __linux__
+  const long thread = audioThread_.load(std::memory_order_relaxed);
+  if (thread == 0) return -1;
+  // The first field is the thread's time on a CPU, in nanoseconds.
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+  uint64_t ns = 0;
+  if (stat >> ns) return static_cast<double>(ns) / 1e9;
+#endif
+  return -1;
+}
+
 void SdlAudio::fill(int16_t* out, std::size_t count) {
+#ifdef __linux__
+  if (audioThread_.load(std::memory_order_relaxed) == 0)
+    audioThread_.store(static_cast<long>(syscall(SYS_gettid)), std::memory_order_relaxed);
+#endif
   resampler_->fill(out, count);
   if (volumePercent_ == 100) return;
   for (std::size_t i = 0; i < count; ++i)

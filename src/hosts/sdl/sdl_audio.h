@@ -2,6 +2,7 @@
 // fixed latency behind machine time, resampled to the device's rate by soxr.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,9 @@ class SdlAudio {
   int deviceRateHz() const { return deviceRateHz_; }
   int deviceBufferSamples() const { return deviceBufferSamples_; }
   uint32_t chipRateHz() const { return renderer_->sampleRateHz(); }
+  // The CPU time SDL's audio thread has used so far, in seconds, where the system tells it
+  // per thread (Linux); negative where it does not, or before the first callback.
+  double audioThreadCpuSeconds() const;
   const OplStream& stream() const { return *stream_; }
 
   // Audio thread: the callback's work, public for SDL's C callback.
@@ -59,6 +63,7 @@ class SdlAudio {
   int deviceRateHz_ = 0;
   int deviceBufferSamples_ = 0;
   std::unique_ptr<Resampler> resampler_;
+  std::atomic<long> audioThread_{0};  // the system's id of the callback's thread, once known
 };
 
 }  // namespace hosts

@@ -8,38 +8,27 @@
 #include <iostream>
 #include <thread>
 
+#include "hosts/common/time/machine_time.h"
 #include "hosts/sdl/display_connection.h"
 #include "platform/machine.h"
-#include "platform/pit.h"
 
 namespace hosts {
 namespace {
 
-// Beyond this a wait that comes back late (the process was stopped, the desktop stalled)
-// starts the clock again from now: the missed ticks are lost, as a PC's interrupt controller
-// would lose them, instead of being taken in a burst. Ordinary lateness is kept, so the tick
-// rate does not drift.
-constexpr std::chrono::milliseconds maxLateness{100};
-
 // The longest the host sleeps past a tick's due time to take it with the next frame's (50 ms
 // of machine time): well inside maxLateness, so that a burst is never taken for a stall, no
 // longer than a frame of a slow game, and within what the sound's latency leaves for it.
-constexpr uint64_t maxBurstClocks = platform::Pit::inputClockHz / 20;
+constexpr uint64_t maxBurstClocks = pitClockHz / 20;
 constexpr std::chrono::milliseconds pollInterval{1};
 
 // Set once, on the main flow, by a host's destructor.
 bool leftOpen = false;
 
-std::chrono::nanoseconds clocksToDuration(uint64_t clocks) {
-  const uint64_t hz = platform::Pit::inputClockHz;
-  return std::chrono::nanoseconds((clocks / hz) * 1'000'000'000ull +
-                                  (clocks % hz) * 1'000'000'000ull / hz);
-}
-
-uint64_t durationToClocks(std::chrono::nanoseconds d) {
-  const uint64_t ns = static_cast<uint64_t>(std::max<int64_t>(d.count(), 0));
-  return (ns / 1'000'000'000ull) * platform::Pit::inputClockHz +
-         (ns % 1'000'000'000ull) * platform::Pit::inputClockHz / 1'000'000'000ull;
+// Host time for the tick clock: nanoseconds on the monotonic clock.
+int64_t nowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -66,13 +55,16 @@ SdlHost::~SdlHost() {
                 << audio_->deviceBufferSamples() << "-sample buffer, " << s.samplesRendered()
                 << " samples rendered, " << s.lateWrites() << " writes late for their sample, "
                 << s.mergedWrites() << " merged while the queue was full, "
-                << s.driftCorrectionClocks() * 1000 / platform::Pit::inputClockHz
+                << s.driftCorrectionClocks() * 1000 / pitClockHz
                 << " ms moved for the audio device's clock, closest write "
                 << (s.closestLeadSamples() == INT64_MAX
                         ? std::string("none")
                         : std::to_string(s.closestLeadSamples() * 1000 / audio_->chipRateHz()) +
                               " ms")
-                << " ahead of its sample\n";
+                << " ahead of its sample";
+      if (const double cpu = audio_->audioThreadCpuSeconds(); cpu >= 0)
+        std::cerr << ", audio thread " << static_cast<long>(cpu * 1e6) << " us of CPU";
+      std::cerr << "\n";
     }
   }
   // Neither a stalled sound device nor a lost display may hold the exit: SDL's shutdown would
@@ -95,7 +87,7 @@ bool devicesLeftOpen() {
 void SdlHost::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      quitRequested_ = true;
+      input_->requestQuit();
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseHeldKeys();
@@ -130,29 +122,20 @@ void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& eve
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
   }
-  if (quit_ && quit_->raised()) quitRequested_ = true;
+  if (quit_ && quit_->raised()) input_->requestQuit();
   // A lost display is the window's close: the game ends its own way and its outputs are kept.
-  if (displayConnectionLost() && !quitRequested_) {
+  if (displayConnectionLost() && !displayLost_) {
     std::cerr << "tarnbel: the connection to the display was lost; the game ends as if its "
                  "window were closed\n";
-    quitRequested_ = true;
+    displayLost_ = true;
+    input_->requestQuit();
   }
   input_->collect(tick, events);
-  if (quitRequested_ && !quitSent_) {
-    // Closing the window or a signal: Escape, so that the game ends its own way.
-    events.push_back({.kind = platform::InputEvent::Kind::key, .byte = quitKeyByte});
-    quitSent_ = true;
-  }
-}
-
-SdlHost::Clock::time_point SdlHost::dueTime(uint64_t clocks) const {
-  return origin_ + clocksToDuration(clocks);
 }
 
 void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) {
-  if (!started_) {
-    started_ = true;
-    origin_ = Clock::now() - clocksToDuration(machine.nowClocks());
+  if (!clock_.started()) {
+    clock_.start(nowNs(), machine.nowClocks());
     if (audio_) audio_->start();
   }
   if (window_->present(machine.vga())) cadence_.changedAfter(machine.ticks());
@@ -160,18 +143,18 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
     audio_->pump();
     audio_->keepLatency(machine.nowClocks());
   }
-  const Clock::time_point due = dueTime(dueClocks);
-  const Clock::time_point now = Clock::now();
-  if (now > due + maxLateness) {
-    origin_ += now - due;
-    if (audio_) audio_->skip(durationToClocks(now - due));
+  const uint64_t skippedBefore = clock_.skippedClocks();
+  clock_.dueNs(dueClocks, nowNs());
+  if (clock_.skippedClocks() != skippedBefore) {
+    if (audio_) audio_->skip(clock_.skippedClocks() - skippedBefore);
     return;
   }
   // A plain sleep: the host's events are taken once a tick in collectInput, which is as soon
   // as they can matter to the machine. Waiting on SDL's event queue instead costs several
   // times the wake-ups, and with a joystick open SDL polls it every millisecond. A tick
   // whose due time a burst has passed returns at once.
-  std::this_thread::sleep_until(dueTime(wakeClocks(machine, dueClocks)));
+  std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+      std::chrono::nanoseconds(clock_.timeOf(wakeClocks(machine, dueClocks)))));
 }
 
 uint64_t SdlHost::wakeClocks(const platform::Machine& machine, uint64_t dueClocks) const {

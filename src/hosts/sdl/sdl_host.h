@@ -12,6 +12,7 @@
 #include "hosts/common/input/recording.h"
 #include "hosts/common/picture/frame_cadence.h"
 #include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/time/tick_clock.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
 #include "hosts/sdl/sdl_window.h"
@@ -62,7 +63,6 @@ class SdlHost : public platform::Host {
   using Clock = std::chrono::steady_clock;
 
   void handleEvent(const SDL_Event& event);
-  Clock::time_point dueTime(uint64_t clocks) const;
   // Machine time to sleep until before the tick due at `dueClocks`.
   uint64_t wakeClocks(const platform::Machine& machine, uint64_t dueClocks) const;
 
@@ -70,12 +70,9 @@ class SdlHost : public platform::Host {
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<SdlAudio> audio_;  // null without sound
   const QuitSignals* quit_ = nullptr;
-  bool quitRequested_ = false;
-  bool quitSent_ = false;
+  bool displayLost_ = false;  // said once
 
-  // Time: machine time 0 is the moment of the first wait.
-  bool started_ = false;
-  Clock::time_point origin_;
+  TickClock clock_;             // started at the first wait
   Clock::time_point lastPoll_;  // when SDL's events were last read
   FrameCadence cadence_;        // when the picture changes, to sleep through the ticks between
 };

@@ -69,28 +69,12 @@ void SdlInput::readController(platform::InputEvent& stick, platform::InputEvent&
   buttons.button2 = SDL_JoystickNumButtons(joystick_) > 1 && SDL_JoystickGetButton(joystick_, 1);
 }
 
-void SdlInput::releaseHeldKeys() {
-  for (std::size_t sc = 0; sc < held_.size(); ++sc) {
-    if (!held_[sc]) continue;
-    held_[sc] = false;
-    const KeyBytes b = setOneBytes(static_cast<SDL_Scancode>(sc), false);
-    pendingBytes_.insert(pendingBytes_.end(), b.bytes.begin(), b.bytes.begin() + b.count);
-  }
-}
-
 void SdlInput::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const SDL_Scancode sc = event.key.keysym.scancode;
-      const bool down = event.type == SDL_KEYDOWN;
-      if (replay_ || sc < 0 || static_cast<std::size_t>(sc) >= held_.size()) break;
-      // A release of a key not seen pressed (held when the focus came) is not passed on.
-      if (!down && !held_[sc]) break;
-      const KeyBytes b = setOneBytes(sc, down);
-      if (b.count == 0) break;
-      held_[sc] = down;  // a repeat sends its make code again, as a keyboard's typematic does
-      pendingBytes_.insert(pendingBytes_.end(), b.bytes.begin(), b.bytes.begin() + b.count);
+      if (!replay_)
+        keys_.keyChanged(keyIndexOf(event.key.keysym.scancode), event.type == SDL_KEYDOWN);
       break;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -110,15 +94,14 @@ void SdlInput::collect(uint32_t tick, std::vector<platform::InputEvent>& events)
   if (replay_) {
     replay_->take(tick, events);
   } else {
-    for (uint8_t byte : pendingBytes_)
-      events.push_back({.kind = platform::InputEvent::Kind::key, .byte = byte});
+    keys_.collectKeys(events);
     if (joystickAttached_) {
       platform::InputEvent stick, buttons;
       readController(stick, buttons);
       stickFeed_.collect(stick, buttons, events);
     }
   }
-  pendingBytes_.clear();
+  keys_.collectQuit(events);
 }
 
 }  // namespace hosts

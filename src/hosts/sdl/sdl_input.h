@@ -2,11 +2,11 @@
 // joystick on the game port, or a recording in their place.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "hosts/common/input/key_feed.h"
 #include "hosts/common/input/recording.h"
 #include "hosts/common/input/stick_feed.h"
 #include "platform/input_event.h"
@@ -30,7 +30,9 @@ class SdlInput {
   // A key, or a controller plugged in or out. Keys held when the window loses the focus are
   // let go with releaseHeldKeys.
   void handle(const SDL_Event& event);
-  void releaseHeldKeys();
+  void releaseHeldKeys() { keys_.releaseHeldKeys(); }
+  // The window closed or a signal came: Escape at the next tick, replaying or not.
+  void requestQuit() { keys_.requestQuit(); }
   // Appends the input that reaches the devices before tick `tick`.
   void collect(uint32_t tick, std::vector<platform::InputEvent>& events);
 
@@ -40,8 +42,7 @@ class SdlInput {
   void readController(platform::InputEvent& stick, platform::InputEvent& buttons) const;
 
   std::optional<InputTimeline> replay_;
-  std::vector<uint8_t> pendingBytes_;
-  std::array<bool, 512> held_{};  // by SDL scancode
+  KeyFeed keys_;
   bool joystickAttached_ = false;
   _SDL_GameController* controller_ = nullptr;
   _SDL_Joystick* joystick_ = nullptr;  // the controller's, or a plain joystick

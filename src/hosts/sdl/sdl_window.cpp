@@ -71,10 +71,11 @@ void SdlWindow::toggleFullscreen() {
 }
 
 bool SdlWindow::present(const platform::Vga& vga) {
-  const bool graphics = vga.mode() == 0x13;
+  // A new mode or new colours: every pixel is drawn again.
+  const bool newPicture = shown_.update(vga);
+  const bool graphics = shown_.graphics();
   // Between frames only the actors and their labels change: only the rows that differ from
   // what the window shows are scaled and sent to it, which keeps the game's CPU use small.
-  const bool newPicture = graphics != shownGraphics_ || (graphics && vga.dac() != shownDac_);
   const RowSpan changed = graphics ? changedRows(shownPixels_.data(), vga.memory()) : RowSpan{};
   const bool pictureChanged = newPicture || !changed.empty();
   // Fetched each time: a resize or a change to full screen replaces it.
@@ -90,7 +91,6 @@ bool SdlWindow::present(const platform::Vga& vga) {
     rows = changed;
   }
   redraw_ = false;
-  shownGraphics_ = graphics;
   shownSurface_ = window;
   std::memcpy(shownPixels_.data(), vga.memory(), shownPixels_.size());
   SDL_Surface* target = window;
@@ -107,11 +107,9 @@ bool SdlWindow::present(const platform::Vga& vga) {
     target = staging_;
   }
   if (full) {
-    shownDac_ = vga.dac();
-    for (int i = 0; i < 256; ++i) {
-      shownColours_[i] = SDL_MapRGB(target->format, platform::widenDac(shownDac_[3 * i]),
-                                    platform::widenDac(shownDac_[3 * i + 1]),
-                                    platform::widenDac(shownDac_[3 * i + 2]));
+    for (int i = 0; i < platform::Vga::dacEntries; ++i) {
+      const Colour c = shown_.colours()[i];
+      shownColours_[i] = SDL_MapRGB(target->format, c.r, c.g, c.b);
     }
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   }

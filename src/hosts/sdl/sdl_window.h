@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "hosts/common/picture/shown_frame.h"
 #include "hosts/common/picture/viewport.h"
 #include "platform/vga.h"
 
@@ -50,9 +51,8 @@ class SdlWindow {
   SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 32 bits
   FrameScaler scaler_;
   std::array<uint8_t, platform::Vga::frameBytes> shownPixels_{};
-  std::array<uint8_t, 768> shownDac_{};
-  std::array<uint32_t, 256> shownColours_{};  // shownDac_ in the window's pixel format
-  bool shownGraphics_ = false;
+  ShownFrame shown_;
+  std::array<uint32_t, platform::Vga::dacEntries> shownColours_{};  // in the window's format
   bool redraw_ = true;
   const SDL_Surface* shownSurface_ = nullptr;  // the surface drawn into last
 };

@@ -16,11 +16,13 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "files/output_file.h"
+#include "hosts/common/picture/shown_frame.h"
 #include "hosts/common/picture/viewport.h"
 #include "hosts/common/sound/opl_renderer.h"
 #include "hosts/common/time/machine_time.h"
@@ -28,9 +30,6 @@ extern "C" {
 
 namespace hosts {
 namespace {
-
-// A frame every 4 ticks of 11931 clocks: 25.0017 frames a second.
-constexpr int frameClocks = 4 * 11931;
 
 struct Format {
   const char* extension;
@@ -101,6 +100,11 @@ struct State {
   SwrContext* swr = nullptr;
   AVAudioFifo* fifo = nullptr;
   FrameScaler scaler;
+  // The colours of the frame, taken again only when the DAC changes: as the palette of an
+  // indexed frame, each colour's first index, or as packed RGB.
+  ShownFrame shown;
+  std::array<uint32_t, platform::Vga::dacEntries> colours{};
+  std::array<uint8_t, platform::Vga::dacEntries> firstIndex{};
   int width = 0, height = 0;
   int64_t lastPts = -1;
   uint32_t frames = 0;
@@ -211,7 +215,7 @@ struct State {
     height = shownHeight(options.aspect) * options.scale;
     video->width = width;
     video->height = height;
-    video->time_base = {frameClocks, static_cast<int>(platform::Pit::inputClockHz)};
+    video->time_base = {static_cast<int>(options.frameClocks), static_cast<int>(pitClockHz)};
     video->framerate = {video->time_base.den, video->time_base.num};
     video->pix_fmt = format->video == AV_CODEC_ID_GIF    ? AV_PIX_FMT_PAL8
                      : format->video == AV_CODEC_ID_FFV1 ? AV_PIX_FMT_0RGB32
@@ -375,7 +379,8 @@ void FfmpegRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
   State& s = *s_;
   // Frames at their machine time; one late by a tick or more keeps its place in the order.
   const int64_t pts = std::max<int64_t>(
-      s.lastPts + 1, static_cast<int64_t>((clocks + frameClocks / 2) / frameClocks));
+      s.lastPts + 1,
+      static_cast<int64_t>((clocks + s.options.frameClocks / 2) / s.options.frameClocks));
   s.lastPts = pts;
   s.check(av_frame_make_writable(s.picture), "a picture");
   const uint8_t* memory = vga.memory();
@@ -384,20 +389,21 @@ void FfmpegRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
     // first entry: the GIF encoder, shrinking a frame's palette to the colours it uses, mixes
     // up entries of the same colour (a palette may well hold some twice), and the pictures
     // are the same either way.
-    uint32_t* palette = reinterpret_cast<uint32_t*>(s.picture->data[1]);
-    std::array<uint8_t, 256> first{};
-    for (int i = 0; i < 256; ++i) {
-      palette[i] = 0xFF000000u | platform::widenDac(vga.dac()[3 * i]) << 16 |
-                   platform::widenDac(vga.dac()[3 * i + 1]) << 8 |
-                   platform::widenDac(vga.dac()[3 * i + 2]);
-      first[i] = static_cast<uint8_t>(i);
-      for (int j = 0; j < i; ++j) {
-        if (palette[j] == palette[i]) {
-          first[i] = static_cast<uint8_t>(j);
-          break;
+    if (s.shown.update(vga)) {
+      for (int i = 0; i < platform::Vga::dacEntries; ++i) {
+        const Colour c = s.shown.colours()[i];
+        s.colours[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+        s.firstIndex[i] = static_cast<uint8_t>(i);
+        for (int j = 0; j < i; ++j) {
+          if (s.colours[j] == s.colours[i]) {
+            s.firstIndex[i] = static_cast<uint8_t>(j);
+            break;
+          }
         }
       }
     }
+    std::memcpy(s.picture->data[1], s.colours.data(), sizeof s.colours);
+    const std::array<uint8_t, platform::Vga::dacEntries>& first = s.firstIndex;
     for (int y = 0; y < s.height; ++y) {
       uint8_t* row = s.picture->data[0] + static_cast<std::ptrdiff_t>(y) * s.picture->linesize[0];
       constexpr int w = platform::Vga::frameWidth, h = platform::Vga::frameHeight;
@@ -405,12 +411,13 @@ void FfmpegRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
       for (int x = 0; x < s.width; ++x) row[x] = first[source[x * w / s.width]];
     }
   } else {
-    std::array<uint32_t, 256> colours{};
-    for (int i = 0; i < 256; ++i) {
-      colours[i] = static_cast<uint32_t>(platform::widenDac(vga.dac()[3 * i])) << 16 |
-                   platform::widenDac(vga.dac()[3 * i + 1]) << 8 |
-                   platform::widenDac(vga.dac()[3 * i + 2]);
+    if (s.shown.update(vga)) {
+      for (int i = 0; i < platform::Vga::dacEntries; ++i) {
+        const Colour c = s.shown.colours()[i];
+        s.colours[i] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+      }
     }
+    const std::array<uint32_t, platform::Vga::dacEntries>& colours = s.colours;
     AVFrame* target = s.rgb ? s.rgb : s.picture;
     s.check(av_frame_make_writable(target), "a picture");
     s.scaler.draw(memory, colours, {0, 0, s.width, s.height},

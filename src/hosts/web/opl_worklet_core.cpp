@@ -47,4 +47,9 @@ int16_t* opl_samples() {
   return samples;
 }
 
+// Machine time's clock, by which the page stamps the writes it sends.
+uint32_t opl_pit_clock_hz() {
+  return hosts::pitClockHz;
+}
+
 }  // extern "C"

@@ -5,14 +5,15 @@
 #include <array>
 #include <cstdint>
 
+#include "hosts/common/picture/shown_frame.h"
 #include "platform/vga.h"
 
 namespace hosts {
 
 class PageFrame {
  public:
-  static constexpr int width = platform::Vga::frameWidth;
-  static constexpr int height = platform::Vga::frameHeight;
+  static constexpr int width = ShownFrame::width;
+  static constexpr int height = ShownFrame::height;
 
   // Brings the picture up to date with video memory and the DAC, widened as every host
   // widens them; outside mode 13h the picture is black. False when nothing changed since the
@@ -26,8 +27,7 @@ class PageFrame {
  private:
   std::array<uint32_t, width * height> pixels_{};
   std::array<uint8_t, width * height> shownMemory_{};
-  std::array<uint8_t, 768> shownDac_{};
-  bool shownGraphics_ = false;
+  ShownFrame shown_;
   bool drawn_ = false;
 };
 

@@ -48,6 +48,11 @@ namespace {
 // it can still draw, take keys and make sound.
 constexpr double maxRunWithoutYieldMs = 50.0;
 
+// Page time, performance.now()'s milliseconds, on the tick clock's nanoseconds.
+int64_t msToNs(double ms) {
+  return static_cast<int64_t>(ms * 1e6);
+}
+
 bool readGamepad(platform::InputEvent& stick, platform::InputEvent& buttons) {
   stick.kind = platform::InputEvent::Kind::stick;
   buttons.kind = platform::InputEvent::Kind::buttons;
@@ -66,7 +71,7 @@ bool readGamepad(platform::InputEvent& stick, platform::InputEvent& buttons) {
 
 }  // namespace
 
-WebHost::WebHost() : held_(keyCount(), false) {
+WebHost::WebHost() {
   platform::InputEvent stick, buttons;
   joystickAttached_ = readGamepad(stick, buttons);
 }
@@ -74,7 +79,7 @@ WebHost::WebHost() : held_(keyCount(), false) {
 void WebHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) {
   double now = tarnbel_page_now();
   if (!clock_.started()) {
-    clock_.start(now, machine.nowClocks());
+    clock_.start(msToNs(now), machine.nowClocks());
     lastYieldMs_ = now;
   }
   if (pausePending_) {
@@ -84,7 +89,7 @@ void WebHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
     now = tarnbel_page_now();
     lastYieldMs_ = now;
   }
-  const double due = clock_.dueMs(dueClocks, now);
+  const double due = static_cast<double>(clock_.dueNs(dueClocks, msToNs(now))) / 1e6;
   if (due <= now && now - lastYieldMs_ < maxRunWithoutYieldMs) return;
   present(machine);
   tarnbel_page_sleep_until(due, static_cast<double>(dueClocks + clock_.skippedClocks()));
@@ -97,41 +102,14 @@ void WebHost::present(const platform::Machine& machine) {
   }
 }
 
-void WebHost::queueKey(std::size_t index, bool down) {
-  const KeyBytes b = setOneBytes(index, down);
-  pendingBytes_.insert(pendingBytes_.end(), b.bytes.begin(), b.bytes.begin() + b.count);
-}
-
-void WebHost::keyChanged(std::size_t index, bool down) {
-  if (index >= held_.size()) return;
-  if (!down && !held_[index]) return;
-  held_[index] = down;  // a repeat sends its make code again, as a keyboard's typematic does
-  queueKey(index, down);
-}
-
-void WebHost::releaseHeldKeys() {
-  for (std::size_t i = 0; i < held_.size(); ++i) {
-    if (!held_[i]) continue;
-    held_[i] = false;
-    queueKey(i, false);
-  }
-}
-
 void WebHost::collectInput(uint32_t /*tick*/, std::vector<platform::InputEvent>& events) {
-  for (uint8_t byte : pendingBytes_)
-    events.push_back({.kind = platform::InputEvent::Kind::key, .byte = byte});
-  pendingBytes_.clear();
+  keys_.collectKeys(events);
   if (joystickAttached_) {
     platform::InputEvent stick, buttons;
     readGamepad(stick, buttons);
     stickFeed_.collect(stick, buttons, events);
   }
-  if (quitRequested_ && !quitSent_) {
-    // Leaving the page or starting another world: Escape, so that the game ends its own way.
-    const KeyBytes escape = setOneBytes(keyIndexOfWebCode("Escape"), true);
-    events.push_back({.kind = platform::InputEvent::Kind::key, .byte = escape.bytes[0]});
-    quitSent_ = true;
-  }
+  keys_.collectQuit(events);
 }
 
 void WebHost::oplWrite(const platform::OplWrite& write) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/common/input/key_feed.h"
 #include "hosts/common/input/stick_feed.h"
 #include "hosts/common/time/tick_clock.h"
 #include "hosts/web/page_frame.h"
@@ -27,29 +28,21 @@ class WebHost : public platform::Host {
   bool joystickAttached() const override { return joystickAttached_; }
   void oplWrite(const platform::OplWrite& write) override;
 
-  // From the page, between ticks. `index` is the key's place in the hosts' key table; a
-  // release of a key not seen pressed (held when the page took the focus) is not passed on.
-  void keyChanged(std::size_t index, bool down);
-  // The page lost the focus: every key held is released, or it would stay down.
-  void releaseHeldKeys();
-  // Ends the game as Escape does, at the next tick.
-  void requestQuit() { quitRequested_ = true; }
+  // From the page, between ticks: keys by their place in the set-1 key table, the focus
+  // lost, the page left or another world started (KeyFeed).
+  KeyFeed& keys() { return keys_; }
   // The next wait shows the frame and holds the machine until the page resumes it.
   void pauseAtNextWait() { pausePending_ = true; }
 
  private:
   void present(const platform::Machine& machine);
-  void queueKey(std::size_t index, bool down);
 
   TickClock clock_;
   PageFrame frame_;
   double lastYieldMs_ = 0;
   bool pausePending_ = false;
 
-  std::vector<uint8_t> pendingBytes_;
-  std::vector<bool> held_;  // by key table index
-  bool quitRequested_ = false;
-  bool quitSent_ = false;
+  KeyFeed keys_;
 
   bool joystickAttached_ = false;
   StickFeed stickFeed_;

@@ -42,7 +42,7 @@ set_target_properties(opl_worklet PROPERTIES OUTPUT_NAME opl SUFFIX ".wasm" RUNT
 target_compile_options(opl_worklet PRIVATE -sDISABLE_EXCEPTION_CATCHING=1)
 target_link_options(opl_worklet PRIVATE -sDISABLE_EXCEPTION_CATCHING=1 --no-entry -sSTANDALONE_WASM=1
   -sINITIAL_MEMORY=2MB -sTOTAL_STACK=64KB -sALLOW_MEMORY_GROWTH=1
-  "-sEXPORTED_FUNCTIONS=['_opl_emulator_count','_opl_emulator_name','_opl_reset','_opl_write','_opl_render','_opl_samples']")
+  "-sEXPORTED_FUNCTIONS=['_opl_emulator_count','_opl_emulator_name','_opl_reset','_opl_write','_opl_render','_opl_samples','_opl_pit_clock_hz']")
 
 # The page and the demo's data, which the native build packs (build/release/data).
 set(TARNBEL_DEMO_DATA_DIR ${PROJECT_SOURCE_DIR}/build/release/data CACHE PATH

@@ -6,8 +6,8 @@
 
 namespace hosts {
 
-// While one exists, SIGINT and SIGTERM only raise a flag, which a host turns into an Escape
-// press at the next tick, so that the game ends its own way (exit handler, farewell line,
+// While one exists, SIGINT and SIGTERM only raise a flag, which a host's KeyFeed turns into an
+// Escape press at the next tick, so that the game ends its own way (exit handler, farewell line,
 // exit code 0) and a recording of the run ends the same way on replay. Destroying it gives
 // the signals back as they were. One at a time.
 class QuitSignals {
@@ -23,8 +23,5 @@ class QuitSignals {
   struct Previous;  // the handlers given back, as the system keeps them
   std::unique_ptr<Previous> previous_;
 };
-
-// The Escape make code a host sends for a request to end.
-inline constexpr unsigned char quitKeyByte = 0x01;
 
 }  // namespace hosts

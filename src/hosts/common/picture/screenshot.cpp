@@ -1,6 +1,9 @@
 // Screenshots of the mode-13h frame.
 #include "hosts/common/picture/screenshot.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "files/output_file.h"
 #include "image/png.h"
 
@@ -13,12 +16,14 @@ void writeScreenshot(const platform::Vga& vga, const std::string& path) {
   frame.pixels.assign(vga.memory(), vga.memory() + platform::Vga::frameBytes);
   frame.palette = image::widenPalette(vga.dac().data());
   // Written whole beside its place and renamed in: a failed write leaves what was there.
-  files::OutputFile file(path);
+  std::vector<uint8_t> png;
   try {
-    image::writePng(file.stream(), path, frame);
+    png = image::encodePng(frame, path);
   } catch (const image::PngError& e) {
     throw files::OutputError(e.what());
   }
+  files::OutputFile file(path);
+  file.write(png.data(), png.size());
   file.commit();
 }
 

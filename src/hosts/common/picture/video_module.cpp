@@ -25,6 +25,8 @@ std::unique_ptr<VideoRecorder> openVideoRecorder(const std::string& path,
   if (!knownVideoExtension(path))
     throw files::OutputError(
         path + ": cannot record the video: the name must end in .mkv, .mp4, .webm or .gif");
+  if (options.frameClocks == 0)
+    throw files::OutputError(path + ": cannot record the video: no frame rate");
   std::string why;
   const OpenVideoRecorderFunction open = loadVideoModule(why);
   if (!open) throw files::OutputError(path + ": cannot record the video: " + why);

@@ -6,7 +6,7 @@
 #include "hosts/common/picture/video_module_loader.h"
 
 #ifndef TARNBEL_VIDEO_MODULE_FROM_BIN
-#define TARNBEL_VIDEO_MODULE_FROM_BIN "../lib/tarnbel/tarnbel-video.so"
+#define TARNBEL_VIDEO_MODULE_FROM_BIN "../lib/games/tarnbel/tarnbel-video.so"
 #endif
 
 namespace hosts {

@@ -19,6 +19,9 @@ struct VideoOptions {
   int scale = 3;       // whole multiples of the shown frame
   bool aspect = true;  // 320 x 200 shown as 4:3, as in the window
   std::string oplEmulator = "nuked";
+  // The machine time between two frames of the program: each frame is one of these long.
+  // Not 0.
+  uint32_t frameClocks = 0;
 };
 
 // The format follows the extension: .mkv lossless FFV1 with FLAC at the chip's rate, .mp4

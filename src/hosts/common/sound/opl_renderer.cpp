@@ -17,12 +17,19 @@
 namespace hosts {
 namespace {
 
+// How far right each emulator's samples are shifted to play at the level of the others, so
+// that --opl changes the sound's character and never its loudness: the Satoh core's wrapper
+// and Ken's emulator put out twice the amplitude of the rest (6 dB louder) on the same writes.
+int levelShift(const std::string& name) {
+  return name == "satoh" || name == "ken" ? 1 : 0;
+}
+
 // Nuked renders stereo (an OPL3 with both outputs on, as an OPL2 program leaves them); the
 // others render mono straight into the caller's buffer.
 class AdplugRenderer : public OplRenderer {
  public:
-  AdplugRenderer(std::unique_ptr<Copl> chip, bool stereo)
-      : chip_(std::move(chip)), stereo_(stereo) {}
+  AdplugRenderer(std::unique_ptr<Copl> chip, bool stereo, int shift)
+      : chip_(std::move(chip)), stereo_(stereo), shift_(shift) {}
   uint32_t sampleRateHz() const override { return oplChipRateHz; }
   void write(uint8_t reg, uint8_t value) override { chip_->write(reg, value); }
   void render(int16_t* samples, std::size_t count) override {
@@ -34,6 +41,8 @@ class AdplugRenderer : public OplRenderer {
           samples[i] = static_cast<int16_t>((pairs_[2 * i] + pairs_[2 * i + 1]) / 2);
       } else {
         chip_->update(samples, static_cast<int>(n));
+        for (std::size_t i = 0; shift_ > 0 && i < n; ++i)
+          samples[i] = static_cast<int16_t>(samples[i] >> shift_);
       }
       samples += n;
       count -= n;
@@ -44,6 +53,7 @@ class AdplugRenderer : public OplRenderer {
   static constexpr std::size_t blockSamples = 512;
   std::unique_ptr<Copl> chip_;
   bool stereo_;
+  int shift_;
   std::array<short, 2 * blockSamples> pairs_{};
 };
 
@@ -83,7 +93,7 @@ const std::vector<OplEmulator>& oplEmulators() {
       {"mame", "the MAME-derived FM OPL core, in AdPlug's dual-chip wrapper"},
       {"satoh", "Tatsuyuki Satoh's FM OPL core, the original single-chip wrapper"},
       {"woody", "the Woody OPL core"},
-      {"ken", "Ken Silverman's emulator (one renderer at a time)"},
+      {"ken", "Ken Silverman's emulator, faulty: drops most of the notes"},
       {"none", "silence"},
   };
   return list;
@@ -92,7 +102,7 @@ const std::vector<OplEmulator>& oplEmulators() {
 std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name) {
   bool stereo = false;
   if (std::unique_ptr<Copl> chip = makeAdplugChip(name, stereo))
-    return std::make_unique<AdplugRenderer>(std::move(chip), stereo);
+    return std::make_unique<AdplugRenderer>(std::move(chip), stereo, levelShift(name));
   if (name == "none") return std::make_unique<SilentOplRenderer>();
   std::string names;
   for (const OplEmulator& e : oplEmulators())

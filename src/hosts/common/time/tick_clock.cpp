@@ -1,32 +1,25 @@
-// The web host's machine clock.
+// Ticks falling due on a host's monotonic clock.
 #include "hosts/common/time/tick_clock.h"
 
-#include <cmath>
-
-#include "platform/pit.h"
+#include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 
-double TickClock::clocksToMs(uint64_t clocks) {
-  return static_cast<double>(clocks) * 1000.0 / platform::Pit::inputClockHz;
-}
-
-uint64_t TickClock::msToClocks(double ms) {
-  if (!(ms > 0)) return 0;
-  return static_cast<uint64_t>(std::llround(ms * platform::Pit::inputClockHz / 1000.0));
-}
-
-void TickClock::start(double nowMs, uint64_t machineClocks) {
+void TickClock::start(int64_t nowNs, uint64_t machineClocks) {
   started_ = true;
-  originMs_ = nowMs - clocksToMs(machineClocks);
+  originNs_ = nowNs - clocksToNs(machineClocks);
 }
 
-double TickClock::dueMs(uint64_t dueClocks, double nowMs) {
-  const double due = originMs_ + clocksToMs(dueClocks);
-  if (nowMs > due + maxLatenessMs) {
-    originMs_ += nowMs - due;
-    skippedClocks_ += msToClocks(nowMs - due);
-    return nowMs;
+int64_t TickClock::timeOf(uint64_t clocks) const {
+  return originNs_ + clocksToNs(clocks);
+}
+
+int64_t TickClock::dueNs(uint64_t dueClocks, int64_t nowNs) {
+  const int64_t due = timeOf(dueClocks);
+  if (nowNs > due + maxLatenessNs) {
+    originNs_ += nowNs - due;
+    skippedClocks_ += nsToClocks(nowNs - due);
+    return nowNs;
   }
   return due;
 }

@@ -3,11 +3,10 @@
 // desktop) at the chip's own rate, and resampled only where the audio context runs at another.
 'use strict';
 
-const pitHz = 1193182;
-
-// The first sample at `rateHz` whose time is at or after `clocks` of machine time:
-// ceil(clocks * rateHz / 1193182), as every host places a write (hosts/common/time/machine_time.h).
-function sampleAt(clocks, rateHz) {
+// The first sample at `rateHz` whose time is at or after `clocks` of machine time (`pitHz`
+// clocks a second, from opl.wasm): ceil(clocks * rateHz / pitHz), as every host places a write
+// (hosts/common/time/machine_time.h).
+function sampleAt(clocks, rateHz, pitHz) {
   const whole = Math.floor(clocks / pitHz);
   const rest = clocks - whole * pitHz;
   return whole * rateHz + Math.ceil(rest * rateHz / pitHz);
@@ -26,6 +25,7 @@ class OplProcessor extends AudioWorkletProcessor {
     const instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), imports);
     this.opl = instance.exports;
     if (this.opl._initialize) this.opl._initialize();
+    this.pitHz = this.opl.opl_pit_clock_hz();
     this.emulator = 0;
     const names = [];
     for (let i = 0; i < this.opl.opl_emulator_count(); ++i) {
@@ -63,13 +63,13 @@ class OplProcessor extends AudioWorkletProcessor {
 
   // The chip sample on which a write stamped `clocks` falls.
   sampleFor(clocks) {
-    return sampleAt(clocks, this.chipRate) + this.offset;
+    return sampleAt(clocks, this.chipRate, this.pitHz) + this.offset;
   }
 
   // Machine time `clocks` is now: it sounds a latency from the next sample rendered.
   setTimeLine(clocks) {
-    this.offset = this.rendered + sampleAt(this.latencyClocks, this.chipRate) -
-                  sampleAt(clocks, this.chipRate);
+    this.offset = this.rendered + sampleAt(this.latencyClocks, this.chipRate, this.pitHz) -
+                  sampleAt(clocks, this.chipRate, this.pitHz);
   }
 
   take(message) {
@@ -87,7 +87,7 @@ class OplProcessor extends AudioWorkletProcessor {
       // Where the page's clock says machine time `clocks` sounds (a latency from now) against
       // where the time line puts it. A difference beyond the jitter of the messages is the
       // drift between the audio device's clock and the page's: the line starts again here.
-      const latency = sampleAt(this.latencyClocks, this.chipRate);
+      const latency = sampleAt(this.latencyClocks, this.chipRate, this.pitHz);
       const drift = this.sampleFor(message.clocks) - (this.rendered + latency);
       if (Math.abs(drift) > this.chipRate / 50) {
         this.setTimeLine(message.clocks);

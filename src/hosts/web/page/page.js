@@ -28,24 +28,32 @@
     emulator = 'nuked';
   }
 
-  const pitHz = 1193182;
+  // Machine time as the game's module keeps it (PIT clocks a second, the chip's sample rate),
+  // known once the first module is loaded; no sound starts before.
+  let pitHz = null;
+  let chipRateHz = null;
   // The sound runs this far behind the machine: more than the lateness of an animation frame
   // (the machine's writes are sent once a frame) plus the worklet's quantum.
-  const latencyClocks = Math.round(pitHz * 0.08);
+  let latencyClocks = null;
 
   // What the test and anyone curious can read; see tests/web.
   const tarnbel = window.tarnbel = {
     frame: 0, paused: false, ended: false, exitCode: null, output: '',
+    explanation: null, explanations: [],
     resume() {},
     recording() { return module ? module.UTF8ToString(module._tarnbel_recording()) : ''; },
     audio: {state: 'off', gameWrites: 0, writesSent: 0, writesReceived: 0, writesApplied: 0,
             samples: 0, peak: 0},
+    // Games set up, and how many were ever in play at once (a module set up and not ended).
+    games: {started: 0, inPlay: 0, mostAtOnce: 0},
   };
 
   let module = null;
   let running = null;  // the promise of the game's exit code while it runs
   let keyIndex = new Map();
   let lineBuffer = '';
+  let givenFiles = null;  // the names of the world builder's files the next game plays
+  let playingFiles = null;  // and those of the game set up last
   const demoFiles = {};
   const userFiles = {};
 
@@ -151,10 +159,10 @@
   let lastClockMs = 0;
 
   function startAudio() {
-    if (audio || !window.AudioContext || !window.AudioWorkletNode) return;
+    if (audio || !pitHz || !window.AudioContext || !window.AudioWorkletNode) return;
     let context;
     try {
-      context = new AudioContext({sampleRate: 49716, latencyHint: 'interactive'});
+      context = new AudioContext({sampleRate: chipRateHz, latencyHint: 'interactive'});
     } catch (e) {
       context = new AudioContext({latencyHint: 'interactive'});
     }
@@ -273,6 +281,15 @@
     },
     frameShown(frame) {
       tarnbel.frame = frame;
+      if (frame === 1 && playingFiles) page.output('Playing your ' + playingFiles + '.\n');
+    },
+    // What the desktop says on standard error, in its words: a warning about the world's files
+    // before the game starts, or what its end means.
+    explain(line, ending) {
+      consoleBox.textContent += line + '\n';
+      console.warn(line);
+      tarnbel.explanations.push(line);
+      if (ending) tarnbel.explanation = line;
     },
   };
 
@@ -288,23 +305,27 @@
     }
   }
 
+  // A pick or a drop is a whole world: the files it holds replace every file given before, and
+  // any it does not hold is the demo's.
   async function takeFiles(files) {
-    const taken = [];
+    const picked = {};
     for (const file of files) {
       const name = file.name.toUpperCase();
       if (!worldFileNames.includes(name)) continue;
-      userFiles[name] = new Uint8Array(await file.arrayBuffer());
-      taken.push(name);
+      picked[name] = new Uint8Array(await file.arrayBuffer());
     }
+    const taken = Object.keys(picked);
     if (taken.length === 0) {
       statusLine.textContent = 'Give the page EDITOR.DAT, SPRITELIB.DAT or WORLD.DAT.';
       return;
     }
+    for (const name of worldFileNames) delete userFiles[name];
+    Object.assign(userFiles, picked);
     const listed = taken.length > 1 ? taken.slice(0, -1).join(', ') + ' and ' + taken.at(-1)
                                     : taken[0];
-    page.output('Playing your ' + listed + '.\n');
-    await stop();
-    start();
+    // Said once the world shows its first frame: one that cannot be played is said so instead.
+    givenFiles = listed;
+    await play();
   }
   fileInput.addEventListener('change', () => takeFiles(fileInput.files));
   document.addEventListener('dragover', (e) => {
@@ -318,7 +339,13 @@
     if (e.dataTransfer && e.dataTransfer.files) takeFiles(e.dataTransfer.files);
   });
 
-  // ---- A game: a fresh module each time, so that every run starts from power-on.
+  // ---- A game: a fresh module each time, so that every run starts from power-on, and one at a
+  // time: a request to play ends the game running (or waits for the one being set up, then
+  // ends it) before the next is set up, and of requests made meanwhile only the last plays.
+  let launching = null;  // the promise of a game being set up, until it runs
+  let requests = 0;
+  let offeringDemo = false;  // the restart button plays the demo, the given world having failed
+
   async function stop() {
     if (!running) return;
     module._tarnbel_quit();
@@ -326,18 +353,42 @@
     await running;
   }
 
-  async function start() {
+  async function play() {
+    const request = ++requests;
+    while (launching) await launching.catch(() => {});
+    if (request !== requests) return;
+    await stop();
+    if (request !== requests || launching) return;
+    launching = launch();
+    try {
+      await launching;
+    } finally {
+      launching = null;
+    }
+  }
+
+  async function launch() {
     restartButton.hidden = true;
     tarnbel.ended = false;
     tarnbel.exitCode = null;
+    tarnbel.explanation = null;
+    tarnbel.explanations = [];
     tarnbel.frame = 0;
     registers.fill(-1);
+    // A world that never shows a frame leaves no picture of the last one.
+    context2d.fillStyle = '#000';
+    context2d.fillRect(0, 0, canvas.width, canvas.height);
     if (audio && audio.node) {
       audio.node.port.postMessage({type: 'reset'});
       syncPending = true;
     }
     await loadDemo();
+    ++tarnbel.games.started;
+    tarnbel.games.mostAtOnce = Math.max(tarnbel.games.mostAtOnce, ++tarnbel.games.inPlay);
     module = await createTarnbel({page, print: page.output, printErr: console.warn});
+    pitHz = module._tarnbel_pit_clock_hz();
+    chipRateHz = module._tarnbel_opl_chip_rate_hz();
+    latencyClocks = Math.round(pitHz * 0.08);
     keyIndex = new Map();
     for (let i = 0; i < module._tarnbel_key_count(); ++i) {
       const code = module.UTF8ToString(module._tarnbel_key_web_code(i));
@@ -352,19 +403,39 @@
     showFocus();
     canvas.focus();
     padAtStart = page.gamepad() !== null;
+    const played = playingFiles = givenFiles;
     running = module.ccall('tarnbel_run', 'number', ['number'], [pauseFrame], {async: true});
-    const code = await running;
+    // Before anyone else waits for it, so that a stop() returns with the game's end all done.
+    running.then((code) => ended(code, played));
+  }
+
+  function ended(code, played) {
+    --tarnbel.games.inPlay;
     running = null;
     pendingWait = null;
     tarnbel.ended = true;
     tarnbel.exitCode = code;
     statusLine.classList.remove('prompt');
+    if (tarnbel.frame === 0 && played && code !== 0)
+      page.output('Your ' + played + ' could not be played.\n');
+    const why = tarnbel.explanation ? ': ' + tarnbel.explanation.replace(/^tarnbel: /, '') : '';
     statusLine.textContent = code === 0 ? 'The game has ended.'
-                                        : 'The game has ended with exit code ' + code + '.';
+                                        : 'The game has ended with exit code ' + code + why + '.';
+    // Playing a world that failed again would only fail again: the page offers the demo.
+    offeringDemo = code !== 0 && played !== null;
+    restartButton.textContent = offeringDemo ? 'Play the demo' : 'Play again';
     restartButton.hidden = false;
     restartButton.focus();
   }
-  restartButton.addEventListener('click', () => start());
+
+  restartButton.addEventListener('click', () => {
+    if (offeringDemo) {
+      for (const name of worldFileNames) delete userFiles[name];
+      givenFiles = null;
+      offeringDemo = false;
+    }
+    play();
+  });
 
   // The game port is plugged or not for a whole run, as on a PC: a pad that comes later plays
   // from the next start. (Browsers show a pad only once one of its buttons is pressed.) The
@@ -379,7 +450,7 @@
   });
 
   layout();
-  start().catch((e) => {
+  play().catch((e) => {
     statusLine.textContent = 'The game could not start: ' + e;
     console.error(e);
   });

@@ -1,0 +1,84 @@
+// The renderer's emulators play the same writes at the same loudness.
+#include "hosts/common/sound/opl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hosts {
+namespace {
+
+using Writes = std::vector<std::pair<uint8_t, uint8_t>>;
+
+// A sustained note on `channel`: its two operators at a moderate level, full sustain, `additive`
+// sounding both operators rather than one modulating the other.
+Writes note(int channel, uint8_t fnumberLow, uint8_t blockAndHigh, bool additive) {
+  static const uint8_t firstOperator[9] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
+  const uint8_t m = firstOperator[channel], c = static_cast<uint8_t>(m + 3);
+  const auto ch = static_cast<uint8_t>(channel);
+  return {{static_cast<uint8_t>(0x20 + m), 0x21},
+          {static_cast<uint8_t>(0x20 + c), 0x21},
+          {static_cast<uint8_t>(0x40 + m), 0x18},
+          {static_cast<uint8_t>(0x40 + c), 0x08},
+          {static_cast<uint8_t>(0x60 + m), 0xF4},
+          {static_cast<uint8_t>(0x60 + c), 0xF4},
+          {static_cast<uint8_t>(0x80 + m), 0x05},
+          {static_cast<uint8_t>(0x80 + c), 0x05},
+          {static_cast<uint8_t>(0xC0 + ch), static_cast<uint8_t>(additive ? 0x01 : 0x06)},
+          {static_cast<uint8_t>(0xA0 + ch), fnumberLow},
+          {static_cast<uint8_t>(0xB0 + ch), static_cast<uint8_t>(0x20 | blockAndHigh)}};
+}
+
+// The loudness, in dB of full scale, of the second half second after `writes` on `emulator`.
+double levelDb(const std::string& emulator, const Writes& writes) {
+  const std::unique_ptr<OplRenderer> renderer = makeOplRenderer(emulator);
+  renderer->write(0x01, 0x20);
+  for (const auto& [reg, value] : writes) renderer->write(reg, value);
+  const std::size_t rate = renderer->sampleRateHz();
+  std::vector<int16_t> samples(rate);
+  renderer->render(samples.data(), samples.size());
+  double sum = 0;
+  for (std::size_t i = rate / 2; i < rate; ++i) sum += double(samples[i]) * samples[i];
+  return 10 * std::log10(sum / double(rate - rate / 2) / (32768.0 * 32768.0));
+}
+
+// The level is the emulator's output scale where the note is two plain sines added, and the
+// scale with its modulation where one operator modulates the other: Ken's emulator, which
+// drops most of the game's notes, also modulates more weakly or strongly than the others, so
+// only its scale is held to theirs.
+TEST(OplRenderer, EveryEmulatorPlaysAtTheDefaultsLevel) {
+  Writes chord;
+  for (const Writes& n :
+       {note(0, 0x98, 0x11, false), note(1, 0x41, 0x12, true), note(5, 0x8F, 0x0E, false)})
+    chord.insert(chord.end(), n.begin(), n.end());
+  struct Case {
+    const char* what;
+    Writes writes;
+    bool ken;  // held for Ken's emulator too
+  };
+  const Case cases[] = {
+      {"one note of two operators added", note(4, 0x41, 0x12, true), true},
+      {"a low note of two operators added", note(8, 0x6B, 0x09, true), true},
+      {"one modulated note", note(0, 0x98, 0x11, false), false},
+      {"a chord on three channels", chord, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double reference = levelDb(defaultOplEmulator, c.writes);
+    ASSERT_GT(reference, -40.0) << "the default emulator sounds the notes";
+    for (const OplEmulator& e : oplEmulators()) {
+      const std::string name = e.name;
+      if (name == defaultOplEmulator || name == "none" || (name == "ken" && !c.ken)) continue;
+      SCOPED_TRACE(name);
+      // Within 1.5 dB: the emulators differ in their tables, not in their loudness.
+      EXPECT_NEAR(levelDb(name, c.writes), reference, 1.5);
+    }
+  }
+  EXPECT_EQ(levelDb("none", note(0, 0x98, 0x11, false)), -INFINITY);
+}
+
+}  // namespace
+}  // namespace hosts
