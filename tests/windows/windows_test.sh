@@ -53,6 +53,7 @@ for recording in "$root"/tests/golden/*.txt; do
   frames=$(sed -n 's/.*frames=\([0-9]*\).*/\1/p' <<<"$spec")
   shots=$(sed -n 's/.*shots=\([0-9,]*\).*/\1/p' <<<"$spec")
   data=$linux/data
+  [ "$world" = demo ] || [ "$world" = walled ] || data=$linux/worlds/$world
   if [ "$world" = walled ]; then
     data=$scratch/$name-data
     mkdir -p "$data"
@@ -128,6 +129,10 @@ wine_run "$assets_exe" pack-sprites "$(win "$assets/sprites.png")" -o "$(win "$s
 [ "$STATUS" -eq 0 ] || fail "pack-sprites: exit code $STATUS"
 for f in EDITOR.DAT SPRITELIB.DAT; do
   cmp -s "$linux/data/$f" "$scratch/$f" || fail "$f packed on Windows differs from the Linux build's"
+done
+# What the Windows build packed with it (the demo, the example worlds) is the Linux build's too.
+for f in "$windows"/data/* "$windows"/worlds/*/*.DAT; do
+  cmp -s "$f" "$linux/${f#"$windows"/}" || fail "${f#"$windows"/} of the Windows build differs from the Linux build's"
 done
 # Packing again over the files replaces them in place.
 wine_run "$assets_exe" pack-sprites "$(win "$assets/sprites.png")" -o "$(win "$scratch/SPRITELIB.DAT")"
