@@ -1,8 +1,8 @@
 // tarnbel-assets: packs, unpacks, checks and renders Tarnbel's data files.
 #include <iostream>
 
+#include "assets/commands.h"
 #include "files/system.h"
-#include "lib/commands.h"
 
 int main(int argc, char** argv) {
   // A write past a file-size limit, or to a closed pipe, then fails with an error the tool

@@ -99,7 +99,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                                            .videoPath = cl.videoPath,
                                            .videoScale = cl.scale > 0 ? cl.scale : 3,
                                            .videoAspect = cl.aspect,
-                                           .videoProgress = cl.headless,
+                                           .videoProgress = true,
                                            .screenshots = cl.screenshots},
                                .recordTo = nullptr,
                                .framePresented = nullptr};

@@ -21,7 +21,8 @@ struct SongDiagnostic {
   std::string fix;
   bool warning = false;
 
-  // "FILE:LINE:COL: MESSAGE; fix: FIX", the place left out when there is none.
+  // "FILE:LINE:COL: MESSAGE; fix: FIX", the place left out when there is none; with no FILE
+  // (a report about the file itself), "line LINE, column COL: ...".
   std::string text(const std::string& file) const;
 };
 

@@ -1,5 +1,5 @@
 // The actors layer and the world's properties of a Tiled map, read and written.
-#include "lib/tiled_actors.h"
+#include "assets/tiled_actors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,10 +10,10 @@
 
 #include "actors/actor.h"
 #include "actors/player_actor.h"
+#include "assets/actor_check.h"
+#include "assets/asset_files.h"
+#include "assets/tiled.h"
 #include "graphics/level.h"
-#include "lib/actor_check.h"
-#include "lib/asset_files.h"
-#include "lib/tiled.h"
 
 namespace assets {
 namespace {

@@ -1,8 +1,8 @@
 // Pictures of a level: the whole world, or one room, in the colours the game shows.
 #pragma once
 
+#include "assets/level_data.h"
 #include "image/png.h"
-#include "lib/level_data.h"
 
 namespace assets {
 

@@ -1,5 +1,5 @@
 // Map validation: tile numbers, the outer wall, matching openings, reachability, actor starts.
-#include "lib/world_check.h"
+#include "assets/world_check.h"
 
 #include <algorithm>
 #include <span>

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "graphics/frame.h"
 #include "image/png.h"
 
 namespace assets {
 
 // 256 entries of red, green, blue as 6-bit DAC values, as in EDITOR.DAT's palette block.
-using DacPalette = std::array<uint8_t, 768>;
+using DacPalette = graphics::Palette;
 
 // The palette a sheet's colours are to be found in, and how to name it in messages.
 struct ColourTarget {

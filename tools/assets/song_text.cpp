@@ -1,5 +1,5 @@
 // The song notation: tokens to stream bytes and back, and the sequencer's view of a stream.
-#include "lib/song_text.h"
+#include "assets/song_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -403,7 +403,10 @@ std::string hexByte(uint8_t b) {
 
 std::string SongDiagnostic::text(const std::string& file) const {
   std::string s = file;
-  if (place.line > 0) s += ":" + placeText(place);
+  if (file.empty() && place.line > 0)
+    s = "line " + std::to_string(place.line) + ", column " + std::to_string(place.column);
+  else if (place.line > 0)
+    s += ":" + placeText(place);
   s += ": ";
   if (warning) s += "warning: ";
   s += message;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/world_check.h"
 #include "driver/world_file.h"
-#include "lib/world_check.h"
 
 namespace assets {
 

@@ -1,5 +1,5 @@
 // Whole-file reading and atomic writing with errors that name the file.
-#include "lib/asset_files.h"
+#include "assets/asset_files.h"
 
 #include "files/replace_file.h"
 

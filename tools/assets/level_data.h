@@ -10,7 +10,7 @@
 
 namespace assets {
 
-constexpr int paletteBytes = 768;
+using graphics::paletteBytes;
 
 struct LevelData {
   std::array<uint8_t, paletteBytes> palette{};  // 6-bit DAC values

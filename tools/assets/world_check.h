@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/level_data.h"
+#include "assets/tiled.h"
 #include "graphics/level.h"
-#include "lib/level_data.h"
-#include "lib/tiled.h"
 
 namespace assets {
 

@@ -1,5 +1,5 @@
 // Reading and writing Tiled's tileset and map files with pugixml and zlib.
-#include "lib/tiled.h"
+#include "assets/tiled.h"
 
 #include <zlib.h>
 
@@ -9,9 +9,9 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "assets/asset_files.h"
 #include "graphics/file_look.h"
 #include "graphics/level.h"
-#include "lib/asset_files.h"
 
 namespace assets {
 namespace {
@@ -485,8 +485,9 @@ std::vector<uint8_t> readPaletteText(const std::filesystem::path& path) {
     out.push_back(static_cast<uint8_t>(v));
   }
   if (!in.eof()) fail(path, "palette entry " + std::to_string(out.size() / 3) + " is not a number");
-  if (out.size() != 768)
-    fail(path, "holds " + std::to_string(out.size()) + " values, needs 768 (256 entries of R G B)");
+  if (out.size() != graphics::paletteBytes)
+    fail(path, "holds " + std::to_string(out.size()) + " values, needs " +
+                   std::to_string(graphics::paletteBytes) + " (256 entries of R G B)");
   return out;
 }
 

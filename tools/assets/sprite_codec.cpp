@@ -1,9 +1,9 @@
 // Run-length sprite encoding and a checked decoder that draws as the blitter does.
-#include "lib/sprite_codec.h"
+#include "assets/sprite_codec.h"
 
+#include "assets/asset_files.h"
 #include "core/bytes.h"
 #include "graphics/sprite_records.h"
-#include "lib/asset_files.h"
 
 namespace assets {
 namespace {

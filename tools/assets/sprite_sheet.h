@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "assets/palette_map.h"
+#include "assets/sprite_codec.h"
 #include "image/png.h"
-#include "lib/palette_map.h"
-#include "lib/sprite_codec.h"
 
 namespace assets {
 

@@ -1,10 +1,10 @@
 // Cutting a sprite sheet into cells and laying cells out as a sheet.
-#include "lib/sprite_sheet.h"
+#include "assets/sprite_sheet.h"
 
 #include <algorithm>
 #include <array>
 
-#include "lib/asset_files.h"
+#include "assets/asset_files.h"
 
 namespace assets {
 

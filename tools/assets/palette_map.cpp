@@ -1,11 +1,11 @@
 // Colour-by-colour mapping of sheets onto a 6-bit palette, with the nearest entry for messages.
-#include "lib/palette_map.h"
+#include "assets/palette_map.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#include "assets/asset_files.h"
 #include "graphics/builtin_palette.h"
-#include "lib/asset_files.h"
 
 namespace assets {
 namespace {

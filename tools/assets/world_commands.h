@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/tiled.h"
+#include "assets/world_check.h"
 #include "driver/world_file.h"
-#include "lib/tiled.h"
-#include "lib/world_check.h"
 
 namespace assets {
 
@@ -55,6 +55,9 @@ int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& er
 // the actors layer and song property of world.tmx through `extras`. Returns the names written.
 std::vector<std::string> writeWorldSources(const std::filesystem::path& dir,
                                            const driver::WorldFile& world, TmxExtras& extras);
+
+// The faults and warnings of a song file, each at its line and column.
+CheckReport checkSongFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 // The checks of a world file on its own, and with the map of the EDITOR.DAT beside it.
 CheckReport checkWorldFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);

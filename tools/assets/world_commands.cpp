@@ -1,17 +1,17 @@
 // song, pack-world, and the world files' part of unpack-level and check.
-#include "lib/world_commands.h"
+#include "assets/world_commands.h"
 
 #include <algorithm>
 
+#include "assets/actor_check.h"
+#include "assets/asset_files.h"
+#include "assets/level_data.h"
+#include "assets/song_play.h"
+#include "assets/song_text.h"
+#include "assets/sprite_sheet.h"
+#include "assets/tiled_actors.h"
 #include "files/replace_file.h"
 #include "graphics/level.h"
-#include "lib/actor_check.h"
-#include "lib/asset_files.h"
-#include "lib/level_data.h"
-#include "lib/song_play.h"
-#include "lib/song_text.h"
-#include "lib/sprite_sheet.h"
-#include "lib/tiled_actors.h"
 
 namespace assets {
 namespace {
@@ -250,6 +250,13 @@ std::vector<std::string> writeWorldSources(const fs::path& dir, const driver::Wo
   extras.objectLayers = actorLayerXml(world.actors, 2, 1);
   extras.objectCount = static_cast<int>(world.actors.size());
   return {"world.song"};
+}
+
+CheckReport checkSongFile(const fs::path&, const std::vector<uint8_t>& bytes) {
+  CheckReport report;
+  const SongParse parsed = parseSongText(std::string(bytes.begin(), bytes.end()));
+  addSongDiagnostics(parsed.diagnostics, "", report);  // the report names the file
+  return report;
 }
 
 CheckReport checkWorldFile(const fs::path& path, const std::vector<uint8_t>& bytes) {

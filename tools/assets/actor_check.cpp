@@ -1,10 +1,11 @@
 // The actors' checks: scripts, labels, starts, sprite blocks and routes.
-#include "lib/actor_check.h"
+#include "assets/actor_check.h"
 
 #include <map>
 #include <stdexcept>
 
 #include "actors/actor.h"
+#include "core/runtime_error.h"
 #include "graphics/level.h"
 #include "graphics/text.h"
 
@@ -18,9 +19,6 @@ using graphics::roomRows;
 
 constexpr int labelWidthLimit = 208;  // the room view: 5 to 212
 constexpr int spriteBlock = 12;
-
-// Thrown by the route's world where the game would end with a fatal error.
-struct RouteFatal {};
 
 std::string quoted(char c) {
   if (c == '"') return "'\"'";
@@ -141,7 +139,6 @@ std::optional<RouteStop> firstRouteStop(const driver::WorldActor& start,
     actors::World w;
     w.levelMap = cells;
     w.random = [](uint16_t) -> uint16_t { return 0; };  // a scripted actor draws none
-    w.fatal = [](core::RuntimeError, core::FarPtr) { throw RouteFatal{}; };
     return w;
   };
   actors::World onMap = world(map.data()), onOpen = world(open.data());
@@ -188,7 +185,8 @@ std::optional<RouteStop> firstRouteStop(const driver::WorldActor& start,
       stop.actorRow = real.roomRow + (real.y + actors::boxPixels / 2) / actors::boxPixels;
       return stop;
     }
-  } catch (const RouteFatal&) {
+  } catch (const core::Termination&) {
+    // Where the game would end with a fatal error: the route stops there.
   }
   return std::nullopt;
 }
@@ -221,6 +219,14 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
                                               std::to_string(w) +
                                               " pixels wide and cannot fit a label of at most " +
                                               std::to_string(labelWidthLimit));
+      // Tiled saves text as UTF-8: a letter beyond ASCII is two or more bytes, and the game
+      // draws each byte as a glyph of its own.
+      const auto wide = std::find_if(s.begin(), s.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) > 127; });
+      if (wide != s.end())
+        report.warn(who + ": " + what + " \"" + s + "\" holds a character beyond ASCII (byte " +
+                    std::to_string(wide - s.begin() + 1) +
+                    "): the game draws each of its bytes as a glyph of its own font");
     };
     if (!isBoomerang) label(a.speech, "its speech");
     const bool scripted = a.type == actors::ActorType::actor && !isBoomerang;

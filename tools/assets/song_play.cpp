@@ -1,5 +1,5 @@
 // The song player: a Machine, the music module and the timer service, nothing else.
-#include "lib/song_play.h"
+#include "assets/song_play.h"
 
 #include <optional>
 

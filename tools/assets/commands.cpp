@@ -1,5 +1,5 @@
 // Subcommands of tarnbel-assets over the level, sprite and Tiled modules.
-#include "lib/commands.h"
+#include "assets/commands.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,18 +8,18 @@
 #include <map>
 #include <optional>
 
+#include "assets/asset_files.h"
+#include "assets/level_data.h"
+#include "assets/palette_map.h"
+#include "assets/render.h"
+#include "assets/song_text.h"
+#include "assets/sprite_sheet.h"
+#include "assets/tiled.h"
+#include "assets/world_check.h"
+#include "assets/world_commands.h"
 #include "graphics/builtin_palette.h"
 #include "graphics/file_look.h"
 #include "image/png.h"
-#include "lib/asset_files.h"
-#include "lib/level_data.h"
-#include "lib/palette_map.h"
-#include "lib/render.h"
-#include "lib/song_text.h"
-#include "lib/sprite_sheet.h"
-#include "lib/tiled.h"
-#include "lib/world_check.h"
-#include "lib/world_commands.h"
 
 namespace assets {
 namespace {
@@ -378,16 +378,18 @@ int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
   return 0;
 }
 
-enum class FileKind { map, level, sprites, world };
+enum class FileKind { map, level, sprites, world, song };
 
-// What a file should be, by its name: .tmx a world map, EDITOR* a level file, SPRITE* a sprite
-// library; another name by its size (a library holds at most 65535 bytes, a level 94576).
+// What a file should be, by its name: .tmx a world map, .song a song, EDITOR* a level file,
+// WORLD* a world file, SPRITE* a sprite library; another name by its size (a library holds at
+// most 65535 bytes, a level 94576).
 FileKind kindOf(const fs::path& path, std::size_t size) {
   std::string name = path.filename().string();
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return std::toupper(c); });
   const std::string extension = path.extension().string();
   if (extension == ".tmx" || extension == ".TMX") return FileKind::map;
+  if (extension == ".song" || extension == ".SONG") return FileKind::song;
   if (name.rfind("EDITOR", 0) == 0) return FileKind::level;
   if (name.rfind("WORLD", 0) == 0 && extension != ".tmx") return FileKind::world;
   if (name.rfind("SPRITE", 0) == 0) return FileKind::sprites;
@@ -404,6 +406,8 @@ const char* kindName(FileKind kind) {
       return "a sprite library";
     case FileKind::world:
       return "a world file";
+    case FileKind::song:
+      return "a song file";
   }
   return "a data file";
 }
@@ -416,6 +420,8 @@ std::string notWhatItShouldBe(FileKind kind, const std::vector<uint8_t>& bytes) 
     if (content == "a Tiled map") return "";
     return "is " + content + ", not " + kindName(kind) + " (a .tmx file saved by Tiled)";
   }
+  // A world file and a song name their own faults, at their byte or their line.
+  if (kind == FileKind::world || kind == FileKind::song) return "";
   const std::optional<std::string> fault =
       kind == FileKind::level ? graphics::levelFileFault(bytes) : graphics::spriteFileFault(bytes);
   return fault.value_or("");
@@ -465,6 +471,9 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
           report.add(FaultKind::tileset, std::string("its tileset: ") + e.what());
         }
         what = "world map";
+      } else if (kind == FileKind::song) {
+        report = checkSongFile(file, bytes);
+        what = "song";
       } else if (kind == FileKind::world) {
         report = checkWorldFile(file, bytes);
         what = "world file";
@@ -659,10 +668,13 @@ const std::vector<Command>& commands() {
        unpackSprites},
       {"check",
        "check FILE...",
-       "Validates world maps (.tmx, with their tile sheet's colours), level files and sprite\n"
-       "libraries, and reports every fault with its room or cell and a hint for each kind of\n"
-       "fault; says so when a file is something else (a PNG, a Tiled file, text, an empty file).\n"
-       "Files named EDITOR* are level files, SPRITE* sprite libraries; other names go by size.\n"
+       "Validates world maps (.tmx, with their tile sheet's colours, their actors layer and\n"
+       "their song), level files, sprite libraries, world files and songs (.song), and reports\n"
+       "every fault with its room or cell, its line, or its actor and script character, and a\n"
+       "hint for each kind of fault; says so when a file is something else (a PNG, a Tiled\n"
+       "file, text, an empty file). Files named EDITOR* are level files, WORLD* world files\n"
+       "(checked with the EDITOR.DAT beside them), SPRITE* sprite libraries; other names go by\n"
+       "size.\n"
        "Warns when a library lacks sprites the game draws (1 to 12 the hero, 13 to 24 the\n"
        "scripted character, 25 to 27 the boomerang). Exits 1 when anything is wrong.",
        {},

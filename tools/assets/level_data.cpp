@@ -1,10 +1,10 @@
 // EDITOR.DAT: the three blocks one after another, no header.
-#include "lib/level_data.h"
+#include "assets/level_data.h"
 
 #include <algorithm>
 
+#include "assets/asset_files.h"
 #include "graphics/file_look.h"
-#include "lib/asset_files.h"
 
 namespace assets {
 

@@ -1,5 +1,5 @@
 // Drawing tiles of a level into indexed pictures.
-#include "lib/render.h"
+#include "assets/render.h"
 
 #include "graphics/builtin_palette.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/palette_map.h"
 #include "image/png.h"
-#include "lib/palette_map.h"
 
 namespace assets {
 
