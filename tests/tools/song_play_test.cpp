@@ -1,5 +1,5 @@
 // Playing a song without the game: the writes are the game's, and the song command's files.
-#include "lib/song_play.h"
+#include "assets/song_play.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "lib/asset_files.h"
-#include "lib/song_text.h"
+#include "assets/asset_files.h"
+#include "assets/song_text.h"
 #include "music/music.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
