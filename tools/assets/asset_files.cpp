@@ -3,11 +3,8 @@
 
 #include "files/replace_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -72,22 +69,17 @@ void writeFileAtomically(const fs::path& named,
 
 void writeFileBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   writeFileAtomically(path, [&](const fs::path& temp) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
+    std::FILE* file = std::fopen(temp.string().c_str(), "wb");
+    if (!file)
       throw AssetError(std::string("cannot create the file (") + std::strerror(errno) + ")");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const int error = n < 0 ? errno : EIO;
-        ::close(fd);
-        throw AssetError(std::string("write failed (") + std::strerror(error) + ")");
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0)
+    errno = 0;
+    const bool written =
+        (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) &&
+        std::fflush(file) == 0;
+    const int error = written ? 0 : (errno ? errno : EIO);
+    if (std::fclose(file) != 0 && written)
       throw AssetError(std::string("write failed (") + std::strerror(errno) + ")");
+    if (!written) throw AssetError(std::string("write failed (") + std::strerror(error) + ")");
   });
 }
 
