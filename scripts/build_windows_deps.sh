@@ -9,7 +9,7 @@
 #   build_windows_deps.sh DEPS TOOLCHAIN_FILE JOBS
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 DEPS TOOLCHAIN_FILE JOBS" >&2; exit 2; }
-deps=$(mkdir -p "$1" && cd "$1" && pwd) toolchain=$2 jobs=$3
+deps=$(mkdir -p "$1" && cd "$1" && pwd) toolchain=$(realpath "$2") jobs=$3
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$deps/prefix
 host=x86_64-w64-mingw32
