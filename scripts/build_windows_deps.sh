@@ -112,9 +112,10 @@ library() {
     return 1
   fi
   echo "$version" >"$deps/stamps/$source.built"
-  # Built and installed into the prefix: the sources are not needed again (FFmpeg's alone
+  # Built and installed into the prefix: the sources (with the tarballs dpkg-source leaves
+  # beside them) are not needed again (FFmpeg's alone
   # take 400 MB).
-  rm -rf "$deps/src/$source" "$deps/src/$source.apt"
+  rm -rf "$deps/src/$source" "$deps/src/$source.apt" "$deps/src/${source}_"*
 }
 
 # Chains of libraries that need one another, the chains side by side.
