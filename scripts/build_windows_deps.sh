@@ -113,8 +113,7 @@ library() {
   fi
   echo "$version" >"$deps/stamps/$source.built"
   # Built and installed into the prefix: the sources (with the tarballs dpkg-source leaves
-  # beside them) are not needed again (FFmpeg's alone
-  # take 400 MB).
+  # beside them) are not needed again; FFmpeg's alone take 400 MB.
   rm -rf "$deps/src/$source" "$deps/src/$source.apt" "$deps/src/${source}_"*
 }
 
