@@ -2,10 +2,12 @@
 # scripts/build_windows_deps.sh) into build/windows/deps/prefix, where the finders then look.
 # A second configure finds them built and fetches nothing.
 include(ProcessorCount)
-ProcessorCount(tarnbel_jobs)
-if(tarnbel_jobs EQUAL 0)
-  set(tarnbel_jobs 4)
+ProcessorCount(tarnbel_cores)
+if(tarnbel_cores EQUAL 0)
+  set(tarnbel_cores 4)
 endif()
+set(TARNBEL_WINDOWS_JOBS ${tarnbel_cores} CACHE STRING "Parallel jobs of the Windows libraries' builds")
+set(tarnbel_jobs ${TARNBEL_WINDOWS_JOBS})
 set(TARNBEL_WINDOWS_DEPS ${CMAKE_BINARY_DIR}/deps CACHE PATH "Where the Windows libraries are fetched and built")
 message(STATUS "Windows libraries in ${TARNBEL_WINDOWS_DEPS}")
 execute_process(

@@ -3,12 +3,13 @@
 # mingw-w64: zlib, libpng, SDL2, soxr, libbinio and AdPlug, pugixml for the asset tool, and
 # FFmpeg's libraries with only what the clips need. Each is compiled from Debian's source
 # package of the version the Linux build uses (what dpkg-query says is installed), fetched and
-# checked by fetch_source_package.sh. A library built once is kept: its stamp in DEPS/stamps
-# names the version, and a second build fetches and builds nothing.
+# checked by fetch_source_package.sh. A library built once is kept in the prefix, its sources
+# removed: its stamp in DEPS/stamps names the version, and a second build fetches and builds
+# nothing.
 #   build_windows_deps.sh DEPS TOOLCHAIN_FILE JOBS
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 DEPS TOOLCHAIN_FILE JOBS" >&2; exit 2; }
-deps=$(mkdir -p "$1" && cd "$1" && pwd) toolchain=$2 jobs=$3
+deps=$(mkdir -p "$1" && cd "$1" && pwd) toolchain=$(realpath "$2") jobs=$3
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$deps/prefix
 host=x86_64-w64-mingw32
@@ -21,7 +22,8 @@ source_of() { dpkg-query -W -f='${source:Package} ${source:Version}' "$1"; }
 # Fetches SOURCE VERSION into src/SOURCE unless its stamp says it is there.
 fetch() {
   local source=$1 version=$2
-  [ -f "$deps/stamps/$source.fetched" ] && [ "$(cat "$deps/stamps/$source.fetched")" = "$version" ] && return
+  [ -d "$deps/src/$source" ] && [ -f "$deps/stamps/$source.fetched" ] &&
+    [ "$(cat "$deps/stamps/$source.fetched")" = "$version" ] && return
   mkdir -p "$deps/src"
   "$here/fetch_source_package.sh" "$source" "$version" "$deps/src/$source" >&2
   echo "$version" >"$deps/stamps/$source.fetched"
@@ -110,6 +112,9 @@ library() {
     return 1
   fi
   echo "$version" >"$deps/stamps/$source.built"
+  # Built and installed into the prefix: the sources (with the tarballs dpkg-source leaves
+  # beside them) are not needed again; FFmpeg's alone take 400 MB.
+  rm -rf "$deps/src/$source" "$deps/src/$source.apt" "$deps/src/${source}_"*
 }
 
 # Chains of libraries that need one another, the chains side by side.
