@@ -101,9 +101,20 @@ read -r su ss se sm < <(timeGame --frames 1 --opl none)
 late=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "writes" && $(i + 2) == "late") n += $i } END { print n + 0 }' "$tmp/stats")
 merged=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "merged") n += $i } END { print n + 0 }' "$tmp/stats")
 closest=$(sed -E 's/.*closest write (-?[0-9]+) ms.*/\1/' "$tmp/stats" | sort -n | head -1)
-dosbox=$("$loop/run.sh")
+# A DOSBox that did not run its program (its window refused, a crash) ends at once: say so,
+# instead of setting a zero beside the game.
+dosboxRun() {
+  local line
+  line=$("$loop/run.sh" "$@")
+  awk -v l="$line" 'BEGIN { if (match(l, /wall [0-9.]+s/) && substr(l, RSTART + 5, RLENGTH - 6) + 0 < 5) exit 1 }' || {
+    echo "DOSBox ended at once, without its program: $line" >&2
+    exit 1
+  }
+  echo "$line"
+}
+dosbox=$(dosboxRun)
 read -r du ds dw dm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosbox")
-dosboxMusic=$("$loop/run.sh" music)
+dosboxMusic=$(dosboxRun music)
 # DOSBox starting and stopping with no program, to set its start-up beside the game's.
 (cd "$tmp" && "$repo/bench/cputime.py" "$tmp/dosbox0" dosbox -c exit >/dev/null 2>&1) || true
 read -r zu zs ze _ <"$tmp/dosbox0"
