@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "assets/actor_check.h"
+#include "assets/asset_files.h"
+#include "assets/level_data.h"
+#include "assets/palette_map.h"
+#include "assets/song_text.h"
+#include "assets/sprite_codec.h"
+#include "assets/sprite_sheet.h"
+#include "assets/tiled.h"
+#include "assets/world_check.h"
+#include "assets/world_commands.h"
 #include "image/png.h"
-#include "lib/actor_check.h"
-#include "lib/asset_files.h"
-#include "lib/level_data.h"
-#include "lib/palette_map.h"
-#include "lib/song_text.h"
-#include "lib/sprite_codec.h"
-#include "lib/sprite_sheet.h"
-#include "lib/tiled.h"
-#include "lib/world_check.h"
-#include "lib/world_commands.h"
 #include "support/test_level.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

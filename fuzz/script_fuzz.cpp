@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       if (a.speechShown > a.speech.length()) __builtin_trap();
     }
   } catch (const testing_support::FatalError& e) {
-    if (e.error != core::RuntimeError::rangeCheck) __builtin_trap();
+    if (!e.fatal || e.exitCode != static_cast<uint16_t>(core::RuntimeError::rangeCheck))
+      __builtin_trap();
   }
   return 0;
 }

@@ -40,9 +40,9 @@ LAYERS = {
     "app": ["driver", "hosts/headless", "hosts/sdl", "hosts/web"],
     # The asset tool stands beside app, over the engine's file formats (the world file's codec
     # is the driver's); it plays a song through the hosts' own synthesiser and sound files.
-    "tools/lib": ["driver", "actors", "graphics", "music", "input", "image", "files", "hosts/common"],
-    "tools/art": ["tools/lib"],
-    "tools": ["tools/lib", "tools/art"],
+    "tools/assets": ["driver", "actors", "graphics", "music", "input", "image", "files", "hosts/common"],
+    "tools/art": ["tools/assets"],
+    "tools": ["tools/assets", "tools/art"],
 }
 
 # What a folder may never reach although its layers lead there: the actors see plain values,
@@ -59,8 +59,8 @@ LIBRARIES = {
     "soxr": (r"/soxr\.h$", ["hosts/sdl"]),
     "Xlib": (r"/X11/", ["hosts/sdl"]),
     "libpng": (r"/png(conf|libconf)?\.h$", ["image"]),
-    "pugixml": (r"/pugi(xml|config)\.hpp$", ["tools/lib"]),
-    "zlib": (r"/zlib\.h$", ["tools/lib", "image"]),
+    "pugixml": (r"/pugi(xml|config)\.hpp$", ["tools/assets"]),
+    "zlib": (r"/zlib\.h$", ["tools/assets", "image"]),
 }
 
 

@@ -11,6 +11,12 @@ tarnbel_packages=(cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libpugi
 # emscripten for the page, chromium for the test (Playwright drives it), npm for Playwright.
 tarnbel_web_packages=(emscripten chromium)
 
+# The Windows build and its tests under Wine, which ./check skips where these cannot be had:
+# the mingw-w64 compilers, Autoconf, Automake and Libtool for two of the libraries' own
+# builds, Wine to run the result, NSIS for the installer (CPack makes the zip itself).
+tarnbel_windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix autoconf automake libtool
+  wine wine64 nsis)
+
 tarnbel_install_packages() {
   tarnbel_install "${tarnbel_packages[@]}"
 }
@@ -23,6 +29,15 @@ tarnbel_install_web_packages() {
   local p
   for p in emcc chromium npm; do
     command -v "$p" >/dev/null || { echo "web: $p is missing"; return 1; }
+  done
+}
+
+# Best effort: false, with the reason printed, when the Windows build's tools are missing.
+tarnbel_install_windows_packages() {
+  tarnbel_install "${tarnbel_windows_packages[@]}" || true
+  local p
+  for p in x86_64-w64-mingw32-g++-posix wine makensis autoreconf; do
+    command -v "$p" >/dev/null || { echo "windows: $p is missing"; return 1; }
   done
 }
 

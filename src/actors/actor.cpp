@@ -3,6 +3,7 @@
 #include "actors/actor.h"
 
 #include "core/fatal_sites.h"
+#include "core/runtime_error.h"
 #include "graphics/level.h"
 
 namespace actors {
@@ -139,7 +140,7 @@ void Actor::think(World& world) {
         ++scriptPos;
         switch (commandStart(script.at(scriptPos))) {
           case CommandStart::number:
-            readScriptNumber(world);
+            readScriptNumber();
             break;
           case CommandStart::text:
             readScriptText();
@@ -164,14 +165,14 @@ void Actor::think(World& world) {
   applySteps(world);
 }
 
-void Actor::readScriptNumber(const World& world) {
+void Actor::readScriptNumber() {
   // Starts on the first digit and ends on the companion. A number that runs to the end of
   // the script ends there, on its last digit, with no companion: nothing past the end is read.
   unsigned value = 0;
   for (;;) {
     value = value * 10 + (script.at(scriptPos) - '0');
     if (value > 255)
-      world.fatalError(core::RuntimeError::rangeCheck, core::fatalSite::scriptNumber);
+      core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::scriptNumber);
     if (scriptPos == script.length()) break;
     ++scriptPos;
     if (!isScriptDigit(script.at(scriptPos))) break;

@@ -110,7 +110,7 @@ class Actor {
   uint8_t scriptWait = 0;  // idle thinks still to pause
 
  private:
-  void readScriptNumber(const World& world);
+  void readScriptNumber();
   void readScriptText();
 };
 

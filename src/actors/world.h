@@ -1,6 +1,6 @@
 // What the actors see of the engine around them, as plain values: the map, the controls of
-// this frame, the frame state the driver owns, the runtime's random draw and fatal error, and
-// the drawing calls.
+// this frame, the frame state the driver owns, the runtime's random draw, and the drawing
+// calls. A fatal error they raise as every part of the engine does (core::raiseRuntimeError).
 #pragma once
 
 #include <cstddef>
@@ -58,9 +58,6 @@ struct World {
   uint8_t boomerangIndex = 4;
   // A uniform draw in 0 .. bound - 1 from the runtime's generator, which is never seeded.
   std::function<uint16_t(uint16_t bound)> random;
-  // Ends the program with a fatal runtime error reported at code address `site`. Must not
-  // return (the runtime unwinds to the program entry).
-  std::function<void(core::RuntimeError error, core::FarPtr site)> fatal;
 
   // What drawActors draws with; thinking needs none of them. The sprite library's origin and
   // the text settings are the driver's to set.
@@ -71,9 +68,6 @@ struct World {
   // A cell of the map is a wall when its tile number is 10 or more. A cell outside the map
   // counts as a wall, so that no probe ever reads outside it.
   bool isWall(int col, int row) const;
-
-  // Calls `fatal`; throws std::logic_error should it ever return.
-  [[noreturn]] void fatalError(core::RuntimeError error, core::FarPtr site) const;
 };
 
 }  // namespace actors

@@ -8,36 +8,14 @@
 #include "driver/program.h"
 #include "platform/dos.h"
 
-#ifndef TARNBEL_DATA_FROM_GAME
-#define TARNBEL_DATA_FROM_GAME "../share/tarnbel"
-#endif
-#ifndef TARNBEL_INSTALLED_DATA
-#define TARNBEL_INSTALLED_DATA "/usr/local/share/tarnbel"
-#endif
-
 namespace app {
 namespace {
-
-std::optional<std::string> env(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return std::nullopt;
-  return std::string(v);
-}
 
 // `folder`/tarnbel.
 std::string tarnbelIn(const std::string& folder, const char* below = "") {
   std::filesystem::path path(folder);
   if (*below) path /= below;
   return (path / "tarnbel").string();
-}
-
-// The installation's demo world, found from where the running executable is, so that an
-// installation under any prefix (or moved after it) finds its own.
-std::string installedData() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return TARNBEL_INSTALLED_DATA;  // where it was to be installed
-  return (exe.parent_path() / TARNBEL_DATA_FROM_GAME).lexically_normal().string();
 }
 
 }  // namespace
@@ -52,15 +30,24 @@ DataChoice chooseDataFolder(const DataPlaces& places,
     return choice;
   }
   std::vector<std::string> candidates = {"."};
-  if (places.xdgDataHome) {
+  if (places.convention == DataConvention::windows) {
+    if (places.executableFolder) candidates.push_back(*places.executableFolder);
+    if (places.appData) {
+      std::string folder = *places.appData;
+      if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+      candidates.push_back(folder + "Tarnbel");
+    }
+  } else if (places.xdgDataHome) {
     candidates.push_back(tarnbelIn(*places.xdgDataHome));
   } else if (places.home) {
     candidates.push_back(tarnbelIn(*places.home, ".local/share"));
   }
-  std::istringstream dirs(places.xdgDataDirs.value_or("/usr/local/share:/usr/share"));
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty()) candidates.push_back(tarnbelIn(dir));
-  candidates.push_back(places.installed);
+  if (places.convention == DataConvention::xdg) {
+    std::istringstream dirs(places.xdgDataDirs.value_or("/usr/local/share:/usr/share"));
+    for (std::string dir; std::getline(dirs, dir, ':');)
+      if (!dir.empty()) candidates.push_back(tarnbelIn(dir));
+    candidates.push_back(places.installed);
+  }
   for (const std::string& c : candidates) {
     if (std::find(choice.tried.begin(), choice.tried.end(), c) != choice.tried.end()) continue;
     choice.tried.push_back(c);
@@ -74,12 +61,10 @@ DataChoice chooseDataFolder(const DataPlaces& places,
   return choice;
 }
 
-DataPlaces environmentDataPlaces(const std::optional<std::string>& given) {
-  return {.given = given,
-          .xdgDataHome = env("XDG_DATA_HOME"),
-          .xdgDataDirs = env("XDG_DATA_DIRS"),
-          .home = env("HOME"),
-          .installed = installedData()};
+std::optional<std::string> environmentValue(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return std::string(v);
 }
 
 bool holdsLevelFile(const std::string& folder) {

@@ -8,12 +8,19 @@
 
 namespace app {
 
+// Where a system keeps a user's and an installation's data: the XDG places (Linux and the
+// other Unix systems), or on Windows the folder of the executable and %APPDATA%.
+enum class DataConvention { xdg, windows };
+
 struct DataPlaces {
   std::optional<std::string> given{};        // --data
   std::optional<std::string> xdgDataHome{};  // $XDG_DATA_HOME
   std::optional<std::string> xdgDataDirs{};  // $XDG_DATA_DIRS, folders separated by colons
   std::optional<std::string> home{};         // $HOME
   std::string installed{};                   // share/tarnbel of the installation
+  DataConvention convention = DataConvention::xdg;
+  std::optional<std::string> executableFolder{};  // Windows: the folder of tarnbel.exe
+  std::optional<std::string> appData{};           // Windows: %APPDATA%
 };
 
 struct DataChoice {
@@ -25,13 +32,18 @@ struct DataChoice {
 // --data when given, and only it. Otherwise the first that holds a level file (as
 // `holdsLevel` tells): the current folder, $XDG_DATA_HOME/tarnbel (~/.local/share/tarnbel when
 // unset), each of $XDG_DATA_DIRS/tarnbel (/usr/local/share and /usr/share when unset), then the
-// installed share/tarnbel. With none, the current folder, where the game reports the file
-// missing as it always has.
+// installed share/tarnbel. On Windows: the current folder, the executable's folder, then
+// %APPDATA%\Tarnbel. With none, the current folder, where the game reports the file missing
+// as it always has.
 DataChoice chooseDataFolder(const DataPlaces& places,
                             const std::function<bool(const std::string& folder)>& holdsLevel);
 
-// The places of this process: its environment and the folder it was installed with.
+// The places of this process: its environment and the folder it was installed with, as its
+// system keeps them (data_places_posix.cpp, data_places_windows.cpp).
 DataPlaces environmentDataPlaces(const std::optional<std::string>& given);
+
+// The value of the environment variable `name`, none when unset or empty.
+std::optional<std::string> environmentValue(const char* name);
 
 // Whether `folder` holds EDITOR.DAT as a regular file, the name matched without regard to
 // case as DOS matches it.

@@ -1,34 +1,46 @@
 // The tarnbel executable: the command line, then a run of the game.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 #include "app/command_line.h"
+#include "app/console.h"
 #include "app/run.h"
+#include "files/system.h"
 #include "hosts/sdl/sdl_host.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
   // A closed standard output is a failed write, reported as such, not a signal that would
   // replace the program's own exit code.
-  std::signal(SIGPIPE, SIG_IGN);
+  files::keepFailedWritesAsErrors();
+  // Started with no console to read it (a Start-menu entry), the game keeps its messages,
+  // and a failure is shown in a message box.
+  const bool boxed = app::prepareConsole();
+  std::ostringstream keptOut, keptErr;
+  std::ostream& out = boxed ? static_cast<std::ostream&>(keptOut) : std::cout;
+  std::ostream& err = boxed ? static_cast<std::ostream&>(keptErr) : std::cerr;
+  const auto explain = [&](int code) {
+    if (boxed && code != 0 && !keptErr.str().empty()) app::showMessageBox(keptErr.str());
+    return code;
+  };
   app::CommandLine cl;
   try {
     cl = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const app::UsageError& e) {
-    std::cerr << "tarnbel: " << e.what() << "\n" << app::usageLine << "\n";
-    return 2;
+    err << "tarnbel: " << e.what() << "\n" << app::usageLine << "\n";
+    return explain(2);
   }
   if (cl.help) {
-    std::cout << app::helpText();
+    out << app::helpText();
     return 0;
   }
   if (cl.version) {
-    std::cout << "tarnbel " TARNBEL_VERSION " (commit " TARNBEL_COMMIT ")\n";
+    out << "tarnbel " TARNBEL_VERSION " (commit " TARNBEL_COMMIT ")\n";
     return 0;
   }
-  const int code = app::run(cl, std::cout, std::cerr);
+  const int code = explain(app::run(cl, out, err));
   if (hosts::devicesLeftOpen()) {
     // A stalled sound device is still in a write: exit would flush its buffer too and wait
     // with it. The game's own streams are flushed, and the process ends without the rest.

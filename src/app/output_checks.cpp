@@ -1,12 +1,11 @@
 // What each output of a run is, compared with the run's inputs and its other outputs.
 #include "app/output_checks.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "driver/program.h"
 #include "files/replace_file.h"
+#include "files/system.h"
 #include "platform/dos.h"
 
 namespace app {
@@ -14,16 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file by what it is. Where it exists: its device and inode. Where it does not (yet): its
-// folder's device and inode and its name there, or its absolute path when the folder is
-// missing too.
+// A file by what it is. Where it exists: its device and number there. Where it does not
+// (yet): its folder's and its name there, or its absolute path when the folder is missing too.
 struct Identity {
-  bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  bool folderExists = false;
-  dev_t folderDev = 0;
-  ino_t folderIno = 0;
+  std::optional<files::FileIdentity> file;
+  std::optional<files::FileIdentity> folder;
   std::string leaf;
   std::string absolute;
 };
@@ -34,35 +28,24 @@ Identity identify(const fs::path& path) {
   // A symbolic link stands for what it names: the file written through it, or the one that
   // writing through a dangling link would create.
   const fs::path target = fs::is_symlink(path, ec) ? fs::weakly_canonical(path, ec) : path;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    id.exists = true;
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-  }
+  id.file = files::identityOf(target);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  if (::stat(folder.c_str(), &st) == 0) {
-    id.folderExists = true;
-    id.folderDev = st.st_dev;
-    id.folderIno = st.st_ino;
-  }
+  id.folder = files::identityOf(folder);
   id.leaf = target.filename().string();
   id.absolute = fs::absolute(target, ec).lexically_normal().string();
   return id;
 }
 
 bool sameFile(const Identity& a, const Identity& b) {
-  if (a.exists || b.exists) return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino;
-  if (a.folderExists && b.folderExists)
-    return a.folderDev == b.folderDev && a.folderIno == b.folderIno && a.leaf == b.leaf;
+  if (a.file || b.file) return a.file && b.file && *a.file == *b.file;
+  if (a.folder && b.folder) return *a.folder == *b.folder && a.leaf == b.leaf;
   return a.absolute == b.absolute;
 }
 
 // Whether `file` lies in the folder `folder` names.
 bool inFolder(const Identity& file, const Identity& folder) {
-  return file.folderExists && folder.exists && file.folderDev == folder.dev &&
-         file.folderIno == folder.ino;
+  return file.folder && folder.file && *file.folder == *folder.file;
 }
 
 }  // namespace

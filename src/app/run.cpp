@@ -2,7 +2,6 @@
 // means.
 #include "app/run.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "app/output_checks.h"
 #include "app/session.h"
 #include "driver/program.h"
+#include "files/system.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
 #include "hosts/common/sound/opl_renderer.h"
@@ -60,7 +60,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   // every output is completed or removed, and a file-size limit makes a write fail (and be
   // reported) instead of killing the game with its files half written.
   const hosts::QuitSignals quitSignals;
-  std::signal(SIGXFSZ, SIG_IGN);
+  files::keepFailedWritesAsErrors();
 
   std::optional<hosts::Recording> replay;
   if (!cl.replayPath.empty()) {
@@ -99,7 +99,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                                            .videoPath = cl.videoPath,
                                            .videoScale = cl.scale > 0 ? cl.scale : 3,
                                            .videoAspect = cl.aspect,
-                                           .videoProgress = cl.headless,
+                                           .videoProgress = true,
                                            .screenshots = cl.screenshots},
                                .recordTo = nullptr,
                                .framePresented = nullptr};

@@ -36,6 +36,7 @@ class FileFeedHost : public platform::Host {
     files_.oplWrite(write);
   }
   void programEnded() override { inner_.programEnded(); }
+  void framePresented() { taps_.framePresented(); }
 
  private:
   platform::Host& inner_;
@@ -65,6 +66,7 @@ SessionResult runSession(platform::Host& host, const SessionOptions& options, st
   programOptions.lastFrame = options.lastFrame;
   programOptions.framePresented = [&](uint32_t frame) {
     result.framesPresented = frame;
+    fed.framePresented();  // the tap rule: a frame whose keys the game is about to look at
     files->framePresented(machine.vga(), machine.nowClocks(), frame);
     if (options.framePresented) options.framePresented(frame);
   };

@@ -24,11 +24,14 @@ struct Termination {
   FarPtr errorAddress;
 };
 
-// Ends the program with the fatal runtime error `error` at code address `site`: the checked
-// operations (an index outside its table) use it where no Runtime is at hand; it does what
-// Runtime::fatal does.
+// Ends the program with the fatal error `error` (a runtime error number, or a DOS error code
+// reported as one) at code address `site`: the one way every part of the engine raises one.
+// It unwinds to Runtime::run, which runs the termination sequence and prints the report.
+[[noreturn]] inline void raiseRuntimeError(uint16_t error, FarPtr site) {
+  throw Termination{error, true, site};
+}
 [[noreturn]] inline void raiseRuntimeError(RuntimeError error, FarPtr site) {
-  throw Termination{static_cast<uint16_t>(error), true, site};
+  raiseRuntimeError(static_cast<uint16_t>(error), site);
 }
 
 }  // namespace core

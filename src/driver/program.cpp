@@ -145,9 +145,6 @@ void Program::createActors() {
   world.boomerangIndex = actorTable.count();
   world.boomerang = &actorTable[actorTable.count()];
   world.random = [&runtime](uint16_t bound) { return runtime.random(bound); };
-  world.fatal = [&runtime](core::RuntimeError error, core::FarPtr site) {
-    runtime.fatal(error, site);
-  };
   world.sprites = &sprites;
   world.text = &text;
 }

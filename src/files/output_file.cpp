@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/system.h"
+
 namespace files {
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
@@ -56,11 +58,11 @@ void OutputFile::commit() {
   if (committed_) return;
   committed_ = true;
   flush();
-  if (!error_ && ::fsync(::fileno(file_)) != 0) remember(errno);
+  if (const int e = error_ ? 0 : syncToDisk(file_)) remember(e);
   errno = 0;
   if (std::fclose(file_) != 0) remember(errno);
   file_ = nullptr;
-  if (!error_ && std::rename(tempPath_.c_str(), target_.c_str()) != 0) remember(errno);
+  if (const int e = error_ ? 0 : renameOver(tempPath_, target_)) remember(e);
   if (error_) {
     ::unlink(tempPath_.c_str());
     throw OutputError(path_ + ": cannot write: " + reason(error_));

@@ -1,8 +1,6 @@
 // Temporary files and their rename into place.
 #include "files/replace_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,18 +8,13 @@
 #include <cstring>
 #include <random>
 
+#include "files/system.h"
+
 namespace files {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifndef O_NOFOLLOW
-constexpr int O_NOFOLLOW = 0;
-#endif
-#ifndef O_CLOEXEC
-constexpr int O_CLOEXEC = 0;
-#endif
 
 // The suffix of a temporary name: unpredictable, so that no other program can plant a file
 // or a link there ahead of us, and unique between runs writing to one folder.
@@ -52,23 +45,24 @@ TempFile createTempBeside(const fs::path& target) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path path = folder / hidden;
     path += randomSuffix();
-    // O_EXCL: a name that exists, a symbolic link included, is never opened.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return {std::move(path), fd};
-    if (errno != EEXIST)
-      throw OutputError(target.string() + ": cannot create the file (" + reason(errno) + ")");
+    int fd = -1;
+    const int error = createNewFile(path, fd);
+    if (error == 0) return {std::move(path), fd};
+    if (error != EEXIST)
+      throw OutputError(target.string() + ": cannot create the file (" + reason(error) + ")");
   }
   throw OutputError(target.string() + ": cannot create the file (no free temporary name)");
 }
 
 std::optional<std::string> notAnOutput(const fs::path& named) {
-  struct stat st {};
-  if (::stat(named.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
-  return S_ISDIR(st.st_mode)                          ? "a folder"
-         : S_ISFIFO(st.st_mode)                       ? "a FIFO"
-         : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-         : S_ISSOCK(st.st_mode)                       ? "a socket"
-                                                      : "not a regular file";
+  std::error_code ec;
+  const fs::file_status st = fs::status(named, ec);
+  if (ec || !fs::exists(st) || fs::is_regular_file(st)) return std::nullopt;
+  return fs::is_directory(st)                                 ? "a folder"
+         : fs::is_fifo(st)                                    ? "a FIFO"
+         : fs::is_character_file(st) || fs::is_block_file(st) ? "a device"
+         : fs::is_socket(st)                                  ? "a socket"
+                                                              : "not a regular file";
 }
 
 fs::path replaceablePath(const fs::path& named) {
@@ -92,8 +86,7 @@ void replaceFile(const fs::path& named, const std::function<void(const fs::path&
     if (what.rfind(prefix, 0) == 0) what = what.substr(prefix.size());
     throw OutputError(named.string() + ": " + what);
   }
-  if (::rename(temp.path.c_str(), path.c_str()) != 0) {
-    const int error = errno;
+  if (const int error = renameOver(temp.path, path); error != 0) {
     fs::remove(temp.path, ec);
     throw OutputError(named.string() + ": cannot replace the file (" + reason(error) + ")");
   }

@@ -20,8 +20,8 @@ constexpr Colour rampEnd[14] = {
     {48, 48, 56}, {48, 48, 56}, {56, 48, 56}, {56, 48, 48},
 };
 
-constexpr std::array<uint8_t, 768> makePalette() {
-  std::array<uint8_t, 768> p{};
+constexpr Palette makePalette() {
+  Palette p{};
   constexpr Colour standard[16] = {
       {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
       {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -51,6 +51,6 @@ constexpr std::array<uint8_t, 768> makePalette() {
 
 }  // namespace
 
-const std::array<uint8_t, 768> builtinPalette = makePalette();
+const Palette builtinPalette = makePalette();
 
 }  // namespace graphics

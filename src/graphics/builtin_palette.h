@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "graphics/frame.h"
+
 namespace graphics {
 
 // 256 entries of red, green, blue, each a 6-bit DAC value.
-extern const std::array<uint8_t, 768> builtinPalette;
+extern const Palette builtinPalette;
 
 }  // namespace graphics

@@ -2,6 +2,9 @@
 // pixel, and the room view inside it. Plain numbers: no device behind them.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace graphics {
 
 constexpr int frameWidth = 320;
@@ -13,5 +16,10 @@ constexpr int roomViewY = 8;
 constexpr int roomViewWidth = 208;
 constexpr int roomViewHeight = 176;
 constexpr int roomViewOrigin = roomViewY * frameWidth + roomViewX;  // byte 2565 of a frame
+
+// A palette as the program keeps and loads it: 256 colours of red, green and blue, 6 bits
+// each, the DAC's order.
+constexpr int paletteBytes = 768;
+using Palette = std::array<uint8_t, paletteBytes>;
 
 }  // namespace graphics

@@ -5,6 +5,7 @@
 
 #include "core/bytes.h"
 #include "core/fatal_sites.h"
+#include "core/runtime_error.h"
 #include "graphics/frame.h"
 #include "platform/machine.h"
 
@@ -33,27 +34,27 @@ void Level::fillCellOffsets() {
 
 void Level::load(const char* fileName, uint8_t* palette) {
   platform::Dos& dos = machine_.dos();
-  platform::Runtime& runtime = machine_.runtime();
   // Opened for reading only: the file is never written, and a read-only copy must load.
   const auto opened = dos.open(fileName, platform::DosAccess::read);
-  if (!opened.ok()) runtime.fatal(static_cast<uint16_t>(opened.error), core::fatalSite::levelOpen);
+  if (!opened.ok())
+    core::raiseRuntimeError(static_cast<uint16_t>(opened.error), core::fatalSite::levelOpen);
   const uint16_t handle = opened.value;
   auto readExactly = [&](uint8_t* into, uint16_t count, core::FarPtr site) {
     const auto got = dos.read(handle, into, count);
-    if (!got.ok()) runtime.fatal(static_cast<uint16_t>(got.error), site);
-    if (got.value != count) runtime.fatal(core::RuntimeError::readError, site);
+    if (!got.ok()) core::raiseRuntimeError(static_cast<uint16_t>(got.error), site);
+    if (got.value != count) core::raiseRuntimeError(core::RuntimeError::readError, site);
   };
-  readExactly(palette, 768, core::fatalSite::levelPaletteRead);
+  readExactly(palette, paletteBytes, core::fatalSite::levelPaletteRead);
   readExactly(tileSet(), tileSetBytes, core::fatalSite::levelTileRead);
   readExactly(levelMap, mapBytes, core::fatalSite::levelMapRead);
   if (const auto closed = dos.close(handle); closed != platform::DosError::none) {
-    runtime.fatal(static_cast<uint16_t>(closed), core::fatalSite::levelClose);
+    core::raiseRuntimeError(static_cast<uint16_t>(closed), core::fatalSite::levelClose);
   }
 }
 
 void Level::drawRoom(uint16_t col, uint16_t row, uint8_t* backgroundBuffer) {
   if (col > mapColumns - roomColumns || row > mapRows - roomRows) {
-    machine_.runtime().fatal(core::RuntimeError::rangeCheck, core::fatalSite::roomRange);
+    core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::roomRange);
   }
   // The source pass first, then the copy pass, which does no multiplication.
   const uint8_t* cell = levelMap + mapColumns * row + col;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "graphics/frame.h"
+
 namespace platform {
 class Machine;
 }  // namespace platform
@@ -17,8 +19,8 @@ constexpr int tileBytes = 256;
 constexpr int tileSetBytes = tileCount * tileBytes;  // 36608
 constexpr int roomColumns = 13;
 constexpr int roomRows = 11;
-constexpr int roomCells = roomColumns * roomRows;              // 143
-constexpr int levelFileBytes = 768 + tileSetBytes + mapBytes;  // 94576
+constexpr int roomCells = roomColumns * roomRows;                       // 143
+constexpr int levelFileBytes = paletteBytes + tileSetBytes + mapBytes;  // 94576
 // The tile block: cellOffsets, cellSources, tileSet, in one allocation.
 constexpr int cellSourcesOffset = roomCells * 2;                  // 286
 constexpr int tileSetOffset = cellSourcesOffset + roomCells * 2;  // 572
@@ -45,7 +47,7 @@ class Level {
   // start a paragraph: the buffer's first byte is offset 0.
   void fillCellOffsets();
 
-  // Reads `fileName` into `palette` (768 bytes), the tile set and the map. A failure to open,
+  // Reads `fileName` into `palette` (paletteBytes), the tile set and the map. A failure to open,
   // a short read or a failed close is fatal with the DOS or read error.
   void load(const char* fileName, uint8_t* palette);
 

@@ -6,6 +6,7 @@
 
 #include "core/bytes.h"
 #include "core/fatal_sites.h"
+#include "core/runtime_error.h"
 #include "core/short_string.h"
 #include "graphics/frame.h"
 #include "graphics/sprite_records.h"
@@ -35,7 +36,7 @@ bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
     return false;
   }
   if (size.value > 0xFFFF)
-    runtime.fatal(core::RuntimeError::rangeCheck, core::fatalSite::spriteFileSize);
+    core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::spriteFileSize);
   spriteLibrarySize_ = static_cast<uint16_t>(size.value);
   spriteLibrary_ = runtime.allocate(spriteLibrarySize_, core::fatalSite::spriteAllocation);
   const auto got = dos.read(handle, spriteLibrary_, spriteLibrarySize_);

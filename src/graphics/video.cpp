@@ -8,10 +8,18 @@
 
 namespace graphics {
 
+// The program's frames and palettes are the VGA's mode 13h and its DAC.
+static_assert(frameWidth == platform::Vga::frameWidth && frameHeight == platform::Vga::frameHeight);
+static_assert(frameBytes == platform::Vga::frameBytes && paletteBytes == platform::Vga::dacBytes);
+
+}  // namespace graphics
+
+namespace graphics {
+
 void Video::loadDac(const uint8_t* palette) {
   machine_.outb(platform::Vga::dacWriteIndexPort, 0);
   // The DAC advances its index by itself after every third byte.
-  for (int i = 0; i < 768; ++i) machine_.outb(platform::Vga::dacDataPort, palette[i]);
+  for (int i = 0; i < paletteBytes; ++i) machine_.outb(platform::Vga::dacDataPort, palette[i]);
 }
 
 void Video::enterGraphicsMode() {

@@ -16,8 +16,8 @@ class Video {
  public:
   explicit Video(platform::Machine& machine) : machine_(machine) {}
 
-  // The first 768 bytes of the level file.
-  std::array<uint8_t, 768> levelPalette{};
+  // The level file's first paletteBytes.
+  Palette levelPalette{};
   // Both 64000-byte frames are heap blocks that the driver allocates at start-up.
   uint8_t* backgroundBuffer = nullptr;
   uint8_t* backBuffer = nullptr;

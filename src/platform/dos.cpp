@@ -86,7 +86,7 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
   if (!std::filesystem::is_regular_file(file)) return {0, DosError::accessDenied};
   auto slot = std::find(files_.begin(), files_.end(), nullptr);
   if (slot == files_.end() && files_.size() >= maxHandles) return {0, DosError::tooManyOpenFiles};
-  File f(std::fopen(path.c_str(), mode));
+  File f(std::fopen(path.string().c_str(), mode));
   if (!f) return {0, DosError::accessDenied};
   if (slot == files_.end()) {
     files_.push_back(std::move(f));

@@ -250,7 +250,6 @@ void Machine::biosTimer() {
 
 void Machine::biosKeyboard() {
   inb(KeyboardController::dataPort);
-  ++biosKeyboardBytes_;
   const uint8_t control = inb(KeyboardController::controlPort);
   outb(KeyboardController::controlPort, control | KeyboardController::acknowledgeBit);
   outb(KeyboardController::controlPort, control);

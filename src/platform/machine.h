@@ -92,9 +92,8 @@ class Machine {
   // Hands an input event to its device at once (hosts do this only at tick boundaries).
   void deliverInput(const InputEvent& event);
 
-  // The BIOS data the default handlers keep: ticks since midnight and keyboard bytes taken.
+  // The BIOS data the default timer handler keeps: ticks since midnight.
   uint32_t biosTickCount() const { return biosTickCount_; }
-  uint32_t biosKeyboardBytes() const { return biosKeyboardBytes_; }
 
   Pic& pic() { return pic_; }
   Pit& pit() { return pit_; }
@@ -133,7 +132,6 @@ class Machine {
   uint64_t nowClocks_ = 0;
   uint32_t ticks_ = 0;
   uint32_t biosTickCount_ = 0;
-  uint32_t biosKeyboardBytes_ = 0;
   std::vector<std::string>* trace_ = nullptr;
   std::vector<InputEvent> inputScratch_;
   uint32_t inputTakenFor_ = 0;

@@ -35,7 +35,6 @@ class Opl {
   OplWrite writeData(uint8_t value, uint64_t clocks, uint32_t tick) const {
     return {clocks, address_, value, tick};
   }
-  uint8_t address() const { return address_; }
 
  private:
   uint8_t address_ = 0;

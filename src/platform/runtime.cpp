@@ -37,7 +37,8 @@ int Runtime::run(const std::function<void()>& body) {
 uint8_t* Runtime::allocate(uint32_t bytes, FarPtr site) {
   // Blocks are kept in whole paragraphs, as DOS hands out memory.
   const uint32_t rounded = (bytes + 15u) & ~15u;
-  if (rounded < bytes || rounded > heapLimit_ - heapUsed_) fatal(RuntimeError::heapOverflow, site);
+  if (rounded < bytes || rounded > heapLimit_ - heapUsed_)
+    core::raiseRuntimeError(RuntimeError::heapOverflow, site);
   Block block{std::make_unique<uint8_t[]>(std::max<uint32_t>(bytes, 1)), rounded};
   uint8_t* p = block.bytes.get();
   blocks_.push_back(std::move(block));
@@ -51,14 +52,6 @@ void Runtime::release(uint8_t* block) {
   if (it == blocks_.end()) return;
   heapUsed_ -= it->size;
   blocks_.erase(it);
-}
-
-void Runtime::fatal(RuntimeError error, FarPtr site) {
-  fatal(static_cast<uint16_t>(error), site);
-}
-
-void Runtime::fatal(uint16_t error, FarPtr site) {
-  throw Termination{error, true, site};
 }
 
 void Runtime::halt(uint16_t exitCode) {

@@ -40,9 +40,6 @@ class Runtime {
   // The termination-hook slot: a procedure address, or null.
   FarPtr exitSlot;
 
-  // Ends the program with a fatal error at code address `site`.
-  [[noreturn]] void fatal(RuntimeError error, FarPtr site);
-  [[noreturn]] void fatal(uint16_t error, FarPtr site);
   // Ends the program normally with `exitCode`.
   [[noreturn]] void halt(uint16_t exitCode = 0);
 

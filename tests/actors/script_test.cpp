@@ -254,8 +254,9 @@ TEST(Script, ANumberAbove255IsTheFatalRangeError) {
       a.think(w.world);
       ADD_FAILURE() << "no fatal error";
     } catch (const FatalError& e) {
-      EXPECT_EQ(e.error, core::RuntimeError::rangeCheck);
-      EXPECT_FALSE(e.site.isNull());
+      EXPECT_TRUE(e.fatal);
+      EXPECT_EQ(e.exitCode, static_cast<uint16_t>(core::RuntimeError::rangeCheck));
+      EXPECT_FALSE(e.errorAddress.isNull());
     }
   }
 }

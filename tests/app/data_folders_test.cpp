@@ -57,5 +57,58 @@ TEST(DataFolders, GivenFirstThenTheCurrentFolderThenTheXdgPlacesThenTheInstallat
   }
 }
 
+TEST(DataFolders, OnWindowsTheCurrentFolderThenTheExecutablesThenAppData) {
+  const DataPlaces windows{.xdgDataHome = "/h",
+                           .home = "/root",
+                           .installed = "/i",
+                           .convention = DataConvention::windows,
+                           .executableFolder = "C:\\Games\\Tarnbel",
+                           .appData = "C:\\Users\\Ann\\AppData\\Roaming"};
+  DataPlaces trailing = windows;
+  trailing.appData = "D:\\Roaming\\";
+  DataPlaces bare = windows;
+  bare.executableFolder.reset();
+  bare.appData.reset();
+  const std::string appData = "C:\\Users\\Ann\\AppData\\Roaming\\Tarnbel";
+  struct Case {
+    const char* what;
+    DataPlaces places;
+    std::set<std::string> withLevel;
+    std::string folder;
+    std::vector<std::string> tried;
+  };
+  const Case cases[] = {
+      {"given, with drive and backslashes",
+       {.given = "E:\\worlds\\mine", .convention = DataConvention::windows},
+       {},
+       "E:\\worlds\\mine",
+       {"E:\\worlds\\mine"}},
+      {"the current folder first", windows, {".", "C:\\Games\\Tarnbel"}, ".", {"."}},
+      {"beside the executable before the user's data",
+       windows,
+       {"C:\\Games\\Tarnbel", appData},
+       "C:\\Games\\Tarnbel",
+       {".", "C:\\Games\\Tarnbel"}},
+      {"then %APPDATA%\\Tarnbel, and no XDG place nor installed share folder",
+       windows,
+       {appData, "/h/tarnbel", "/i"},
+       appData,
+       {".", "C:\\Games\\Tarnbel", appData}},
+      {"%APPDATA% given with its backslash",
+       trailing,
+       {},
+       ".",
+       {".", "C:\\Games\\Tarnbel", "D:\\Roaming\\Tarnbel"}},
+      {"neither known: the current folder alone", bare, {}, ".", {"."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DataChoice choice = chooseDataFolder(
+        c.places, [&](const std::string& folder) { return c.withLevel.count(folder) > 0; });
+    EXPECT_EQ(choice.folder, c.folder);
+    EXPECT_EQ(choice.tried, c.tried);
+  }
+}
+
 }  // namespace
 }  // namespace app

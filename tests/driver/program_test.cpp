@@ -273,7 +273,7 @@ TEST_F(ProgramTest, ExhaustedHeapIsError203) {
 TEST_F(ProgramTest, FatalErrorAfterInstallationRestoresTheMachineFirst) {
   writeLevel();
   const int code = run({.framePresented = [&](uint32_t frame) {
-    if (frame == 3) machine->runtime().fatal(core::RuntimeError::rangeCheck, {0x1100, 0x0200});
+    if (frame == 3) core::raiseRuntimeError(core::RuntimeError::rangeCheck, {0x1100, 0x0200});
   }});
   EXPECT_EQ(code, 201);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\nRuntime error 201 at 1100:0200.\r\n");

@@ -256,7 +256,6 @@ TEST_F(ProgramWorldTest, ActorsBeforeTheBoomerangThinkOnceAFrameInIndexOrder) {
     world.boomerangIndex = 20;
     world.frame.drawCount = 19;
     world.random = [&other](uint16_t bound) { return other.runtime().random(bound); };
-    world.fatal = [](core::RuntimeError, core::FarPtr) { throw std::logic_error("fatal"); };
     for (int frame = 0; frame < 40; ++frame)
       for (int k = 1; k <= 19; ++k) table[static_cast<uint8_t>(reversed ? 20 - k : k)].think(world);
     return thought(table);

@@ -30,6 +30,30 @@ TEST(AssetToolExecutable, CheckPassesTheDemoSourcesAndData) {
       << r.output;
 }
 
+// The demo's painter takes an option for an option, never for the folder to paint into.
+TEST(AssetToolExecutable, TheDemoPainterTakesNoOptionForAFolder) {
+  testing_support::TempDir dir;
+  struct Case {
+    const char* args;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: tarnbel-make-demo ASSETS-DIR"},
+      {"-h", 0, "usage: tarnbel-make-demo ASSETS-DIR"},
+      {"--force", 2, "tarnbel-make-demo: unknown option --force"},
+      {"", 2, "usage: tarnbel-make-demo ASSETS-DIR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const e2e::Result r =
+        e2e::runCommand("cd " + dir.path().string() + " && " MAKE_DEMO_EXE " " + c.args);
+    EXPECT_EQ(r.exitCode, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing is painted";
+  }
+}
+
 TEST(AssetToolExecutable, CorruptFilesFailWithoutCrashing) {
   testing_support::TempDir dir;
   testing_support::writeFile(dir.path() / "EDITOR.DAT", std::vector<uint8_t>(500, 0xFF));

@@ -314,21 +314,57 @@ TEST_F(HeadlessGame, ReplayEndsWithEscapeAndRecordingRoundTrips) {
   EXPECT_EQ(recorded, "tarnbel-input 1\n0 key 0x48\n12 key 0xC8\n30 key 0x01\n");
 }
 
-// Escape pressed and released within one tick (a synthetic tap) reaches the game: the release
-// waits a tick, so the frame whose end falls on tick 16 sees the key down and the run ends
-// there, as for a press held one tick. The recording holds the input as the machine got it:
-// the game ended before the release was due.
-TEST_F(HeadlessGame, EscapeTappedWithinOneTickEndsTheRun) {
-  std::ofstream(dir.path() / "tap.txt") << "tarnbel-input 1\n16 key 0x01\n16 key 0x81\n";
-  const Result r =
-      tarnbel("--headless --replay tap.txt --record out.txt --frames 30 --screenshot 30:s.png");
-  EXPECT_EQ(r.exitCode, 1) << r.output;
-  EXPECT_NE(r.output.find("the run ended after frame 4\n"), std::string::npos) << r.output;
-  std::ifstream rec(dir.path() / "out.txt");
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(rec)), {}),
-            "tarnbel-input 1\n16 key 0x01\n");
-  const Result again = tarnbel("--headless --replay out.txt --frames 30 --screenshot 30:s.png");
-  EXPECT_NE(again.output.find("the run ended after frame 4\n"), std::string::npos) << again.output;
+// A key pressed and released within one tick (a synthetic tap) reaches the game on whichever
+// tick of a frame's wait it falls: the release waits until the frame after the press has been
+// presented. Frame n's wait takes ticks 4n - 3 to 4n, and Escape is tested at its end. The
+// recording holds the input as the machine got it: the game ended before the release was due.
+TEST_F(HeadlessGame, EscapeTappedOnOneTickEndsTheRunOnEveryTickOfAFrame) {
+  for (uint32_t tick = 16; tick <= 23; ++tick) {
+    SCOPED_TRACE(tick);
+    const std::string press = std::to_string(tick) + " key 0x01\n";
+    std::ofstream(dir.path() / "tap.txt") << "tarnbel-input 1\n" << press << tick << " key 0x81\n";
+    const Result r =
+        tarnbel("--headless --replay tap.txt --record out.txt --frames 30 --screenshot 30:s.png");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    const std::string ended = "the run ended after frame " + std::to_string((tick + 3) / 4) + "\n";
+    EXPECT_NE(r.output.find(ended), std::string::npos) << r.output;
+    std::ifstream rec(dir.path() / "out.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(rec)), {}), "tarnbel-input 1\n" + press);
+    const Result again = tarnbel("--headless --replay out.txt --frames 30 --screenshot 30:s.png");
+    EXPECT_NE(again.output.find(ended), std::string::npos) << again.output;
+  }
+}
+
+// An arrow tapped on one tick moves the hero one step, as an arrow held for exactly one
+// frame's look does, and not two; the recording of the tap replays to the same picture.
+TEST_F(HeadlessGame, AnArrowTappedOnOneTickMovesTheHeroOneStep) {
+  // The picture of frame 12 after `events`, with the run's recording left in `recorded`.
+  std::string recorded;
+  const auto shot = [&](const std::string& events) {
+    std::ofstream(dir.path() / "in.txt") << "tarnbel-input 1\n" << events;
+    const Result r =
+        tarnbel("--headless --replay in.txt --record out.txt --frames 12 --screenshot 12:s.png");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream rec(dir.path() / "out.txt");
+    recorded.assign(std::istreambuf_iterator<char>(rec), {});
+    return image::readPng((dir.path() / "s.png").string()).pixels;
+  };
+  const auto unmoved = shot("");
+  // Right down when frame 5's actors look, up before frame 6's: one step.
+  const auto oneStep = shot("16 key 0x4D\n17 key 0xCD\n");
+  const auto twoSteps = shot("16 key 0x4D\n21 key 0xCD\n");
+  ASSERT_NE(oneStep, unmoved);
+  ASSERT_NE(oneStep, twoSteps);
+  for (uint32_t tick = 16; tick <= 23; ++tick) {
+    SCOPED_TRACE(tick);
+    const std::string t = std::to_string(tick);
+    EXPECT_EQ(shot(t + " key 0x4D\n" + t + " key 0xCD\n"), oneStep);
+    // The release reached the machine on the first tick of the next frame's wait.
+    const std::string reached =
+        t + " key 0x4D\n" + std::to_string((tick + 3) / 4 * 4 + 1) + " key 0xCD\n";
+    EXPECT_EQ(recorded, "tarnbel-input 1\n" + reached);
+    EXPECT_EQ(shot(reached), oneStep);
+  }
 }
 
 TEST_F(HeadlessGame, UsageErrors) {

@@ -79,7 +79,7 @@ TEST_F(DosTest, TerminationRunsEveryExitProcedureNewestFirstThenTheReport) {
     rt.exitSlot = first;
     saved = rt.exitSlot;
     rt.exitSlot = second;
-    rt.fatal(RuntimeError::rangeCheck, {0x1234, 0xABCD});
+    core::raiseRuntimeError(RuntimeError::rangeCheck, {0x1234, 0xABCD});
   });
   EXPECT_EQ(code, 201);
   EXPECT_EQ(order, (std::vector<std::string>{"second", "first"}));

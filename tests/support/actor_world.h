@@ -12,11 +12,9 @@
 
 namespace testing_support {
 
-// What the world's fatal-error call throws.
-struct FatalError {
-  core::RuntimeError error;
-  core::FarPtr site;
-};
+// What a fatal error in the actors throws: the runtime's termination, caught by Runtime::run
+// in the program, by the test here.
+using FatalError = core::Termination;
 
 // Cases play in the room whose top-left cell is (13, 11), away from the map's edges.
 inline constexpr int16_t testRoomCol = 13;
@@ -32,9 +30,6 @@ class ActorWorld {
       const uint16_t r = draws.front();
       draws.pop_front();
       return r;
-    };
-    world.fatal = [](core::RuntimeError error, core::FarPtr site) {
-      throw FatalError{error, site};
     };
     world.boomerang = &boomerang;
     world.frame.currentRoomCol = testRoomCol;

@@ -1,5 +1,5 @@
 // The asset tool's file layer: atomic replacement, outputs that are inputs, what files hold.
-#include "lib/asset_files.h"
+#include "assets/asset_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

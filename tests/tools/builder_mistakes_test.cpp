@@ -4,12 +4,12 @@
 #include <functional>
 #include <sstream>
 
+#include "assets/asset_files.h"
+#include "assets/commands.h"
+#include "assets/tiled.h"
+#include "assets/world_commands.h"
 #include "graphics/builtin_palette.h"
 #include "image/png.h"
-#include "lib/asset_files.h"
-#include "lib/commands.h"
-#include "lib/tiled.h"
-#include "lib/world_commands.h"
 #include "support/test_level.h"
 #include "support/test_png.h"
 #include "tools/tool_run.h"

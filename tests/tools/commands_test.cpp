@@ -1,15 +1,15 @@
 // The tarnbel-assets commands: round trips byte for byte, checks, pictures, errors.
-#include "lib/commands.h"
+#include "assets/commands.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "assets/asset_files.h"
+#include "assets/sprite_codec.h"
+#include "assets/tiled.h"
 #include "graphics/builtin_palette.h"
 #include "image/png.h"
-#include "lib/asset_files.h"
-#include "lib/sprite_codec.h"
-#include "lib/tiled.h"
 #include "support/test_level.h"
 #include "support/test_png.h"
 #include "support/test_sprites.h"

@@ -1,9 +1,9 @@
 // Finding a sheet's colours in a palette: as the DAC shows them, duplicates, the nearest entry.
-#include "lib/palette_map.h"
+#include "assets/palette_map.h"
 
 #include <gtest/gtest.h>
 
-#include "lib/asset_files.h"
+#include "assets/asset_files.h"
 
 namespace {
 

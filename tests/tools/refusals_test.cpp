@@ -5,10 +5,10 @@
 #include <functional>
 #include <set>
 
+#include "assets/asset_files.h"
+#include "assets/tiled.h"
 #include "graphics/builtin_palette.h"
 #include "image/png.h"
-#include "lib/asset_files.h"
-#include "lib/tiled.h"
 #include "support/test_level.h"
 #include "support/test_png.h"
 #include "tools/tool_run.h"

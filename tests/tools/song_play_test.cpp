@@ -1,5 +1,5 @@
 // Playing a song without the game: the writes are the game's, and the song command's files.
-#include "lib/song_play.h"
+#include "assets/song_play.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "lib/asset_files.h"
-#include "lib/song_text.h"
+#include "assets/asset_files.h"
+#include "assets/song_text.h"
 #include "music/music.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
@@ -69,6 +69,20 @@ TEST(SongPlay, FaultyTextIsRefusedWithItsPlace) {
       std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(wav));
+}
+
+TEST(SongPlay, CheckTellsASongFilesFaultsAtTheirLines) {
+  TempDir dir;
+  const fs::path good = dir.path() / "good.song", bad = dir.path() / "bad.song";
+  assets::writeTextFile(good, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50 end\n");
+  assets::writeTextFile(bad, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\n");
+  const auto r = tool({"check", good.string(), bad.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find(good.string() + ": ok (song)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(bad.string() + ": 1 fault\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(bad.string() + ": line 3, column 13: channel 0 reads past its end"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Run-length sprite encoding and the checked decoder.
-#include "lib/sprite_codec.h"
+#include "assets/sprite_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Tiled maps and tilesets: every layer encoding, and clear errors for what cannot be read.
-#include "lib/tiled.h"
+#include "assets/tiled.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "lib/asset_files.h"
+#include "assets/asset_files.h"
 #include "support/test_level.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/commands.h"
+#include "assets/commands.h"
 
 namespace testing_support {
 

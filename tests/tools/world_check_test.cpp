@@ -1,5 +1,5 @@
 // World validation: each kind of fault is reported once, with its cell and room.
-#include "lib/world_check.h"
+#include "assets/world_check.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "actors/start_table.h"
+#include "assets/actor_check.h"
+#include "assets/asset_files.h"
+#include "assets/tiled.h"
+#include "assets/world_commands.h"
 #include "driver/world_file.h"
-#include "lib/actor_check.h"
-#include "lib/asset_files.h"
-#include "lib/tiled.h"
-#include "lib/world_commands.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
 
@@ -247,11 +247,15 @@ TEST_F(WorldMistakes, WarningsLeaveTheWorldPlayable) {
   };
   driver::WorldFile scriptedFollower = driver::builtinWorld();
   scriptedFollower.actors[2].script = "4r";
+  driver::WorldFile accented = driver::builtinWorld();
+  accented.actors[0].speech = "H\xC3\xA9ro";  // "Héro" as Tiled saves it, in UTF-8
   driver::WorldFile quoteCompanion = driver::builtinWorld();
   quoteCompanion.actors[1].script = "10\"-";
   const Case cases[] = {
       {"a script on a wall follower", [&] { return write(scriptedFollower, cells); },
        "actor 3 \"the wall follower\": has a script, but a WallFollowerActor does not play one"},
+      {"a letter beyond ASCII", [&] { return write(accented, cells); },
+       "actor 1 \"the hero\": its speech \"H\xC3\xA9ro\" holds a character beyond ASCII (byte 2)"},
       {"a quote as a number's companion", [&] { return write(quoteCompanion, cells); },
        "script character 3: the double quote at character 3 is the companion of the number"},
       {"an object layer of another name",

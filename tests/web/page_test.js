@@ -572,3 +572,98 @@ for (const [query, emulator] of [['', 'nuked'], ['?opl=mame', 'mame']]) {
     await page.close();
   });
 }
+
+test('the mute button and the volume slider set the worklet\'s gain, kept across visits', async () => {
+  const context = await browser.newContext({viewport: {width: 1000, height: 800}});
+  const visit = async () => {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(address);
+    await page.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 2, null,
+                               {timeout: 15000});
+    // Sound starts on the first key; the worklet reports the gain it applies.
+    await page.focus('#screen');
+    await page.keyboard.press('KeyA');
+    await page.waitForFunction(() => window.tarnbel.audio.state === 'running' &&
+                               window.tarnbel.audio.gain !== undefined, null, {timeout: 15000});
+    return {page, errors};
+  };
+  // The worklet's own report of its gain and of the loudest sample it sent out lately.
+  const heard = (page, gain, loud) => page.waitForFunction(([g, l]) => {
+    const a = window.tarnbel.audio;
+    return Math.abs(a.gain - g) < 1e-9 && (l ? a.heardPeak > 0.005 : a.heardPeak === 0);
+  }, [gain, loud], {timeout: 15000});
+
+  let {page, errors} = await visit();
+  await heard(page, 1, true);
+  await page.click('#mute');
+  await heard(page, 0, false);
+  assert.equal(await page.textContent('#mute'), 'Unmute');
+  await page.click('#mute');
+  await heard(page, 1, true);
+  await page.fill('#volume', '40');  // the slider's own input event
+  await heard(page, 0.4, true);
+  await page.click('#mute');
+  await heard(page, 0, false);
+  assert.deepEqual(errors, []);
+  await page.close();
+
+  // The next visit starts where this one left: muted, at 40.
+  ({page, errors} = await visit());
+  assert.equal(await page.inputValue('#volume'), '40');
+  assert.equal(await page.textContent('#mute'), 'Unmute');
+  await heard(page, 0, false);
+  // Moving the slider unmutes.
+  await page.fill('#volume', '70');
+  await heard(page, 0.7, true);
+  assert.equal(await page.textContent('#mute'), 'Mute');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('on a touch screen, a pad and two buttons over the picture press the game\'s keys', async () => {
+  // Without a touch screen the controls stay hidden.
+  const plain = await openPage('');
+  assert.equal(await plain.page.isVisible('#touch'), false);
+  await plain.page.close();
+
+  const context = await browser.newContext({viewport: {width: 900, height: 700}, hasTouch: true});
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(address + `?pause=${pauseFrame}`);
+  await page.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 2, null,
+                             {timeout: 15000});
+  assert.equal(await page.isVisible('#touch .pad'), true);
+  // A finger held on the pad's right arrow for about a second, as the touch screen sends it.
+  const box = await page.locator('#touch .right').boundingBox();
+  const finger = {x: box.x + box.width / 2, y: box.y + box.height / 2};
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [finger]});
+  await waitFrame(page, 30);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const shown = await canvasFrame(page);
+  // The arrow's own bytes reached the game: Right pressed and released, extended.
+  const bytes = shown.recording.split('\n').filter((l) => / key /.test(l))
+    .map((l) => l.split(' ')[2]);
+  assert.deepEqual(bytes, ['0xE0', '0x4D', '0xE0', '0xCD']);
+  // The hero walked: the frame is the headless engine's on that input, not the one without it.
+  const walked = headlessFrame(shown.recording, pauseFrame, 'touch');
+  const still = headlessFrame('tarnbel-input 1\n', pauseFrame, 'still');
+  const canvasPixels = Buffer.from(shown.rgba, 'base64');
+  assert.equal(differingPixels(canvasPixels, walked.rgba), 0);
+  assert.ok(differingPixels(walked.rgba, still.rgba) > 0, 'the touch did not move the hero');
+  // End is Escape: held, it ends the game as the key does.
+  await page.evaluate(() => window.tarnbel.resume());
+  const end = await page.locator('#touch .end').boundingBox();
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart',
+    touchPoints: [{x: end.x + end.width / 2, y: end.y + end.height / 2}]});
+  await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 15000});
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  assert.equal(await page.evaluate(() => window.tarnbel.exitCode), 0);
+  assert.match(await page.textContent('#console'), /Thank you for using Tarnbel/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -1,16 +1,17 @@
 // tarnbel-make-demo: paints the demo's tile sheet, sprite sheet and world into assets/.
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "art/sprites_art.h"
 #include "art/tiles_art.h"
 #include "art/world_gen.h"
+#include "assets/asset_files.h"
+#include "assets/tiled.h"
+#include "assets/world_commands.h"
 #include "graphics/builtin_palette.h"
 #include "graphics/level.h"
 #include "image/png.h"
-#include "lib/asset_files.h"
-#include "lib/tiled.h"
-#include "lib/world_commands.h"
 
 namespace {
 
@@ -41,14 +42,23 @@ void blit(image::IndexedImage& img, int index, int columns, const art::Canvas& c
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr
-        << "usage: tarnbel-make-demo ASSETS-DIR\n"
-           "Paints tiles.png, tiles.tsx, sprites.png and world.tmx anew, and writes the built-in\n"
-           "world's actors and song as its actors layer and world.song (overwriting them).\n";
+  const char* usage =
+      "usage: tarnbel-make-demo ASSETS-DIR\n"
+      "Paints tiles.png, tiles.tsx, sprites.png and world.tmx anew, and writes the built-in\n"
+      "world's actors and song as its actors layer and world.song (overwriting them).\n";
+  const std::string arg = argc == 2 ? argv[1] : "";
+  if (arg == "--help" || arg == "-h") {
+    std::cout << usage;
+    return 0;
+  }
+  // An option is never a folder: a slip must not paint a folder named like one.
+  if (argc != 2 || arg.empty() || arg[0] == '-') {
+    if (!arg.empty() && arg[0] == '-')
+      std::cerr << "tarnbel-make-demo: unknown option " << arg << "\n";
+    std::cerr << usage;
     return 2;
   }
-  const std::filesystem::path dir = argv[1];
+  const std::filesystem::path dir = arg;
   try {
     image::IndexedImage tiles = sheet(tileColumns, tileRows);
     for (int t = 1; t <= graphics::tileCount; ++t)

@@ -54,6 +54,24 @@ const Format* formatFor(const std::string& path) {
   return nullptr;
 }
 
+// Whether the FFmpeg linked has the muxer and the encoders of `f` (a build may leave some out).
+bool recordable(const Format& f) {
+  return av_guess_format(f.muxer, nullptr, nullptr) && avcodec_find_encoder(f.video) &&
+         (f.audio == AV_CODEC_ID_NONE || avcodec_find_encoder(f.audio));
+}
+
+// Why a format cannot be recorded, and which ones can.
+std::string unrecordableReason(const Format& f) {
+  std::string what = !av_guess_format(f.muxer, nullptr, nullptr) ? std::string(f.muxer) + " muxer"
+                     : !avcodec_find_encoder(f.video)
+                         ? std::string(avcodec_get_name(f.video)) + " encoder"
+                         : std::string(avcodec_get_name(f.audio)) + " encoder";
+  std::string can;
+  for (const Format& other : formats)
+    if (recordable(other)) can += (can.empty() ? "" : " and ") + std::string(other.extension);
+  return "the FFmpeg of this build has no " + what + (can.empty() ? "" : "; it records " + can);
+}
+
 std::string avError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -343,6 +361,7 @@ FfmpegRecorder::FfmpegRecorder(const std::string& path, const VideoOptions& opti
   s_->options = options;
   s_->format = formatFor(path);
   if (!s_->format) s_->fail("the name must end in .mkv, .mp4, .webm or .gif");
+  if (!recordable(*s_->format)) s_->fail(unrecordableReason(*s_->format));
   // The file first: a name that cannot be written is refused before any encoder is opened.
   s_->file = std::make_unique<files::OutputFile>(path);
   s_->check(avformat_alloc_output_context2(&s_->out, nullptr, s_->format->muxer, path.c_str()),

@@ -1,5 +1,7 @@
-// Signals that end the game as Escape does.
+// Signals that end the game as Escape does, on POSIX systems.
 #include "hosts/common/input/quit_signals.h"
+
+#include <csignal>
 
 namespace hosts {
 namespace {
@@ -12,18 +14,23 @@ extern "C" void onQuitSignal(int) {
 
 }  // namespace
 
-QuitSignals::QuitSignals() {
+struct QuitSignals::Previous {
+  struct sigaction interrupt {};
+  struct sigaction terminate {};
+};
+
+QuitSignals::QuitSignals() : previous_(std::make_unique<Previous>()) {
   signalled = 0;
   struct sigaction action {};
   action.sa_handler = onQuitSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previousInt_);
-  sigaction(SIGTERM, &action, &previousTerm_);
+  sigaction(SIGINT, &action, &previous_->interrupt);
+  sigaction(SIGTERM, &action, &previous_->terminate);
 }
 
 QuitSignals::~QuitSignals() {
-  sigaction(SIGINT, &previousInt_, nullptr);
-  sigaction(SIGTERM, &previousTerm_, nullptr);
+  sigaction(SIGINT, &previous_->interrupt, nullptr);
+  sigaction(SIGTERM, &previous_->terminate, nullptr);
 }
 
 bool QuitSignals::raised() const {

@@ -1,7 +1,8 @@
-// SIGINT and SIGTERM as a request to end the game the way Escape does.
+// SIGINT and SIGTERM (and on Windows a console's Ctrl+Break) as a request to end the game the way
+// Escape does.
 #pragma once
 
-#include <csignal>
+#include <memory>
 
 namespace hosts {
 
@@ -19,8 +20,8 @@ class QuitSignals {
   bool raised() const;
 
  private:
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
+  struct Previous;  // the handlers given back, as the system keeps them
+  std::unique_ptr<Previous> previous_;
 };
 
 }  // namespace hosts

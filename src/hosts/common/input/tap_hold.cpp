@@ -1,7 +1,7 @@
-// Holding back a tap's release by a tick.
+// Holding back a tap's release until the game has seen the key down.
 #include "hosts/common/input/tap_hold.h"
 
-#include <array>
+#include <algorithm>
 #include <optional>
 
 namespace hosts {
@@ -28,8 +28,9 @@ void TapHold::pass(std::vector<platform::InputEvent>& events, std::size_t first)
   held_.clear();
   events.resize(first);
 
-  // The keys pressed so far in this tick, by prefix and make code.
-  std::array<std::array<bool, 128>, 3> pressed{};
+  // The wait these bytes reach the program in: the machine keeps the bytes taken before the
+  // first frame until the program first waits, which is after frame 1.
+  const uint32_t wait = std::max<uint32_t>(frames_, 1);
   std::optional<platform::InputEvent> prefix;  // a prefix byte whose key byte is still to come
   bool holding = false;
   for (const platform::InputEvent& e : scratch_) {
@@ -41,24 +42,33 @@ void TapHold::pass(std::vector<platform::InputEvent>& events, std::size_t first)
       held_.push_back(e);
       continue;
     }
-    if (isPrefix(e.byte) && !prefix) {
+    if (isPrefix(e.byte) && !prefix && passedPrefix_ == 0) {
       prefix = e;
       continue;
     }
-    const std::size_t set = prefix ? prefixIndex(prefix->byte) : 0;
-    bool& down = pressed[set][e.byte & 0x7F];
-    if ((e.byte & releaseBit) && down) {
+    const std::size_t set = prefix ? prefixIndex(prefix->byte) : passedPrefix_;
+    uint32_t& pressedIn = pressedIn_[set][e.byte & 0x7F];
+    if ((e.byte & releaseBit) && pressedIn != up && pressedIn >= frames_) {
+      // Not yet seen by the frame after its press's wait: this and all that follows wait.
       holding = true;
       if (prefix) held_.push_back(*prefix);
       held_.push_back(e);
     } else {
-      if (!(e.byte & releaseBit)) down = true;
+      if (e.byte & releaseBit) {
+        pressedIn = up;
+      } else if (pressedIn == up) {
+        pressedIn = wait;
+      }
       if (prefix) events.push_back(*prefix);
       events.push_back(e);
+      passedPrefix_ = 0;
     }
     prefix.reset();
   }
-  if (prefix) events.push_back(*prefix);  // its key byte comes in a later tick
+  if (prefix) {  // its key byte comes in a later tick
+    events.push_back(*prefix);
+    passedPrefix_ = prefixIndex(prefix->byte);
+  }
 }
 
 }  // namespace hosts

@@ -15,7 +15,7 @@ function sampleAt(clocks, rateHz, pitHz) {
 class OplProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
-    const {wasm, latencyClocks, emulator} = options.processorOptions;
+    const {wasm, latencyClocks, emulator, gain} = options.processorOptions;
     // The module's imports: the exit of abort() (a failed allocation or an emulator that is
     // not in its list) and the news that its memory grew, which needs nothing here.
     const imports = {
@@ -33,8 +33,12 @@ class OplProcessor extends AudioWorkletProcessor {
       if (names[i] === emulator) this.emulator = i;
     }
     this.latencyClocks = latencyClocks;
+    // The page's volume: every output sample is scaled by it (0 mutes). `peak` is the chip's
+    // loudest sample before it, `heardPeak` the loudest sent out since the last report.
+    this.gain = gain === undefined ? 1 : gain;
     this.stats = {emulator: names[this.emulator], writesReceived: 0, writesApplied: 0,
-                  lateWrites: 0, samples: 0, peak: 0, resyncs: 0};
+                  lateWrites: 0, samples: 0, peak: 0, resyncs: 0, gain: this.gain, heardPeak: 0};
+    this.heardPeak = 0;
     this.reset();
     this.lastReport = 0;
     this.port.onmessage = (e) => this.take(e.data);
@@ -73,6 +77,11 @@ class OplProcessor extends AudioWorkletProcessor {
   }
 
   take(message) {
+    if (message.type === 'gain') {
+      this.gain = Math.max(0, Math.min(1, message.gain));
+      this.stats.gain = this.gain;
+      return;
+    }
     if (message.type === 'reset') {
       this.reset();
       return;
@@ -147,9 +156,17 @@ class OplProcessor extends AudioWorkletProcessor {
     let peak = this.stats.peak;
     for (let i = 0; i < out.length; ++i) peak = Math.max(peak, Math.abs(out[i]));
     this.stats.peak = peak;
+    if (this.gain !== 1) {
+      for (let i = 0; i < out.length; ++i) out[i] *= this.gain;
+    }
+    let heard = this.heardPeak;
+    for (let i = 0; i < out.length; ++i) heard = Math.max(heard, Math.abs(out[i]));
+    this.heardPeak = heard;
     this.stats.samples += out.length;
     if (currentTime - this.lastReport >= 0.25) {
       this.lastReport = currentTime;
+      this.stats.heardPeak = this.heardPeak;
+      this.heardPeak = 0;
       this.port.postMessage(this.stats);
     }
     return true;

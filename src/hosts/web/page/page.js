@@ -39,7 +39,7 @@
   // What the test and anyone curious can read; see tests/web.
   const tarnbel = window.tarnbel = {
     frame: 0, paused: false, ended: false, exitCode: null, output: '',
-    explanation: null, explanations: [],
+    explanation: null, explanations: [], volume: null, touchControls: false,
     resume() {},
     recording() { return module ? module.UTF8ToString(module._tarnbel_recording()) : ''; },
     audio: {state: 'off', gameWrites: 0, writesSent: 0, writesReceived: 0, writesApplied: 0,
@@ -86,6 +86,11 @@
     const focused = document.hasFocus() && document.activeElement === canvas;
     if (tarnbel.ended) return;
     statusLine.classList.toggle('prompt', !focused);
+    if (touchScreen && !focused) {
+      statusLine.classList.remove('prompt');
+      statusLine.textContent = 'Playing: the pad moves, Throw throws, End ends.';
+      return;
+    }
     statusLine.textContent = focused ? 'Playing: arrows move, Ctrl throws, Escape ends.'
                                      : 'Click the game to play.';
   }
@@ -122,6 +127,38 @@
   canvas.addEventListener('keydown', (e) => onKey(e, true));
   canvas.addEventListener('keyup', (e) => onKey(e, false));
 
+  // ---- Touch: on a touch screen, a direction pad and two buttons over the picture press the
+  // game's own keys (the arrows, Ctrl, Escape) for as long as a finger is on them.
+  const touchControls = document.getElementById('touch');
+  const touchScreen = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
+  touchControls.hidden = !touchScreen;
+  tarnbel.touchControls = touchScreen;
+  for (const button of touchControls.querySelectorAll('button[data-key]')) {
+    const code = button.dataset.key;
+    const fingers = new Set();  // the pointers on the button
+    const press = (down) => {
+      button.classList.toggle('held', down);
+      const index = keyIndex.get(code);
+      if (module && running && index !== undefined) module._tarnbel_key(index, down ? 1 : 0);
+    };
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      button.setPointerCapture(e.pointerId);
+      startAudio();
+      fingers.add(e.pointerId);
+      if (fingers.size === 1) press(true);
+    });
+    const lift = (e) => {
+      if (!fingers.delete(e.pointerId)) return;
+      if (fingers.size === 0) press(false);
+    };
+    button.addEventListener('pointerup', lift);
+    button.addEventListener('pointercancel', lift);
+    button.addEventListener('lostpointercapture', lift);
+    // No long-press menu on the game's buttons.
+    button.addEventListener('contextmenu', (e) => e.preventDefault());
+  }
+
   // ---- Time: a wait ends on the first animation frame at or after its due time, or on a
   // timer while the page is hidden and has no animation frames.
   let pendingWait = null;
@@ -151,6 +188,46 @@
     scheduleWait();
   });
 
+  // ---- Volume: a mute button and a slider, kept across visits, scaling the worklet's output.
+  const muteButton = document.getElementById('mute');
+  const volumeSlider = document.getElementById('volume');
+  const stored = (key, fallback) => {
+    try {
+      const v = localStorage.getItem(key);
+      return v === null ? fallback : v;
+    } catch (e) {
+      return fallback;  // storage refused (a private window's settings): the defaults play
+    }
+  };
+  let volumePercent = Math.max(0, Math.min(100, parseInt(stored('tarnbel.volume', '100'), 10) || 0));
+  let muted = stored('tarnbel.muted', '0') === '1';
+  const outputGain = () => (muted ? 0 : volumePercent / 100);
+  function showVolume() {
+    volumeSlider.value = String(volumePercent);
+    muteButton.textContent = muted ? 'Unmute' : 'Mute';
+    muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
+    tarnbel.volume = {percent: volumePercent, muted, gain: outputGain()};
+  }
+  function setVolume(percent, mute) {
+    volumePercent = percent;
+    muted = mute;
+    try {
+      localStorage.setItem('tarnbel.volume', String(volumePercent));
+      localStorage.setItem('tarnbel.muted', muted ? '1' : '0');
+    } catch (e) { /* kept for this visit only */ }
+    showVolume();
+    if (audio && audio.node) audio.node.port.postMessage({type: 'gain', gain: outputGain()});
+  }
+  muteButton.addEventListener('click', () => {
+    setVolume(volumePercent, !muted);
+    canvas.focus();
+  });
+  volumeSlider.addEventListener('input', () => {
+    // Moving the slider is asking to hear it.
+    setVolume(parseInt(volumeSlider.value, 10), false);
+  });
+  volumeSlider.addEventListener('change', () => canvas.focus());
+
   // ---- Sound: register writes to the worklet, which renders them with the emulator.
   const registers = new Int16Array(256).fill(-1);  // the chip as the writes left it
   let audio = null;  // {context, node}
@@ -173,7 +250,7 @@
       .then(([, wasm]) => {
         const node = new AudioWorkletNode(context, 'opl', {
           numberOfInputs: 0, outputChannelCount: [1],
-          processorOptions: {wasm, latencyClocks, emulator},
+          processorOptions: {wasm, latencyClocks, emulator, gain: outputGain()},
         });
         node.port.onmessage = (e) => Object.assign(tarnbel.audio, e.data);
         node.connect(context.destination);
@@ -449,6 +526,7 @@
     padsConnected.delete(event.gamepad ? event.gamepad.index : 0);
   });
 
+  showVolume();
   layout();
   play().catch((e) => {
     statusLine.textContent = 'The game could not start: ' + e;

@@ -40,9 +40,10 @@ double levelDb(const std::string& emulator, const Writes& writes) {
   const std::size_t rate = renderer->sampleRateHz();
   std::vector<int16_t> samples(rate);
   renderer->render(samples.data(), samples.size());
+  const std::size_t from = rate / 2;
   double sum = 0;
-  for (std::size_t i = rate / 2; i < rate; ++i) sum += double(samples[i]) * samples[i];
-  return 10 * std::log10(sum / double(rate - rate / 2) / (32768.0 * 32768.0));
+  for (std::size_t i = from; i < rate; ++i) sum += double(samples[i]) * samples[i];
+  return 10 * std::log10(sum / double(rate - from) / (32768.0 * 32768.0));
 }
 
 // The level is the emulator's output scale where the note is two plain sines added, and the

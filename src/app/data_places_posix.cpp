@@ -1,0 +1,35 @@
+// The data places of a POSIX system: the XDG variables and the installation's share folder.
+#include <filesystem>
+
+#include "app/data_folders.h"
+
+#ifndef TARNBEL_DATA_FROM_GAME
+#define TARNBEL_DATA_FROM_GAME "../share/tarnbel"
+#endif
+#ifndef TARNBEL_INSTALLED_DATA
+#define TARNBEL_INSTALLED_DATA "/usr/local/share/tarnbel"
+#endif
+
+namespace app {
+namespace {
+
+// The installation's demo world, found from where the running executable is, so that an
+// installation under any prefix (or moved after it) finds its own.
+std::string installedData() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return TARNBEL_INSTALLED_DATA;  // where it was to be installed
+  return (exe.parent_path() / TARNBEL_DATA_FROM_GAME).lexically_normal().string();
+}
+
+}  // namespace
+
+DataPlaces environmentDataPlaces(const std::optional<std::string>& given) {
+  return {.given = given,
+          .xdgDataHome = environmentValue("XDG_DATA_HOME"),
+          .xdgDataDirs = environmentValue("XDG_DATA_DIRS"),
+          .home = environmentValue("HOME"),
+          .installed = installedData()};
+}
+
+}  // namespace app

@@ -1,0 +1,760 @@
+// Subcommands of tarnbel-assets over the level, sprite and Tiled modules.
+#include "assets/commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "assets/asset_files.h"
+#include "assets/level_data.h"
+#include "assets/palette_map.h"
+#include "assets/render.h"
+#include "assets/song_text.h"
+#include "assets/sprite_sheet.h"
+#include "assets/tiled.h"
+#include "assets/world_check.h"
+#include "assets/world_commands.h"
+#include "graphics/builtin_palette.h"
+#include "graphics/file_look.h"
+#include "image/png.h"
+
+namespace assets {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Positional arguments and the options of one command.
+struct Arguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;  // "-o", "--palette", "--transparent"
+  std::vector<std::string> flags;              // "--nearest", "--force"
+  bool help = false;
+
+  bool has(const std::string& flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+  }
+};
+
+Arguments parse(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+                const std::vector<std::string>& flagOptions) {
+  Arguments a;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& s = args[i];
+    if (s == "--help" || s == "-h") {
+      a.help = true;
+    } else if (std::find(flagOptions.begin(), flagOptions.end(), s) != flagOptions.end()) {
+      a.flags.push_back(s);
+    } else if (std::find(valueOptions.begin(), valueOptions.end(), s) != valueOptions.end()) {
+      if (i + 1 == args.size()) throw UsageError(s + " needs a value");
+      a.options[s] = args[++i];
+    } else if (s.size() > 1 && s[0] == '-') {
+      throw UsageError("unknown option " + s);
+    } else {
+      a.positional.push_back(s);
+    }
+  }
+  return a;
+}
+
+std::string output(const Arguments& a) {
+  const auto it = a.options.find("-o");
+  if (it == a.options.end()) throw UsageError("-o OUTPUT is missing");
+  return it->second;
+}
+
+std::vector<image::Rgb> builtinColours() {
+  return image::widenPalette(graphics::builtinPalette.data());
+}
+
+// The palette a level's tiles are in: `chosen` (--palette), else the map's "palette" file
+// property, else the built-in one, which every frame is shown in.
+ColourTarget levelTarget(const TiledMap& map, const std::optional<fs::path>& chosen = {}) {
+  const std::optional<fs::path> file = chosen                ? chosen
+                                       : map.palette.empty() ? std::nullopt
+                                                             : std::optional<fs::path>(map.palette);
+  ColourTarget target = builtinTarget();
+  if (file) {
+    const std::vector<uint8_t> dac = readPaletteText(*file);
+    std::copy(dac.begin(), dac.end(), target.dac.begin());
+    target.name = "the level's palette (" + file->string() + ")";
+  }
+  return target;
+}
+
+// Says on `err` what --nearest moved, if anything.
+void reportMoved(const MappingSummary& moved, const std::string& sheet, const ColourTarget& target,
+                 std::ostream& err) {
+  if (moved.movedPixels == 0) return;
+  err << sheet << ": " << moved.movedPixels << (moved.movedPixels == 1 ? " pixel" : " pixels")
+      << " of " << moved.movedColours << (moved.movedColours == 1 ? " colour" : " colours")
+      << " not in " << target.name << " moved to the nearest entry\n";
+}
+
+// The sprites the game draws and whose they are: the hero and the scripted character 3 frames
+// in each of 4 directions, the boomerang 3 frames.
+struct SpriteGroup {
+  int first, last;
+  const char* who;
+};
+constexpr SpriteGroup drawnSprites[] = {
+    {1, 12, "the hero"}, {13, 24, "the scripted character"}, {25, 27, "the boomerang"}};
+
+// A warning naming the sprites the game draws that a library of `count` sprites lacks, or "".
+std::string missingSprites(std::size_t count) {
+  std::string missing;
+  for (const SpriteGroup& g : drawnSprites) {
+    if (static_cast<int>(count) > g.last) continue;
+    const int from = std::max(g.first, static_cast<int>(count));
+    if (!missing.empty()) missing += ", ";
+    missing += (from == g.last ? std::to_string(from)
+                               : std::to_string(from) + " to " + std::to_string(g.last)) +
+               " (" + g.who + ")";
+  }
+  if (missing.empty()) return "";
+  return "the library holds sprites 0 to " + std::to_string(count - 1) +
+         ", but the game draws 1 to 27; these will not show: " + missing;
+}
+
+// The level file at `path`, refused when it is another kind of file or too short; a longer
+// file is read as the game reads it, its first 94576 bytes, with a warning on `err`.
+// Throws for a sheet without transparency (RGB, or RGBA all opaque) holding pixels of entry
+// 0's colour: taken as transparent, every one of them would vanish, and in the built-in palette
+// that colour is the black of the figures' outlines and eyes.
+void refuseLosingColourZero(const image::ColourImage& sheet, const ColourTarget& target,
+                            const std::string& name) {
+  const image::Rgb zero = image::widenPalette(target.dac.data())[0];
+  const auto lost = std::count_if(
+      sheet.pixels.begin(), sheet.pixels.end(),
+      [&](const image::Rgba& p) { return p.r == zero.r && p.g == zero.g && p.b == zero.b; });
+  if (lost == 0) return;
+  throw AssetError(
+      name + ": the sheet has no transparent pixels (no alpha 0, no palette), so its " +
+      std::to_string(lost) + " pixels of entry 0's colour (" + std::to_string(zero.r) + ", " +
+      std::to_string(zero.g) + ", " + std::to_string(zero.b) +
+      ") would all be taken as transparent, and the outlines and eyes drawn in it lost\n  hint: "
+      "save the sheet indexed with its transparent entry, or as RGBA with the background at "
+      "alpha 0; --transparent 0 packs it so anyway");
+}
+
+LevelData readLevel(const fs::path& path, std::ostream& err) {
+  const std::vector<uint8_t> bytes = readFileBytes(path);
+  if (const std::optional<std::string> fault = graphics::levelFileFault(bytes)) {
+    if (bytes.size() <= static_cast<std::size_t>(graphics::levelFileBytes) ||
+        graphics::describeContent(bytes) != "binary data")
+      throw AssetError(path.string() + ": " + *fault);
+    err << path.string() << ": warning: " << *fault << "\n";
+  }
+  return parseLevelFile(bytes, path.string());
+}
+
+// The warning for a level whose palette block is not the built-in palette, or "".
+std::string paletteWarning(const ColourTarget& target) {
+  if (std::equal(target.dac.begin(), target.dac.end(), graphics::builtinPalette.begin())) return "";
+  return target.name +
+         " is not the built-in palette, which the game sets at start-up and shows every frame "
+         "in: the tiles will not show in the sheet's colours";
+}
+
+int parseInt(const std::string& s, const char* what) {
+  int v = 0;
+  std::size_t used = 0;
+  try {
+    v = std::stoi(s, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != s.size())
+    throw UsageError(std::string(what) + " must be a number, not \"" + s + "\"");
+  return v;
+}
+
+// ---- the commands ----
+
+int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.empty() || a.positional.size() > 2)
+    throw UsageError("pack-level takes [TILES] WORLD.tmx");
+  const std::string outPath = output(a);
+  const fs::path mapPath = a.positional.back();
+  const TiledMap map = readTmx(mapPath);
+  const TileGraphics tileGraphics =
+      a.positional.size() == 2 ? loadTileGraphics(a.positional[0]) : loadTileset(map.tileset);
+  std::vector<fs::path> inputs = {mapPath, map.tileset.source, map.tileset.image, map.palette,
+                                  tileGraphics.imageName};
+  if (a.positional.size() == 2) inputs.push_back(a.positional[0]);
+  if (a.options.count("--palette")) inputs.push_back(a.options.at("--palette"));
+  refuseOverwritingInputs(outPath, inputs);
+  if (map.width != graphics::mapColumns || map.height != graphics::mapRows)
+    throw AssetError(mapPath.string() + ": the map is " + std::to_string(map.width) + " x " +
+                     std::to_string(map.height) + " cells, Tarnbel's is 260 x 220");
+  if (const std::string extra = extraTilesWarning(tileGraphics); !extra.empty())
+    err << tileGraphics.imageName << ": warning: " << extra << "\n";
+  ColourTarget target = levelTarget(map, a.options.count("--palette")
+                                             ? std::optional<fs::path>(a.options.at("--palette"))
+                                             : std::nullopt);
+  target.nearest = a.has("--nearest");
+  LevelData level;
+  MappingSummary moved;
+  level.tiles = tileEntries(tileGraphics, target, &moved);
+  reportMoved(moved, tileGraphics.imageName, target, err);
+  std::copy(target.dac.begin(), target.dac.end(), level.palette.begin());
+  if (const std::string warning = paletteWarning(target); !warning.empty())
+    err << outPath << ": warning: " << warning << "\n";
+
+  // Every check of `check` first: a world that the game would show broken is not written.
+  const MapWorld world = checkMapWorld(mapPath, map);
+  CheckReport report = world.report;
+  checkPalette(level, report);
+  const bool force = a.has("--force");
+  const std::string faults =
+      std::to_string(report.faultCount()) + (report.faultCount() == 1 ? " fault" : " faults");
+  if (!report.ok()) {
+    report.print(mapPath.string(), err);
+    if (!force)
+      throw AssetError(outPath + ": not written: " + faults +
+                       " in the world (fix them, or pack with --force to write it anyway)");
+  }
+  for (std::size_t i = 0; i < map.tiles.size(); ++i) {
+    if (map.tiles[i] > 255)
+      throw AssetError(mapPath.string() + ": cell (" + std::to_string(i % graphics::mapColumns) +
+                       ", " + std::to_string(i / graphics::mapColumns) + "): tile number " +
+                       std::to_string(map.tiles[i]) + " does not fit the level file's bytes");
+    level.map[i] = static_cast<uint8_t>(map.tiles[i]);
+  }
+  writeFileBytes(outPath, levelFileBytes(level));
+  out << outPath << ": level file written";
+  if (!report.ok()) out << " with " << faults << " (--force)";
+  out << "\n";
+  if (world.ownWorld && world.world != driver::builtinWorld())
+    err << mapPath.string()
+        << ": note: its actors and song are not in a level file; pack them with tarnbel-assets "
+           "pack-world "
+        << mapPath.string() << " -o WORLD.DAT\n";
+  return 0;
+}
+
+int packSprites(const Arguments& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.size() != 1) throw UsageError("pack-sprites takes one SPRITES.png");
+  const std::string outPath = output(a);
+  std::optional<int> chosen;
+  if (a.options.count("--transparent"))
+    chosen = parseInt(a.options.at("--transparent"), "--transparent");
+  if (chosen && (*chosen < 0 || *chosen > 255)) throw UsageError("--transparent must be 0 to 255");
+  if (a.options.count("--palette") && a.options.count("--level"))
+    throw UsageError("give --palette or --level, not both");
+  std::vector<fs::path> inputs = {a.positional[0]};
+  ColourTarget target = builtinTarget();
+  if (a.options.count("--palette")) {
+    const fs::path file = a.options.at("--palette");
+    const std::vector<uint8_t> dac = readPaletteText(file);
+    std::copy(dac.begin(), dac.end(), target.dac.begin());
+    target.name = "the palette (" + file.string() + ")";
+    inputs.push_back(file);
+  } else if (a.options.count("--level")) {
+    const fs::path file = a.options.at("--level");
+    target.dac = readLevel(file, err).palette;
+    target.name = "the palette of " + file.string();
+    inputs.push_back(file);
+  }
+  target.nearest = a.has("--nearest");
+  refuseOverwritingInputs(outPath, inputs);
+  const image::ColourImage sheet = readSpriteSheet(a.positional[0]);
+  int transparent = 0;
+  if (chosen) {
+    transparent = *chosen;
+  } else if (sheet.indexed) {
+    transparent = sheet.indexed->transparentIndex >= 0 ? sheet.indexed->transparentIndex : 0;
+  } else {
+    // Alpha 0 marks transparency where the sheet has any; a sheet without takes colour 0.
+    const bool alpha = std::any_of(sheet.pixels.begin(), sheet.pixels.end(),
+                                   [](const image::Rgba& p) { return p.a == 0; });
+    transparent = alpha ? -1 : 0;
+    if (!alpha) refuseLosingColourZero(sheet, target, a.positional[0]);
+  }
+  MappingSummary moved;
+  const std::vector<SpriteCell> sprites =
+      sheetSprites(sheet, transparent, target, a.positional[0], &moved);
+  reportMoved(moved, a.positional[0], target, err);
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = packSpriteLibrary(sprites);
+  } catch (const AssetError& e) {
+    throw AssetError(a.positional[0] + ": " + e.what());
+  }
+  writeFileBytes(outPath, bytes);
+  out << outPath << ": " << sprites.size() << " sprites, " << bytes.size() << " bytes\n";
+  const std::string missing = missingSprites(sprites.size());
+  if (!missing.empty()) err << outPath << ": warning: " << missing << "\n";
+  return 0;
+}
+
+int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.empty() || a.positional.size() > 2)
+    throw UsageError("unpack-level takes EDITOR.DAT [WORLD.DAT]");
+  const fs::path dir = output(a);
+  const LevelData level = readLevel(a.positional[0], err);
+  // Without a world file the world is the built-in one, and its sources are written as such.
+  driver::WorldFile world = driver::builtinWorld();
+  if (a.positional.size() == 2) {
+    try {
+      world = driver::parseWorldFile(readFileBytes(a.positional[1]));
+    } catch (const driver::WorldFileError& e) {
+      throw AssetError(a.positional[1] + ": not a world file this tool can read: at byte " +
+                       std::to_string(e.offset) + ": " + e.what());
+    }
+  }
+  std::vector<fs::path> inputs(a.positional.begin(), a.positional.end());
+  for (const char* name : {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx", "world.song"})
+    refuseOverwritingInputs(dir / name, inputs);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw AssetError(dir.string() + ": cannot create the directory (" + ec.message() + ")");
+  constexpr int columns = 11, rows = 13;  // 143 tiles
+  image::IndexedImage sheet;
+  sheet.width = columns * 16;
+  sheet.height = rows * 16;
+  // The level's own colours, so that packing the sheet (which finds each colour in the level's
+  // palette) gives the same tiles back.
+  sheet.palette = image::widenPalette(level.palette.data());
+  sheet.pixels.resize(static_cast<std::size_t>(sheet.width) * sheet.height);
+  for (int t = 0; t < graphics::tileCount; ++t)
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        sheet.pixels[static_cast<std::size_t>((t / columns) * 16 + y) * sheet.width +
+                     (t % columns) * 16 + x] = level.tile(t + 1)[y * 16 + x];
+  writePngFile(dir / "tiles.png", sheet);
+  writeTsx(dir / "tiles.tsx", "tiles.png", columns, static_cast<int>(sheet.width),
+           static_cast<int>(sheet.height), graphics::tileCount);
+  writeTextFile(dir / "palette.txt", paletteText(level.palette.data()));
+  TmxExtras extras;
+  writeWorldSources(dir, world, extras);
+  writeTmx(dir / "world.tmx", level.map, graphics::mapColumns, graphics::mapRows, "tiles.tsx",
+           "palette.txt", extras);
+  const auto bad = std::count_if(level.map.begin(), level.map.end(),
+                                 [](uint8_t t) { return t < 1 || t > graphics::tileCount; });
+  if (bad > 0)
+    err << a.positional[0] << ": warning: " << bad
+        << " map cells hold tile numbers outside 1 to 143\n";
+  out << dir.string()
+      << ": tiles.png, tiles.tsx, world.tmx (with its actors layer), world.song, "
+         "palette.txt written\n";
+  return 0;
+}
+
+// The sprite library at `path`, refused when it is plainly another kind of file.
+DecodedLibrary readSprites(const fs::path& path) {
+  const std::vector<uint8_t> bytes = readFileBytes(path);
+  if (const std::optional<std::string> fault = graphics::spriteFileFault(bytes))
+    throw AssetError(path.string() + ": " + *fault);
+  return decodeSpriteLibrary(bytes);
+}
+
+int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
+  if (a.positional.size() != 1) throw UsageError("unpack-sprites takes one SPRITELIB.DAT");
+  const fs::path dir = output(a);
+  const DecodedLibrary library = readSprites(a.positional[0]);
+  refuseOverwritingInputs(dir / "sprites.png", {a.positional[0]});
+  if (!library.faults.empty())
+    throw AssetError(a.positional[0] + ": not a valid sprite library: " + library.faults.front());
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw AssetError(dir.string() + ": cannot create the directory (" + ec.message() + ")");
+  image::IndexedImage sheet;
+  try {
+    sheet = spriteSheet(library.sprites, builtinColours());
+  } catch (const AssetError& e) {
+    throw AssetError(a.positional[0] + ": " + e.what());
+  }
+  writePngFile(dir / "sprites.png", sheet);
+  out << (dir / "sprites.png").string() << ": " << library.sprites.size() << " sprites, colour "
+      << sheet.transparentIndex << " transparent\n";
+  return 0;
+}
+
+enum class FileKind { map, level, sprites, world, song };
+
+// What a file should be, by its name: .tmx a world map, .song a song, EDITOR* a level file,
+// WORLD* a world file, SPRITE* a sprite library; another name by its size (a library holds at
+// most 65535 bytes, a level 94576).
+FileKind kindOf(const fs::path& path, std::size_t size) {
+  std::string name = path.filename().string();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
+  const std::string extension = path.extension().string();
+  if (extension == ".tmx" || extension == ".TMX") return FileKind::map;
+  if (extension == ".song" || extension == ".SONG") return FileKind::song;
+  if (name.rfind("EDITOR", 0) == 0) return FileKind::level;
+  if (name.rfind("WORLD", 0) == 0 && extension != ".tmx") return FileKind::world;
+  if (name.rfind("SPRITE", 0) == 0) return FileKind::sprites;
+  return size > spriteLibraryLimit ? FileKind::level : FileKind::sprites;
+}
+
+const char* kindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::map:
+      return "a Tiled world map";
+    case FileKind::level:
+      return "a level file";
+    case FileKind::sprites:
+      return "a sprite library";
+    case FileKind::world:
+      return "a world file";
+    case FileKind::song:
+      return "a song file";
+  }
+  return "a data file";
+}
+
+// When the bytes are not what `kind` expects (a PNG, a Tiled file, text, nothing, or a level
+// file of the wrong size), what they are and what to do; "" when they may be.
+std::string notWhatItShouldBe(FileKind kind, const std::vector<uint8_t>& bytes) {
+  if (kind == FileKind::map) {
+    const std::string content = graphics::describeContent(bytes);
+    if (content == "a Tiled map") return "";
+    return "is " + content + ", not " + kindName(kind) + " (a .tmx file saved by Tiled)";
+  }
+  // A world file and a song name their own faults, at their byte or their line.
+  if (kind == FileKind::world || kind == FileKind::song) return "";
+  const std::optional<std::string> fault =
+      kind == FileKind::level ? graphics::levelFileFault(bytes) : graphics::spriteFileFault(bytes);
+  return fault.value_or("");
+}
+
+int check(const Arguments& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.empty()) throw UsageError("check takes one or more files");
+  int failed = 0;
+  for (const std::string& file : a.positional) {
+    CheckReport report;
+    std::string what;
+    try {
+      const std::vector<uint8_t> bytes = readFileBytes(file);
+      const FileKind kind = kindOf(file, bytes.size());
+      what = kindName(kind);
+      if (const std::string wrong = notWhatItShouldBe(kind, bytes); !wrong.empty()) {
+        // Binary data of the wrong size is a level file cut short or written twice over.
+        report.add(kind == FileKind::level && graphics::describeContent(bytes) == "binary data"
+                       ? FaultKind::levelFileSize
+                       : FaultKind::notThisKindOfFile,
+                   wrong);
+      } else if (kind == FileKind::map) {
+        const TiledMap map = readTmx(file);
+        report = checkMapWorld(file, map).report;
+        try {
+          const TileGraphics tiles = loadTileset(map.tileset);
+          if (const std::string extra = extraTilesWarning(tiles); !extra.empty())
+            report.warn(extra);
+          std::optional<ColourTarget> target;
+          try {
+            target = levelTarget(map);
+          } catch (const AssetError& e) {
+            report.add(FaultKind::palette, std::string("its palette: ") + e.what());
+          }
+          if (target)
+            if (const std::string warning = paletteWarning(*target); !warning.empty())
+              report.warn(warning);
+          try {
+            if (target) tileEntries(tiles, *target);
+          } catch (const AssetError& e) {
+            // The kind's hint is printed once below, in place of the packer's own.
+            std::string text = e.what();
+            text = text.substr(0, text.find("\n  hint: "));
+            report.add(FaultKind::tileColours, text);
+          }
+        } catch (const AssetError& e) {
+          report.add(FaultKind::tileset, std::string("its tileset: ") + e.what());
+        }
+        what = "world map";
+      } else if (kind == FileKind::song) {
+        report = checkSongFile(file, bytes);
+        what = "song";
+      } else if (kind == FileKind::world) {
+        report = checkWorldFile(file, bytes);
+        what = "world file";
+      } else if (kind == FileKind::level) {
+        report = checkLevel(parseLevelFile(bytes, file));
+        what = "level file";
+      } else {
+        const DecodedLibrary library = decodeSpriteLibrary(bytes);
+        const int listed = std::min(library.faultCount, maxSpriteFaults);
+        for (int i = 0; i < listed && i < static_cast<int>(library.faults.size()); ++i)
+          report.add(FaultKind::damagedSprites, library.faults[static_cast<std::size_t>(i)]);
+        for (int i = listed; i < library.faultCount; ++i) report.add(FaultKind::damagedSprites, "");
+        if (library.faultCount == 0)
+          if (const std::string missing = missingSprites(library.sprites.size()); !missing.empty())
+            report.warn(missing);
+        what = "sprite library of " + std::to_string(library.sprites.size()) + " sprites";
+      }
+    } catch (const AssetError& e) {
+      err << e.what() << "\n";
+      ++failed;
+      continue;
+    }
+    report.print(file, err);
+    const std::size_t warnings = report.warnings().size();
+    if (report.ok()) {
+      out << file << ": ok (" << what << ")";
+      if (warnings > 0) out << " with " << warnings << (warnings == 1 ? " warning" : " warnings");
+      out << "\n";
+    } else {
+      const int n = report.faultCount();
+      out << file << ": " << n << (n == 1 ? " fault\n" : " faults\n");
+      ++failed;
+    }
+  }
+  return failed > 0 ? 1 : 0;
+}
+
+int renderWorldCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.size() != 1) throw UsageError("render-world takes one EDITOR.DAT");
+  refuseOverwritingInputs(output(a), {a.positional[0]});
+  writePngFile(output(a), renderWorld(readLevel(a.positional[0], err)));
+  out << output(a) << ": 4160 x 3520 picture of the world written\n";
+  return 0;
+}
+
+int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.size() != 3) throw UsageError("render-room takes EDITOR.DAT COL ROW");
+  refuseOverwritingInputs(output(a), {a.positional[0]});
+  const int col = parseInt(a.positional[1], "COL"), row = parseInt(a.positional[2], "ROW");
+  if (col < 0 || col > graphics::mapColumns - graphics::roomColumns ||
+      col % graphics::roomColumns != 0 || row < 0 || row > graphics::mapRows - graphics::roomRows ||
+      row % graphics::roomRows != 0)
+    throw UsageError(
+        "a room is named by its top-left map cell: COL a multiple of 13 up to 247, ROW a multiple "
+        "of 11 up to 209");
+  writePngFile(output(a), renderRoom(readLevel(a.positional[0], err), col, row));
+  out << output(a) << ": room (" << col << ", " << row << ") written\n";
+  return 0;
+}
+
+// One sprite as a picture, each pixel `scale` times over, its clear pixels transparent: the
+// game's icons are the hero's standing frame drawn so.
+int renderSpriteCommand(const Arguments& a, std::ostream& out, std::ostream&) {
+  if (a.positional.size() != 2) throw UsageError("render-sprite takes SPRITELIB.DAT N");
+  refuseOverwritingInputs(output(a), {a.positional[0]});
+  const DecodedLibrary lib = readSprites(a.positional[0]);
+  const int n = parseInt(a.positional[1], "N");
+  if (n < 0 || n >= static_cast<int>(lib.sprites.size()))
+    throw AssetError(a.positional[0] + ": holds sprites 0 to " +
+                     std::to_string(lib.sprites.size() - 1) + ", not " + std::to_string(n));
+  const auto scaleOption = a.options.find("--scale");
+  const int scale = scaleOption == a.options.end() ? 1 : parseInt(scaleOption->second, "--scale");
+  if (scale < 1 || scale > 64) throw UsageError("--scale needs a whole number from 1 to 64");
+  image::IndexedImage picture;
+  picture.width = picture.height = static_cast<uint32_t>(spriteCellSize * scale);
+  picture.palette = builtinColours();
+  // The clear pixels take an entry of their own: the highest one the sprite does not use.
+  const SpriteCell& cell = lib.sprites[static_cast<std::size_t>(n)];
+  int clear = 255;
+  while (clear > 0 && std::find(cell.begin(), cell.end(), clear) != cell.end()) --clear;
+  picture.transparentIndex = clear;
+  picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height,
+                        static_cast<uint8_t>(clear));
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      const int colour = cell[(y / scale) * spriteCellSize + x / scale];
+      if (colour != transparentPixel)
+        picture.pixels[y * picture.width + x] = static_cast<uint8_t>(colour);
+    }
+  }
+  writePngFile(output(a), picture);
+  out << output(a) << ": sprite " << n << ", " << picture.width << " x " << picture.height
+      << " pixels, written\n";
+  return 0;
+}
+
+// A command of world_commands.h, its usage errors told as this tool's.
+std::function<int(const Arguments&, std::ostream&, std::ostream&)> worldCommand(
+    int (*run)(const CommandInput&, std::ostream&, std::ostream&)) {
+  return [run](const Arguments& a, std::ostream& out, std::ostream& err) {
+    try {
+      return run(CommandInput{a.positional, a.options, a.flags}, out, err);
+    } catch (const CommandUsageError& e) {
+      throw UsageError(e.what());
+    }
+  };
+}
+
+struct Command {
+  const char* name;
+  const char* usage;
+  const char* help;
+  std::vector<std::string> options;
+  std::vector<std::string> flags;
+  std::function<int(const Arguments&, std::ostream&, std::ostream&)> run;
+};
+
+const char* songHelp() {
+  static const std::string help =
+      std::string(
+          "Reads a song file, lists its faults and warnings (each at its line and column, with\n"
+          "its fix) and says how long its channels are. With --wav or --opl-log it plays the\n"
+          "song for S seconds (30 unless --seconds) as the game does, the music module driving\n"
+          "the synthesiser from the 100 Hz timer, into a WAV at 49716 Hz and a log of the\n"
+          "register writes like tarnbel's own.\n\n") +
+      songNotationHelp;
+  return help.c_str();
+}
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> all = {
+      {"pack-level",
+       "pack-level [TILES.tsx|TILES.png] WORLD.tmx -o EDITOR.DAT [--palette FILE] [--nearest] "
+       "[--force]",
+       "Packs a tile sheet and a 260 x 220 Tiled map into a level file. Without TILES the map's\n"
+       "own tileset is used; a bare TILES.png holds exactly 143 tiles of 16 x 16.\n"
+       "The palette block is --palette FILE, else the map's \"palette\" file property, else the\n"
+       "built-in palette (the game shows every frame in the built-in one, so another gets a\n"
+       "warning). Each tile pixel is found in that palette by its colour, not its index,\n"
+       "so a sheet in any palette order, RGB or RGBA, packs the same; a colour that is not in it\n"
+       "is refused with its pixel, its RGB value and the nearest entry, unless --nearest, which\n"
+       "gives it the nearest entry and says how many pixels moved.\n"
+       "Every check of `check` runs first: a broken world is listed fault by fault and nothing is\n"
+       "written (exit 1), unless --force.",
+       {"-o", "--palette"},
+       {"--nearest", "--force"},
+       packLevel},
+      {"pack-sprites",
+       "pack-sprites SPRITES.png -o SPRITELIB.DAT [--transparent N] [--palette FILE | --level "
+       "EDITOR.DAT] [--nearest]",
+       "Packs a sheet of 16 x 16 cells, in sprite-number order, into a run-length sprite library.\n"
+       "Each pixel is found by its colour in the palette the sprites are drawn with: the built-in\n"
+       "one, or --palette FILE (a palette.txt), or the palette block of --level EDITOR.DAT; a\n"
+       "colour not in it is refused as for pack-level, or moved with --nearest.\n"
+       "In an indexed sheet the transparent colour is\n"
+       "--transparent N, else the PNG's transparent entry, else 0; in an RGB or RGBA sheet\n"
+       "pixels of alpha 0 are, and those of palette entry --transparent N. A sheet with no\n"
+       "transparency at all (RGB, or every pixel opaque) whose pixels include entry 0's colour\n"
+       "is refused without --transparent: that colour is the black of the figures' outlines.\n"
+       "Trailing blank cells are not packed. Warns when the game's sprites 1 to 27 are not all "
+       "there.",
+       {"-o", "--transparent", "--palette", "--level"},
+       {"--nearest"},
+       packSprites},
+      {"pack-world",
+       "pack-world WORLD.tmx -o WORLD.DAT [--sprites SPRITES.png|SPRITELIB.DAT] [--force]",
+       "Packs a world's actors and song into a world file, the game's third data file: the\n"
+       "point objects of the map's \"actors\" object layer (properties type, sprites, speech,\n"
+       "colour, script; the cell under the point is the start) and the song file the map's\n"
+       "\"song\" property names (the built-in tune when it names none). Every check of `check`\n"
+       "runs first, the actors' walks played on the map as the game plays them, and the sprite\n"
+       "blocks checked against --sprites or the sheet the map's \"sprites\" property names; a\n"
+       "world with faults is not written (exit 1), unless --force.",
+       {"-o", "--sprites"},
+       {"--force"},
+       worldCommand(packWorldCommand)},
+      {"unpack-level",
+       "unpack-level EDITOR.DAT [WORLD.DAT] -o DIR",
+       "Writes tiles.png (in the level's palette), tiles.tsx, world.tmx and palette.txt into DIR,\n"
+       "and the world's actors (the actors layer of world.tmx) and song (world.song): those of\n"
+       "WORLD.DAT, or the built-in ones without it. Packing them gives the same files back.",
+       {"-o"},
+       {},
+       unpackLevel},
+      {"unpack-sprites",
+       "unpack-sprites SPRITELIB.DAT -o DIR",
+       "Writes sprites.png into DIR: 8 cells across (more for over 8192 sprites, so that the "
+       "sheet\n"
+       "stays within 16384 pixels down), the lowest unused colour transparent.",
+       {"-o"},
+       {},
+       unpackSprites},
+      {"check",
+       "check FILE...",
+       "Validates world maps (.tmx, with their tile sheet's colours, their actors layer and\n"
+       "their song), level files, sprite libraries, world files and songs (.song), and reports\n"
+       "every fault with its room or cell, its line, or its actor and script character, and a\n"
+       "hint for each kind of fault; says so when a file is something else (a PNG, a Tiled\n"
+       "file, text, an empty file). Files named EDITOR* are level files, WORLD* world files\n"
+       "(checked with the EDITOR.DAT beside them), SPRITE* sprite libraries; other names go by\n"
+       "size.\n"
+       "Warns when a library lacks sprites the game draws (1 to 12 the hero, 13 to 24 the\n"
+       "scripted character, 25 to 27 the boomerang). Exits 1 when anything is wrong.",
+       {},
+       {},
+       check},
+      {"render-world",
+       "render-world EDITOR.DAT -o world.png",
+       "Draws the whole map, 4160 x 3520 pixels, in the built-in palette.",
+       {"-o"},
+       {},
+       renderWorldCommand},
+      {"render-room",
+       "render-room EDITOR.DAT COL ROW -o room.png",
+       "Draws the room whose top-left map cell is (COL, ROW), 208 x 176 pixels.",
+       {"-o"},
+       {},
+       renderRoomCommand},
+      {"render-sprite",
+       "render-sprite SPRITELIB.DAT N [--scale S] -o sprite.png",
+       "Draws sprite N, each pixel S times over (1 to 64, default 1), its clear pixels\n"
+       "transparent, in the built-in palette: an icon of a figure.",
+       {"-o", "--scale"},
+       {},
+       renderSpriteCommand},
+      {"song",
+       "song SONG-FILE [--wav OUT.wav] [--opl-log OUT.txt] [--seconds S]",
+       songHelp(),
+       {"--wav", "--opl-log", "--seconds"},
+       {},
+       worldCommand(songCommand)},
+  };
+  return all;
+}
+
+std::string overview() {
+  std::string s =
+      "usage: tarnbel-assets COMMAND ARGS...   (tarnbel-assets COMMAND --help for "
+      "more)\n\ncommands:\n";
+  for (const Command& c : commands()) s += std::string("  ") + c.usage + "\n";
+  s += "\nEvery output is written to a temporary file beside it and renamed into place when "
+       "whole,\nso a failed command leaves the old file untouched; an output that names an input "
+       "is\nrefused. Exit codes: 0 done, 1 a fault or an unreadable or unwritable file, 2 a usage "
+       "error.\n";
+  return s;
+}
+
+}  // namespace
+
+int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << overview();
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    out << overview();
+    return 0;
+  }
+  for (const Command& c : commands()) {
+    if (args[0] != c.name) continue;
+    try {
+      const Arguments a = parse(args, c.options, c.flags);
+      if (a.help) {
+        out << "usage: tarnbel-assets " << c.usage << "\n\n" << c.help << "\n";
+        return 0;
+      }
+      return c.run(a, out, err);
+    } catch (const UsageError& e) {
+      err << "tarnbel-assets " << c.name << ": " << e.what() << "\nusage: tarnbel-assets "
+          << c.usage << "\n";
+      return 2;
+    } catch (const AssetError& e) {
+      err << "tarnbel-assets " << c.name << ": " << e.what() << "\n";
+      return 1;
+    } catch (const std::exception& e) {
+      err << "tarnbel-assets " << c.name << ": " << e.what() << "\n";
+      return 1;
+    }
+  }
+  err << "tarnbel-assets: unknown command \"" << args[0] << "\"\n" << overview();
+  return 2;
+}
+
+}  // namespace assets

@@ -1,0 +1,303 @@
+// The actors layer and the world's properties of a Tiled map, read and written.
+#include "assets/tiled_actors.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "actors/actor.h"
+#include "actors/player_actor.h"
+#include "assets/actor_check.h"
+#include "assets/asset_files.h"
+#include "assets/tiled.h"
+#include "graphics/level.h"
+
+namespace assets {
+namespace {
+
+const char* const knownProperties[] = {"type", "sprites", "speech", "colour", "script"};
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string xmlEscape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// A coordinate as the map gives it, whole where it is whole.
+std::string pointText(double v) {
+  if (std::isfinite(v) && std::abs(v) < 1e9 && v == std::floor(v))
+    return std::to_string(static_cast<long>(v));
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+}  // namespace
+
+TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
+  const std::vector<uint8_t> bytes = readFileBytes(tmx, maxTiledFileBytes);
+  pugi::xml_document doc;
+  if (!doc.load_buffer(bytes.data(), bytes.size()) || !doc.child("map"))
+    throw AssetError(tmx.string() + ": not a Tiled map");
+  auto lineOf = [&](const pugi::xml_node& node) {
+    const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0));
+    return 1 +
+           static_cast<int>(std::count(
+               bytes.begin(),
+               bytes.begin() + static_cast<std::ptrdiff_t>(std::min(offset, bytes.size())), '\n'));
+  };
+  const pugi::xml_node map = doc.child("map");
+  TiledWorld world;
+  for (const pugi::xml_node& p : map.child("properties").children("property")) {
+    const std::string name = p.attribute("name").value();
+    const std::string value = p.attribute("value").value();
+    if (value.empty()) continue;
+    if (name == "song") world.song = tmx.parent_path() / value;
+    if (name == "sprites") world.sprites = tmx.parent_path() / value;
+  }
+  for (const pugi::xml_node& layer : map.children()) {
+    const std::string kind = layer.name();
+    if (kind != "objectgroup" && kind != "imagelayer" && kind != "group") continue;
+    const std::string name = layer.attribute("name").value();
+    if (kind != "objectgroup" || name != actorLayerName || world.hasActorLayer) {
+      world.otherLayers.emplace_back(name, lineOf(layer));
+      continue;
+    }
+    world.hasActorLayer = true;
+    world.actorLayerLine = lineOf(layer);
+    for (const pugi::xml_node& o : layer.children("object")) {
+      TiledActor a;
+      a.line = lineOf(o);
+      a.id = o.attribute("id").as_int();
+      a.name = o.attribute("name").value();
+      a.x = o.attribute("x").as_double();
+      a.y = o.attribute("y").as_double();
+      a.shape = o.child("point")      ? "point"
+                : o.child("ellipse")  ? "ellipse"
+                : o.child("polygon")  ? "polygon"
+                : o.child("polyline") ? "polyline"
+                : o.child("text")     ? "text"
+                : o.attribute("gid")  ? "tile"
+                                      : "rectangle";
+      // The class (type, before Tiled 1.9) stands in for a type property.
+      for (const char* attribute : {"type", "class"})
+        if (*o.attribute(attribute).value()) a.properties["type"] = o.attribute(attribute).value();
+      for (const pugi::xml_node& p : o.child("properties").children("property")) {
+        // A text of several lines is the element's own text.
+        const std::string value =
+            p.attribute("value") ? p.attribute("value").value() : p.child_value();
+        a.properties[p.attribute("name").value()] = value;
+      }
+      world.actors.push_back(std::move(a));
+    }
+  }
+  return world;
+}
+
+driver::WorldActor builtinBoomerang() {
+  return driver::builtinWorld().actors.back();
+}
+
+std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport& report,
+                                            std::vector<std::string>& where) {
+  std::vector<driver::WorldActor> heroes, others, boomerangs;
+  std::vector<std::string> heroWhere, otherWhere, boomerangWhere;
+  for (const TiledActor& t : world.actors) {
+    const std::string at = "line " + std::to_string(t.line);
+    const std::string who =
+        at + ": object " + std::to_string(t.id) + (t.name.empty() ? "" : " \"" + t.name + "\"");
+    if (t.shape != "point") {
+      report.add(FaultKind::actorLayer, who + " is a " + t.shape +
+                                            "; an actor is a point object (Insert Point), "
+                                            "placed on the cell it starts in");
+      continue;
+    }
+    for (const auto& [name, value] : t.properties)
+      if (std::find(std::begin(knownProperties), std::end(knownProperties), name) ==
+          std::end(knownProperties))
+        report.warn(who + ": property \"" + name +
+                    "\" is not read (an actor has type, sprites, speech, colour and script)");
+    driver::WorldActor a;
+    a.name = t.name;
+    const auto type = t.properties.find("type");
+    const std::string typeText = type == t.properties.end() ? "" : lower(type->second);
+    bool boomerang = false;
+    if (typeText == "playeractor") {
+      a.type = actors::ActorType::playerActor;
+    } else if (typeText == "actor") {
+      a.type = actors::ActorType::actor;
+    } else if (typeText == "wallfolloweractor") {
+      a.type = actors::ActorType::wallFollowerActor;
+    } else if (typeText == "boomerang") {
+      a = builtinBoomerang();
+      a.name = t.name;
+      boomerang = true;
+    } else {
+      report.add(FaultKind::actorLayer,
+                 who +
+                     (type == t.properties.end()
+                          ? std::string(" has no type")
+                          : " has type \"" + type->second + "\", which is no actor type") +
+                     ": give it the property type, one of PlayerActor (the hero), Actor "
+                     "(scripted, or wandering with no script), WallFollowerActor, Boomerang");
+      continue;
+    }
+    auto number = [&](const char* property, int low, int high,
+                      std::optional<int> fallback) -> std::optional<int> {
+      const auto it = t.properties.find(property);
+      if (it == t.properties.end()) {
+        if (!fallback)
+          report.add(FaultKind::actorLayer, who + " has no " + property +
+                                                " property: give it a "
+                                                "whole number from " +
+                                                std::to_string(low) + " to " +
+                                                std::to_string(high));
+        return fallback;
+      }
+      int v = 0;
+      const std::string& s = it->second;
+      const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+      if (ec != std::errc() || end != s.data() + s.size() || v < low || v > high) {
+        report.add(FaultKind::actorLayer, who + ": " + property + " \"" + s +
+                                              "\" is not a whole number from " +
+                                              std::to_string(low) + " to " + std::to_string(high));
+        return std::nullopt;
+      }
+      return v;
+    };
+    const std::optional<int> sprites =
+        number("sprites", 0, 32767,
+               boomerang ? std::optional<int>(actors::boomerangSprite) : std::nullopt);
+    const std::optional<int> colour = number("colour", 0, 255, 15);
+    if (!sprites || !colour) continue;
+    a.spriteBase = static_cast<int16_t>(*sprites);
+    a.speechColor = static_cast<uint8_t>(*colour);
+    bool fits = true;
+    for (const char* property : {"speech", "script"}) {
+      const auto it = t.properties.find(property);
+      if (it == t.properties.end()) continue;
+      if (it->second.size() > driver::maxWorldString) {
+        report.add(property[1] == 'p' ? FaultKind::labelWidth : FaultKind::actorScript,
+                   who + ": its " + property + " is " + std::to_string(it->second.size()) +
+                       " characters long, more than the 255 an actor holds");
+        fits = false;
+      }
+      (property[1] == 'p' ? a.speech : a.script) = it->second;
+    }
+    if (a.name.size() > driver::maxWorldString) {
+      report.add(FaultKind::actorLayer, who + ": its name is longer than 255 characters");
+      fits = false;
+    }
+    // The cell under the point is the start.
+    const double col = std::floor(t.x / actors::boxPixels),
+                 row = std::floor(t.y / actors::boxPixels);
+    // Written so that a point at no number (nan) is outside too.
+    if (!(col >= 0 && row >= 0 && col < graphics::mapColumns && row < graphics::mapRows)) {
+      report.add(FaultKind::actorOnWall,
+                 who + ": its point (" + pointText(t.x) + ", " + pointText(t.y) +
+                     ") lies outside the map; put it on a cell of the 260 x 220 map");
+      continue;
+    }
+    const int c = static_cast<int>(col), r = static_cast<int>(row);
+    a.roomCol = static_cast<int16_t>(c / graphics::roomColumns * graphics::roomColumns);
+    a.roomRow = static_cast<int16_t>(r / graphics::roomRows * graphics::roomRows);
+    a.x = static_cast<int16_t>((c - a.roomCol) * actors::boxPixels);
+    a.y = static_cast<int16_t>((r - a.roomRow) * actors::boxPixels);
+    if (!fits) continue;
+    (boomerang                                  ? boomerangs
+     : a.type == actors::ActorType::playerActor ? heroes
+                                                : others)
+        .push_back(a);
+    (boomerang                                  ? boomerangWhere
+     : a.type == actors::ActorType::playerActor ? heroWhere
+                                                : otherWhere)
+        .push_back(at);
+  }
+  const std::string layer =
+      "line " + std::to_string(world.actorLayerLine) + ": the " + actorLayerName + " layer";
+  if (heroes.empty())
+    report.add(FaultKind::actorLayer,
+               layer + " has no hero: give one point the property type PlayerActor");
+  for (std::size_t i = 1; i < heroes.size(); ++i)
+    report.add(FaultKind::actorLayer,
+               heroWhere[i] + ": a second PlayerActor; a world has one hero (make it an Actor)");
+  for (std::size_t i = 1; i < boomerangs.size(); ++i)
+    report.add(FaultKind::actorLayer,
+               boomerangWhere[i] + ": a second Boomerang; the hero throws one (remove it)");
+  std::vector<driver::WorldActor> rows;
+  where.clear();
+  if (!heroes.empty()) {
+    rows.push_back(heroes[0]);
+    where.push_back(heroWhere[0]);
+  }
+  rows.insert(rows.end(), others.begin(), others.end());
+  where.insert(where.end(), otherWhere.begin(), otherWhere.end());
+  rows.push_back(boomerangs.empty() ? builtinBoomerang() : boomerangs[0]);
+  where.push_back(boomerangs.empty() ? "" : boomerangWhere[0]);
+  if (rows.size() > driver::maxWorldActors)
+    report.add(FaultKind::actorLayer,
+               layer + " holds " + std::to_string(rows.size() - 1) +
+                   " actors and the boomerang; a world holds at most 64 in all (remove " +
+                   std::to_string(rows.size() - driver::maxWorldActors) + ")");
+  return rows;
+}
+
+std::string actorLayerXml(const std::vector<driver::WorldActor>& actors, int layerId, int firstId) {
+  std::ostringstream s;
+  s << " <objectgroup id=\"" << layerId << "\" name=\"" << actorLayerName << "\">\n";
+  int id = firstId;
+  const driver::WorldActor boomerang = builtinBoomerang();
+  for (std::size_t i = 0; i < actors.size(); ++i) {
+    const driver::WorldActor& a = actors[i];
+    const bool isBoomerang = i + 1 == actors.size();
+    if (isBoomerang && a == boomerang) continue;
+    const int col = a.roomCol + a.x / actors::boxPixels, row = a.roomRow + a.y / actors::boxPixels;
+    // The point in the middle of its cell, where it plainly lies in that cell.
+    s << "  <object id=\"" << id++ << "\" name=\"" << xmlEscape(a.name) << "\" x=\""
+      << col * actors::boxPixels + actors::boxPixels / 2 << "\" y=\""
+      << row * actors::boxPixels + actors::boxPixels / 2 << "\">\n   <properties>\n";
+    const char* type = isBoomerang                                      ? "Boomerang"
+                       : a.type == actors::ActorType::playerActor       ? "PlayerActor"
+                       : a.type == actors::ActorType::wallFollowerActor ? "WallFollowerActor"
+                                                                        : "Actor";
+    s << "    <property name=\"type\" value=\"" << type << "\"/>\n";
+    s << "    <property name=\"sprites\" type=\"int\" value=\"" << a.spriteBase << "\"/>\n";
+    s << "    <property name=\"colour\" type=\"int\" value=\"" << static_cast<int>(a.speechColor)
+      << "\"/>\n";
+    if (!a.speech.empty())
+      s << "    <property name=\"speech\" value=\"" << xmlEscape(a.speech) << "\"/>\n";
+    if (!a.script.empty())
+      s << "    <property name=\"script\" value=\"" << xmlEscape(a.script) << "\"/>\n";
+    s << "   </properties>\n   <point/>\n  </object>\n";
+  }
+  s << " </objectgroup>\n";
+  return s.str();
+}
+
+}  // namespace assets

@@ -1,0 +1,57 @@
+// A world's actors and music in its Tiled map: the "actors" object layer of point objects,
+// one per actor, and the map's "song" and "sprites" file properties.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/world_check.h"
+#include "driver/world_file.h"
+
+namespace assets {
+
+// The name of the object layer that holds the actors.
+inline constexpr const char* actorLayerName = "actors";
+
+// One object of the actors layer as the map holds it.
+struct TiledActor {
+  int line = 0;  // of its <object> in the .tmx
+  int id = 0;
+  std::string name;
+  std::string shape;    // "point", or what else it is ("rectangle", "tile", "ellipse", ...)
+  double x = 0, y = 0;  // in map pixels
+  std::map<std::string, std::string> properties;
+};
+
+// What a map says of its world beside its tiles.
+struct TiledWorld {
+  bool hasActorLayer = false;
+  int actorLayerLine = 0;
+  std::vector<TiledActor> actors;
+  // Object, image and group layers other than the actors', which nothing reads: name, line.
+  std::vector<std::pair<std::string, int>> otherLayers;
+  std::filesystem::path song;     // the "song" file property, resolved; empty when none
+  std::filesystem::path sprites;  // the "sprites" file property, resolved; empty when none
+};
+
+// Reads the actors layer and the world's map properties of a .tmx that readTmx has read.
+// Throws AssetError for a file that is no well-formed map.
+TiledWorld readTiledWorld(const std::filesystem::path& tmx);
+
+// The actors of a map as the world file's rows: the hero first, then the others in the
+// layer's order, the boomerang last (the built-in one unless the layer has one). Every value
+// a row cannot take, and every object that is no actor, is a fault in `report` at its line;
+// properties nothing reads are warnings. `where` gets each row's "FILE:LINE" for messages.
+std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport& report,
+                                            std::vector<std::string>& where);
+
+// The boomerang of the built-in world, which a layer without one gets.
+driver::WorldActor builtinBoomerang();
+
+// The actors layer of `actors` as Tiled writes it, ids from `firstId`; the boomerang is left
+// out when it is the built-in one.
+std::string actorLayerXml(const std::vector<driver::WorldActor>& actors, int layerId, int firstId);
+
+}  // namespace assets

@@ -1,0 +1,301 @@
+// song, pack-world, and the world files' part of unpack-level and check.
+#include "assets/world_commands.h"
+
+#include <algorithm>
+
+#include "assets/actor_check.h"
+#include "assets/asset_files.h"
+#include "assets/level_data.h"
+#include "assets/song_play.h"
+#include "assets/song_text.h"
+#include "assets/sprite_sheet.h"
+#include "assets/tiled_actors.h"
+#include "files/replace_file.h"
+#include "graphics/level.h"
+
+namespace assets {
+namespace {
+
+constexpr uint32_t ticksPerSecond = 100;
+constexpr int defaultSongSeconds = 30;
+constexpr int maxSongSeconds = 3600;
+
+int wholeNumber(const std::string& s, const char* what) {
+  std::size_t used = 0;
+  int v = 0;
+  try {
+    v = std::stoi(s, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != s.size())
+    throw CommandUsageError(std::string(what) + " must be a whole number, not \"" + s + "\"");
+  return v;
+}
+
+}  // namespace
+
+bool CommandInput::has(const std::string& flag) const {
+  return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+std::optional<std::string> CommandInput::option(const std::string& name) const {
+  const auto it = options.find(name);
+  if (it == options.end()) return std::nullopt;
+  return it->second;
+}
+
+// Reads and checks a song file: its faults and warnings on `err`; throws AssetError when it
+// has faults.
+SongStreams readSongFile(const std::filesystem::path& path, std::ostream& err) {
+  const std::vector<uint8_t> bytes = readFileBytes(path, maxSongFileBytes);
+  const SongParse parsed = parseSongText(std::string(bytes.begin(), bytes.end()));
+  for (const SongDiagnostic& d : parsed.diagnostics) err << d.text(path.string()) << "\n";
+  if (!parsed.ok()) {
+    const auto faults = std::count_if(parsed.diagnostics.begin(), parsed.diagnostics.end(),
+                                      [](const SongDiagnostic& d) { return !d.warning; });
+    throw AssetError(path.string() + ": " + std::to_string(faults) +
+                     (faults == 1 ? " fault" : " faults") + " in the song");
+  }
+  return parsed.song;
+}
+
+int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err) {
+  if (in.positional.size() != 1) throw CommandUsageError("song takes one song file");
+  int seconds = defaultSongSeconds;
+  if (const auto s = in.option("--seconds")) seconds = wholeNumber(*s, "--seconds");
+  if (seconds < 1 || seconds > maxSongSeconds)
+    throw CommandUsageError("--seconds must be 1 to 3600");
+  hosts::SoundFilePaths paths;
+  paths.wav = in.option("--wav").value_or("");
+  paths.oplLog = in.option("--opl-log").value_or("");
+  for (const std::string& file : {paths.wav, paths.oplLog})
+    if (!file.empty()) refuseOverwritingInputs(file, {in.positional[0]});
+  const SongStreams song = readSongFile(in.positional[0], err);
+  std::size_t total = 0;
+  for (const auto& c : song.channels) total += c.size();
+  out << in.positional[0] << ": " << song.channels.size()
+      << (song.channels.size() == 1 ? " channel, " : " channels, ") << total << " bytes\n";
+  if (!paths.any()) return 0;
+  SongPlayResult played;
+  try {
+    played = playSong(song.channels, static_cast<uint32_t>(seconds) * ticksPerSecond, paths);
+  } catch (const files::OutputError& e) {
+    throw AssetError(e.what());
+  }
+  if (played.runtimeError != 0)
+    throw AssetError(in.positional[0] + ": the sequencer stopped with runtime error " +
+                     std::to_string(played.runtimeError) + " at tick " +
+                     std::to_string(played.ticks));
+  for (const std::string& file : {paths.wav, paths.oplLog})
+    if (!file.empty())
+      out << file << ": " << seconds << " s of the song, " << played.oplWrites
+          << " register writes\n";
+  return 0;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How many sprites the sheet or library at `path` holds, as pack-sprites would pack it.
+std::size_t spriteCountOf(const fs::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == ".png") {
+    const image::ColourImage sheet = readSpriteSheet(path);
+    ColourTarget target = builtinTarget();
+    target.nearest = true;  // only the cells count here
+    const int transparent = sheet.indexed ? std::max(sheet.indexed->transparentIndex, 0) : -1;
+    return sheetSprites(sheet, transparent, target, path.string()).size();
+  }
+  const DecodedLibrary library = decodeSpriteLibrary(readFileBytes(path));
+  if (library.faultCount > 0)
+    throw AssetError(path.string() + ": not a valid sprite library: " +
+                     (library.faults.empty() ? std::string("damaged") : library.faults.front()));
+  return library.sprites.size();
+}
+
+std::vector<uint8_t> mapBytes(const std::vector<uint32_t>& tiles) {
+  std::vector<uint8_t> bytes(tiles.size());
+  for (std::size_t i = 0; i < tiles.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(std::min<uint32_t>(tiles[i], 255));
+  return bytes;
+}
+
+void addSongDiagnostics(const std::vector<SongDiagnostic>& diagnostics, const std::string& file,
+                        CheckReport& report) {
+  for (const SongDiagnostic& d : diagnostics) {
+    if (d.warning) {
+      SongDiagnostic plain = d;
+      plain.warning = false;  // the report says "warning" itself
+      report.warn(plain.text(file));
+    } else {
+      report.add(FaultKind::song, d.text(file));
+    }
+  }
+}
+
+}  // namespace
+
+MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
+                       const std::optional<fs::path>& sprites) {
+  MapWorld out;
+  const TiledWorld tiled = readTiledWorld(tmx);
+  const std::string file = tmx.string();
+  CheckReport own;
+  std::vector<std::string> where;
+  for (const auto& [name, line] : tiled.otherLayers)
+    own.warn("line " + std::to_string(line) + ": layer \"" + name +
+             "\" is not read: a world's actors are the point objects of the object layer named "
+             "\"" +
+             actorLayerName + "\"");
+  const driver::WorldFile builtin = driver::builtinWorld();
+  out.ownWorld = tiled.hasActorLayer || !tiled.song.empty();
+  out.world.actors = tiled.hasActorLayer ? worldActors(tiled, own, where) : builtin.actors;
+  if (tiled.song.empty()) {
+    out.world.channels = builtin.channels;
+  } else {
+    try {
+      const std::vector<uint8_t> bytes = readFileBytes(tiled.song, maxSongFileBytes);
+      const SongParse parsed = parseSongText(std::string(bytes.begin(), bytes.end()));
+      addSongDiagnostics(parsed.diagnostics, tiled.song.string(), own);
+      out.world.channels = parsed.song.channels;
+    } catch (const AssetError& e) {
+      own.add(FaultKind::song, std::string("its song: ") + e.what());
+    }
+  }
+  std::optional<std::size_t> spriteCount;
+  // The sheet named, else the map's sprites property, else a sprites.png beside the map.
+  fs::path spriteFile = sprites ? *sprites : tiled.sprites;
+  if (spriteFile.empty() && fs::is_regular_file(tmx.parent_path() / "sprites.png"))
+    spriteFile = tmx.parent_path() / "sprites.png";
+  if (!spriteFile.empty()) {
+    try {
+      spriteCount = spriteCountOf(spriteFile);
+    } catch (const AssetError& e) {
+      own.warn(std::string("its sprites cannot be read, so the actors' sprite blocks are not "
+                           "checked: ") +
+               e.what());
+    }
+  }
+  // The map's checks with the world's own starts, then the actors' and the song's.
+  out.report = checkMap(map, actorPlaces(out.world));
+  const bool wellFormed =
+      !out.world.actors.empty() && out.world.actors.front().type == actors::ActorType::playerActor;
+  const std::vector<uint8_t> cells = mapBytes(map.tiles);
+  const bool mapFits = map.width == graphics::mapColumns && map.height == graphics::mapRows;
+  if (wellFormed) checkWorldActors(out.world, where, mapFits ? &cells : nullptr, spriteCount, own);
+  for (const CheckReport::Kind& k : own.kinds())
+    for (std::size_t i = 0; i < static_cast<std::size_t>(k.count); ++i)
+      out.report.add(k.kind, i < k.shown.size() ? k.shown[i] : "");
+  for (const std::string& w : own.warnings()) out.report.warn(w);
+  return out;
+}
+
+int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& err) {
+  if (in.positional.size() != 1) throw CommandUsageError("pack-world takes one WORLD.tmx");
+  const auto outPath = in.option("-o");
+  if (!outPath) throw CommandUsageError("-o WORLD.DAT is missing");
+  const fs::path tmx = in.positional[0];
+  const TiledMap map = readTmx(tmx);
+  const std::optional<fs::path> sprites =
+      in.option("--sprites") ? std::optional<fs::path>(*in.option("--sprites")) : std::nullopt;
+  const MapWorld world = checkMapWorld(tmx, map, sprites);
+  const TiledWorld tiled = readTiledWorld(tmx);
+  std::vector<fs::path> inputs = {tmx, map.tileset.source, map.tileset.image, tiled.song,
+                                  tiled.sprites};
+  if (sprites) inputs.push_back(*sprites);
+  refuseOverwritingInputs(*outPath, inputs);
+  const CheckReport& report = world.report;
+  const std::string faults =
+      std::to_string(report.faultCount()) + (report.faultCount() == 1 ? " fault" : " faults");
+  report.print(tmx.string(), err);
+  if (!report.ok() && !in.has("--force"))
+    throw AssetError(*outPath + ": not written: " + faults +
+                     " in the world (fix them, or pack with --force to write it anyway)");
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = driver::encodeWorldFile(world.world);
+  } catch (const std::invalid_argument& e) {
+    throw AssetError(*outPath + ": not written, the world file cannot hold it: " + e.what());
+  }
+  writeFileBytes(*outPath, bytes);
+  out << *outPath << ": world file written, " << world.world.actors.size() - 1
+      << " actors and the boomerang, " << world.world.channels.size()
+      << (world.world.channels.size() == 1 ? " channel, " : " channels, ") << bytes.size()
+      << " bytes";
+  if (!report.ok()) out << " with " << faults << " (--force)";
+  out << "\n";
+  if (!world.ownWorld)
+    err << *outPath
+        << ": warning: the map has no actors layer and names no song, so this is "
+           "the built-in world, which the game plays without a WORLD.DAT too\n";
+  return 0;
+}
+
+std::vector<std::string> writeWorldSources(const fs::path& dir, const driver::WorldFile& world,
+                                           TmxExtras& extras) {
+  std::string song;
+  try {
+    song = writeSongText(world.channels,
+                         "The world's music: one channel a block, one event a line.\n"
+                         "tarnbel-assets song --help tells the notation.");
+  } catch (const std::invalid_argument& e) {
+    throw AssetError(std::string("the world's song cannot be written as text: ") + e.what());
+  }
+  writeTextFile(dir / "world.song", song);
+  extras.fileProperties.emplace_back("song", "world.song");
+  extras.objectLayers = actorLayerXml(world.actors, 2, 1);
+  extras.objectCount = static_cast<int>(world.actors.size());
+  return {"world.song"};
+}
+
+CheckReport checkSongFile(const fs::path&, const std::vector<uint8_t>& bytes) {
+  CheckReport report;
+  const SongParse parsed = parseSongText(std::string(bytes.begin(), bytes.end()));
+  addSongDiagnostics(parsed.diagnostics, "", report);  // the report names the file
+  return report;
+}
+
+CheckReport checkWorldFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  driver::WorldFile world;
+  try {
+    world = driver::parseWorldFile(bytes);
+  } catch (const driver::WorldFileError& e) {
+    CheckReport report;
+    report.add(FaultKind::worldFile, "at byte " + std::to_string(e.offset) + ": " + e.what());
+    return report;
+  }
+  std::vector<std::string> notes;
+  // The map and the sprites of the same world, where they lie beside it.
+  std::optional<std::vector<uint8_t>> map;
+  std::optional<std::size_t> spriteCount;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(path.parent_path().empty() ? "." : path.parent_path())) {
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    try {
+      if (name == "EDITOR.DAT")
+        map = parseLevelFile(readFileBytes(entry.path()), entry.path().string()).map;
+      if (name == "SPRITELIB.DAT") spriteCount = spriteCountOf(entry.path());
+    } catch (const AssetError& e) {
+      notes.push_back(std::string("beside it: ") + e.what());
+    }
+  }
+  CheckReport report;
+  if (map) {
+    const std::vector<uint32_t> tiles(map->begin(), map->end());
+    report = checkWorld(tiles, graphics::mapColumns, graphics::mapRows, actorPlaces(world));
+  } else {
+    notes.push_back("no EDITOR.DAT beside it: the starts and routes are not checked");
+  }
+  for (std::string& n : notes) report.warn(std::move(n));
+  checkWorldActors(world, {}, map ? &*map : nullptr, spriteCount, report);
+  addSongDiagnostics(checkSongStreams({world.channels, {}}), "the song", report);
+  return report;
+}
+
+}  // namespace assets
