@@ -318,7 +318,7 @@ TEST_F(ProgramWorldTest, AWorldsSongPlaysOnItsChannelsAndASilentWorldIsSilent) {
     const auto at = [&](const std::string& w) {
       return std::find(writes.begin(), writes.end(), w);
     };
-    EXPECT_NE(at(low), writes.end()) << low;
+    ASSERT_NE(at(low), writes.end()) << low;
     EXPECT_EQ(at(key), at(low) + 1) << key;
     EXPECT_TRUE(std::any_of(writes.begin(), at(low), [&](const std::string& s) {
       return s.rfind(connection, 0) == 0;
