@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "app/data_folders.h"
 #include "hosts/common/picture/video_recorder.h"
 #include "hosts/common/sound/opl_renderer.h"
 
@@ -132,9 +133,9 @@ std::string helpText() {
   return std::string(usageLine) +
          "\n\n"
          "Plays the Tarnbel world of EDITOR.DAT, SPRITELIB.DAT and (optionally) WORLD.DAT: from\n"
-         "--data DIR, or else the first that holds them of the current folder,\n"
-         "$XDG_DATA_HOME/tarnbel, each of $XDG_DATA_DIRS/tarnbel and the demo's folder installed\n"
-         "with the game.\n"
+         "--data DIR, or else the first that holds them of the current folder,\n" +
+         dataPlacesHelp() +
+         "\n"
          "Arrow keys walk, Ctrl throws the boomerang, Escape quits; a joystick or game controller\n"
          "found at start walks with its stick, throws with button 1 (south, A) and quits with\n"
          "button 2 (east, B).\n"

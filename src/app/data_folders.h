@@ -42,6 +42,10 @@ DataChoice chooseDataFolder(const DataPlaces& places,
 // system keeps them (data_places_posix.cpp, data_places_windows.cpp).
 DataPlaces environmentDataPlaces(const std::optional<std::string>& given);
 
+// The places after the current folder, as --help names them (their lines, the last ending in
+// a full stop).
+std::string dataPlacesHelp();
+
 // The value of the environment variable `name`, none when unset or empty.
 std::optional<std::string> environmentValue(const char* name);
 

@@ -32,4 +32,9 @@ DataPlaces environmentDataPlaces(const std::optional<std::string>& given) {
           .installed = installedData()};
 }
 
+std::string dataPlacesHelp() {
+  return "$XDG_DATA_HOME/tarnbel, each of $XDG_DATA_DIRS/tarnbel and the demo's folder installed\n"
+         "with the game.";
+}
+
 }  // namespace app

@@ -29,4 +29,8 @@ DataPlaces environmentDataPlaces(const std::optional<std::string>& given) {
           .appData = environmentValue("APPDATA")};
 }
 
+std::string dataPlacesHelp() {
+  return "the folder of tarnbel.exe (where the demo is installed) and %APPDATA%\\Tarnbel.";
+}
+
 }  // namespace app

@@ -96,10 +96,23 @@ class DesktopGame : public ::testing::Test {
     }
   }
 
-  // Xvfb picks a free display and writes its number on the pipe once it accepts clients.
+  // Xvfb picks a free display and writes its number on the pipe once it accepts clients. Two
+  // servers starting at once on one machine can both pick the same display, and the loser
+  // ends with "server already running": it is started again, up to a few times.
   void startXvfb() {
+    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) {
+      if (attempt > 0) {
+        e2e::waitForExit(xvfb);
+        usleep(200'000);
+      }
+      display = tryStartXvfb();
+    }
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  }
+
+  std::string tryStartXvfb() {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0) return "";
     xvfb = fork();
     if (xvfb == 0) {
       close(fds[0]);
@@ -113,8 +126,7 @@ class DesktopGame : public ::testing::Test {
     char c = 0;
     while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display = ":" + number;
+    return number.empty() ? "" : ":" + number;
   }
 
   std::string inDisplay(const std::string& command) const {

@@ -90,6 +90,30 @@ for recording in "$root"/tests/golden/*.txt; do
   echo "$name: $(ls "$scratch/$name/linux" | wc -l) files compared"
 done
 
+echo "-- the data places of Windows"
+wine_run "$game_exe" --help
+[[ "$OUT" == *'the folder of tarnbel.exe (where the demo is installed) and %APPDATA%\Tarnbel.'* ]] ||
+  fail "--help does not name the Windows data places: $OUT"
+# Beside the executable: a copy of the game with the demo beside it, started from elsewhere.
+mkdir -p "$scratch/beside" "$scratch/elsewhere"
+cp "$game_exe" "$linux/data/EDITOR.DAT" "$linux/data/SPRITELIB.DAT" "$scratch/beside/"
+OUT=$(cd "$scratch/elsewhere" && wine "$scratch/beside/tarnbel.exe" --headless --frames 5 2>"$scratch/wine-stderr") &&
+  STATUS=0 || STATUS=$?
+[ "$STATUS" -eq 0 ] && [ "$OUT" = "$farewell" ] ||
+  fail "the game did not find the demo beside it (exit $STATUS): $(cat "$scratch/wine-stderr")"
+# Then %APPDATA%\Tarnbel, for a game with no world beside it.
+appdata=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+appdata_unix=$(winepath -u "$appdata" 2>/dev/null)
+[ -n "$appdata" ] && [ -d "$appdata_unix" ] || fail "Wine gives no %APPDATA% folder: '$appdata'"
+mkdir -p "$appdata_unix/Tarnbel"
+cp "$linux/data/EDITOR.DAT" "$linux/data/SPRITELIB.DAT" "$appdata_unix/Tarnbel/"
+rm "$scratch/beside/EDITOR.DAT" "$scratch/beside/SPRITELIB.DAT"
+OUT=$(cd "$scratch/elsewhere" && wine "$scratch/beside/tarnbel.exe" --headless --frames 5 2>"$scratch/wine-stderr") &&
+  STATUS=0 || STATUS=$?
+rm -rf "${appdata_unix:?}/Tarnbel"
+[ "$STATUS" -eq 0 ] && [ "$OUT" = "$farewell" ] ||
+  fail "the game did not find the demo in %APPDATA%\\Tarnbel (exit $STATUS): $(cat "$scratch/wine-stderr")"
+
 echo "-- outputs told apart by what they are, not by how they are spelt"
 touch "$scratch/one.wav" "$scratch/two.vgm"
 wine_run "$game_exe" --headless --data "$(win "$linux/data")" --frames 5 --wav "$(win "$scratch/one.wav")" \
