@@ -26,11 +26,17 @@ for tool in Xvfb dosbox; do
 done
 
 tmp=$(mktemp -d)
-exec 3< <(Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>&1 2>/dev/null & echo "pid $!")
-read -r _ xvfb <&3
-read -r display <&3
+# A display of our own; started again if it goes away meanwhile (on a machine shared with
+# other work, something may end it).
+startDisplay() {
+  exec 3< <(Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>&1 2>/dev/null & echo "pid $!")
+  read -r _ xvfb <&3
+  read -r display <&3
+  export DISPLAY=:$display
+}
+startDisplay
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$tmp"' EXIT
-export DISPLAY=:$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 # The demo world the build packed, with its sprites and labels; the generated level without it.
 if [ -f "$build/data/EDITOR.DAT" ]; then
   cp "$build/data/EDITOR.DAT" "$build/data/SPRITELIB.DAT" "$tmp/"
@@ -101,9 +107,35 @@ read -r su ss se sm < <(timeGame --frames 1 --opl none)
 late=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "writes" && $(i + 2) == "late") n += $i } END { print n + 0 }' "$tmp/stats")
 merged=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "merged") n += $i } END { print n + 0 }' "$tmp/stats")
 closest=$(sed -E 's/.*closest write (-?[0-9]+) ms.*/\1/' "$tmp/stats" | sort -n | head -1)
-dosbox=$("$loop/run.sh")
+# A DOSBox that did not run its program (its window refused, a crash) ends at once: say so,
+# instead of setting a zero beside the game.
+ranItsProgram() {
+  awk -v l="$1" 'BEGIN { exit !(match(l, /wall [0-9.]+s/) && substr(l, RSTART + 5, RLENGTH - 6) + 0 >= 5) }'
+}
+# Runs the loop (run.sh's arguments after the first) and writes run.sh's line to the file
+# named first.
+dosboxRun() {
+  local out=$1 line
+  shift
+  line=$("$loop/run.sh" "$@")
+  if ! ranItsProgram "$line"; then
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+      echo "the Xvfb display went away; DOSBox runs again on a new one" >&2
+      startDisplay
+    fi
+    line=$("$loop/run.sh" "$@")
+  fi
+  ranItsProgram "$line" || {
+    echo "DOSBox ended at once, without its program, twice: $line" >&2
+    exit 1
+  }
+  echo "$line" >"$out"
+}
+dosboxRun "$tmp/dosbox-silent"
+dosbox=$(cat "$tmp/dosbox-silent")
 read -r du ds dw dm < <(sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$dosbox")
-dosboxMusic=$("$loop/run.sh" music)
+dosboxRun "$tmp/dosbox-music" music
+dosboxMusic=$(cat "$tmp/dosbox-music")
 # DOSBox starting and stopping with no program, to set its start-up beside the game's.
 (cd "$tmp" && "$repo/bench/cputime.py" "$tmp/dosbox0" dosbox -c exit >/dev/null 2>&1) || true
 read -r zu zs ze _ <"$tmp/dosbox0"

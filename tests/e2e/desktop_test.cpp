@@ -313,6 +313,22 @@ TEST_F(DesktopGame, ALostDisplayConnectionKeepsEveryOutput) {
     EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }
 
+// The window destroyed by another client (xdotool windowclose) leaves the connection alive but
+// makes every later request on the window an X error, which Xlib's own handler answers by
+// ending the process: the game ends as if the window were closed, its recording complete.
+TEST_F(DesktopGame, AWindowDestroyedByAnotherClientIsTheWindowsClose) {
+  ASSERT_NO_FATAL_FAILURE(startGame("--scale 1 --record rec.txt"));
+  usleep(500000);
+  ASSERT_EQ(x("xdotool windowclose " + window).exitCode, 0);
+  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+  EXPECT_NE(readText(dir.path() / "err.txt").find("the window was destroyed"), std::string::npos)
+      << readText(dir.path() / "err.txt");
+  EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
+  EXPECT_EQ(recordedKeys(readText(dir.path() / "rec.txt")), (std::vector<std::string>{"0x01"}));
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
 // A sound device that stops taking sound (SDL's disk driver on a FIFO nobody reads) keeps
 // SDL's audio thread in its write for ever; the game still ends soon after Escape.
 TEST_F(DesktopGame, AStalledSoundDeviceDoesNotHoldTheExit) {

@@ -25,11 +25,6 @@ std::string quoted(char c) {
   return std::string("\"") + c + "\"";
 }
 
-std::string roomOf(int col, int row) {
-  return "room (" + std::to_string(col / roomColumns * roomColumns) + ", " +
-         std::to_string(row / roomRows * roomRows) + ")";
-}
-
 std::string cellText(int col, int row) {
   return "cell (" + std::to_string(col) + ", " + std::to_string(row) + ")";
 }
@@ -296,7 +291,7 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
     std::string t = who + ": its walk runs into a wall at script character " +
                     std::to_string(stop->character) + " (" + quoted(c) + "), heading " +
                     stop->heading + " from " + cellText(stop->actorCol, stop->actorRow) + " in " +
-                    roomOf(stop->actorCol, stop->actorRow) + ": " +
+                    roomName(stop->actorCol, stop->actorRow) + ": " +
                     cellText(stop->wallCol, stop->wallRow) + " is a wall (frame " +
                     std::to_string(stop->frame);
     report.add(FaultKind::actorRoute, t + ")");

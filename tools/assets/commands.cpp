@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <optional>
 
 #include "assets/asset_files.h"
@@ -26,21 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Positional arguments and the options of one command.
-struct Arguments {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> options;  // "-o", "--palette", "--transparent"
-  std::vector<std::string> flags;              // "--nearest", "--force"
+// A command's arguments, and whether it was asked for its help.
+struct Arguments : CommandInput {
   bool help = false;
-
-  bool has(const std::string& flag) const {
-    return std::find(flags.begin(), flags.end(), flag) != flags.end();
-  }
 };
 
 Arguments parse(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
@@ -53,10 +39,10 @@ Arguments parse(const std::vector<std::string>& args, const std::vector<std::str
     } else if (std::find(flagOptions.begin(), flagOptions.end(), s) != flagOptions.end()) {
       a.flags.push_back(s);
     } else if (std::find(valueOptions.begin(), valueOptions.end(), s) != valueOptions.end()) {
-      if (i + 1 == args.size()) throw UsageError(s + " needs a value");
+      if (i + 1 == args.size()) throw CommandUsageError(s + " needs a value");
       a.options[s] = args[++i];
     } else if (s.size() > 1 && s[0] == '-') {
-      throw UsageError("unknown option " + s);
+      throw CommandUsageError("unknown option " + s);
     } else {
       a.positional.push_back(s);
     }
@@ -64,9 +50,9 @@ Arguments parse(const std::vector<std::string>& args, const std::vector<std::str
   return a;
 }
 
-std::string output(const Arguments& a) {
+std::string output(const CommandInput& a) {
   const auto it = a.options.find("-o");
-  if (it == a.options.end()) throw UsageError("-o OUTPUT is missing");
+  if (it == a.options.end()) throw CommandUsageError("-o OUTPUT is missing");
   return it->second;
 }
 
@@ -163,24 +149,11 @@ std::string paletteWarning(const ColourTarget& target) {
          "in: the tiles will not show in the sheet's colours";
 }
 
-int parseInt(const std::string& s, const char* what) {
-  int v = 0;
-  std::size_t used = 0;
-  try {
-    v = std::stoi(s, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != s.size())
-    throw UsageError(std::string(what) + " must be a number, not \"" + s + "\"");
-  return v;
-}
-
 // ---- the commands ----
 
-int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
+int packLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty() || a.positional.size() > 2)
-    throw UsageError("pack-level takes [TILES] WORLD.tmx");
+    throw CommandUsageError("pack-level takes [TILES] WORLD.tmx");
   const std::string outPath = output(a);
   const fs::path mapPath = a.positional.back();
   const TiledMap map = readTmx(mapPath);
@@ -240,15 +213,16 @@ int packLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int packSprites(const Arguments& a, std::ostream& out, std::ostream& err) {
-  if (a.positional.size() != 1) throw UsageError("pack-sprites takes one SPRITES.png");
+int packSprites(const CommandInput& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.size() != 1) throw CommandUsageError("pack-sprites takes one SPRITES.png");
   const std::string outPath = output(a);
   std::optional<int> chosen;
   if (a.options.count("--transparent"))
-    chosen = parseInt(a.options.at("--transparent"), "--transparent");
-  if (chosen && (*chosen < 0 || *chosen > 255)) throw UsageError("--transparent must be 0 to 255");
+    chosen = wholeNumber(a.options.at("--transparent"), "--transparent");
+  if (chosen && (*chosen < 0 || *chosen > 255))
+    throw CommandUsageError("--transparent must be 0 to 255");
   if (a.options.count("--palette") && a.options.count("--level"))
-    throw UsageError("give --palette or --level, not both");
+    throw CommandUsageError("give --palette or --level, not both");
   std::vector<fs::path> inputs = {a.positional[0]};
   ColourTarget target = builtinTarget();
   if (a.options.count("--palette")) {
@@ -295,9 +269,9 @@ int packSprites(const Arguments& a, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int unpackLevel(const Arguments& a, std::ostream& out, std::ostream& err) {
+int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty() || a.positional.size() > 2)
-    throw UsageError("unpack-level takes EDITOR.DAT [WORLD.DAT]");
+    throw CommandUsageError("unpack-level takes EDITOR.DAT [WORLD.DAT]");
   const fs::path dir = output(a);
   const LevelData level = readLevel(a.positional[0], err);
   // Without a world file the world is the built-in one, and its sources are written as such.
@@ -356,8 +330,8 @@ DecodedLibrary readSprites(const fs::path& path) {
   return decodeSpriteLibrary(bytes);
 }
 
-int unpackSprites(const Arguments& a, std::ostream& out, std::ostream&) {
-  if (a.positional.size() != 1) throw UsageError("unpack-sprites takes one SPRITELIB.DAT");
+int unpackSprites(const CommandInput& a, std::ostream& out, std::ostream&) {
+  if (a.positional.size() != 1) throw CommandUsageError("unpack-sprites takes one SPRITELIB.DAT");
   const fs::path dir = output(a);
   const DecodedLibrary library = readSprites(a.positional[0]);
   refuseOverwritingInputs(dir / "sprites.png", {a.positional[0]});
@@ -427,8 +401,8 @@ std::string notWhatItShouldBe(FileKind kind, const std::vector<uint8_t>& bytes) 
   return fault.value_or("");
 }
 
-int check(const Arguments& a, std::ostream& out, std::ostream& err) {
-  if (a.positional.empty()) throw UsageError("check takes one or more files");
+int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.empty()) throw CommandUsageError("check takes one or more files");
   int failed = 0;
   for (const std::string& file : a.positional) {
     CheckReport report;
@@ -511,22 +485,22 @@ int check(const Arguments& a, std::ostream& out, std::ostream& err) {
   return failed > 0 ? 1 : 0;
 }
 
-int renderWorldCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
-  if (a.positional.size() != 1) throw UsageError("render-world takes one EDITOR.DAT");
+int renderWorldCommand(const CommandInput& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.size() != 1) throw CommandUsageError("render-world takes one EDITOR.DAT");
   refuseOverwritingInputs(output(a), {a.positional[0]});
   writePngFile(output(a), renderWorld(readLevel(a.positional[0], err)));
   out << output(a) << ": 4160 x 3520 picture of the world written\n";
   return 0;
 }
 
-int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
-  if (a.positional.size() != 3) throw UsageError("render-room takes EDITOR.DAT COL ROW");
+int renderRoomCommand(const CommandInput& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.size() != 3) throw CommandUsageError("render-room takes EDITOR.DAT COL ROW");
   refuseOverwritingInputs(output(a), {a.positional[0]});
-  const int col = parseInt(a.positional[1], "COL"), row = parseInt(a.positional[2], "ROW");
+  const int col = wholeNumber(a.positional[1], "COL"), row = wholeNumber(a.positional[2], "ROW");
   if (col < 0 || col > graphics::mapColumns - graphics::roomColumns ||
       col % graphics::roomColumns != 0 || row < 0 || row > graphics::mapRows - graphics::roomRows ||
       row % graphics::roomRows != 0)
-    throw UsageError(
+    throw CommandUsageError(
         "a room is named by its top-left map cell: COL a multiple of 13 up to 247, ROW a multiple "
         "of 11 up to 209");
   writePngFile(output(a), renderRoom(readLevel(a.positional[0], err), col, row));
@@ -536,17 +510,18 @@ int renderRoomCommand(const Arguments& a, std::ostream& out, std::ostream& err) 
 
 // One sprite as a picture, each pixel `scale` times over, its clear pixels transparent: the
 // game's icons are the hero's standing frame drawn so.
-int renderSpriteCommand(const Arguments& a, std::ostream& out, std::ostream&) {
-  if (a.positional.size() != 2) throw UsageError("render-sprite takes SPRITELIB.DAT N");
+int renderSpriteCommand(const CommandInput& a, std::ostream& out, std::ostream&) {
+  if (a.positional.size() != 2) throw CommandUsageError("render-sprite takes SPRITELIB.DAT N");
   refuseOverwritingInputs(output(a), {a.positional[0]});
   const DecodedLibrary lib = readSprites(a.positional[0]);
-  const int n = parseInt(a.positional[1], "N");
+  const int n = wholeNumber(a.positional[1], "N");
   if (n < 0 || n >= static_cast<int>(lib.sprites.size()))
     throw AssetError(a.positional[0] + ": holds sprites 0 to " +
                      std::to_string(lib.sprites.size() - 1) + ", not " + std::to_string(n));
   const auto scaleOption = a.options.find("--scale");
-  const int scale = scaleOption == a.options.end() ? 1 : parseInt(scaleOption->second, "--scale");
-  if (scale < 1 || scale > 64) throw UsageError("--scale needs a whole number from 1 to 64");
+  const int scale =
+      scaleOption == a.options.end() ? 1 : wholeNumber(scaleOption->second, "--scale");
+  if (scale < 1 || scale > 64) throw CommandUsageError("--scale needs a whole number from 1 to 64");
   image::IndexedImage picture;
   picture.width = picture.height = static_cast<uint32_t>(spriteCellSize * scale);
   picture.palette = builtinColours();
@@ -570,25 +545,13 @@ int renderSpriteCommand(const Arguments& a, std::ostream& out, std::ostream&) {
   return 0;
 }
 
-// A command of world_commands.h, its usage errors told as this tool's.
-std::function<int(const Arguments&, std::ostream&, std::ostream&)> worldCommand(
-    int (*run)(const CommandInput&, std::ostream&, std::ostream&)) {
-  return [run](const Arguments& a, std::ostream& out, std::ostream& err) {
-    try {
-      return run(CommandInput{a.positional, a.options, a.flags}, out, err);
-    } catch (const CommandUsageError& e) {
-      throw UsageError(e.what());
-    }
-  };
-}
-
 struct Command {
   const char* name;
   const char* usage;
   const char* help;
   std::vector<std::string> options;
   std::vector<std::string> flags;
-  std::function<int(const Arguments&, std::ostream&, std::ostream&)> run;
+  int (*run)(const CommandInput&, std::ostream&, std::ostream&);
 };
 
 const char* songHelp() {
@@ -649,7 +612,7 @@ const std::vector<Command>& commands() {
        "world with faults is not written (exit 1), unless --force.",
        {"-o", "--sprites"},
        {"--force"},
-       worldCommand(packWorldCommand)},
+       packWorldCommand},
       {"unpack-level",
        "unpack-level EDITOR.DAT [WORLD.DAT] -o DIR",
        "Writes tiles.png (in the level's palette), tiles.tsx, world.tmx and palette.txt into DIR,\n"
@@ -704,7 +667,7 @@ const std::vector<Command>& commands() {
        songHelp(),
        {"--wav", "--opl-log", "--seconds"},
        {},
-       worldCommand(songCommand)},
+       songCommand},
   };
   return all;
 }
@@ -741,7 +704,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 0;
       }
       return c.run(a, out, err);
-    } catch (const UsageError& e) {
+    } catch (const CommandUsageError& e) {
       err << "tarnbel-assets " << c.name << ": " << e.what() << "\nusage: tarnbel-assets "
           << c.usage << "\n";
       return 2;

@@ -16,14 +16,10 @@ using graphics::mapRows;
 using graphics::roomColumns;
 using graphics::roomRows;
 
-std::string room(int col, int row) {
-  const int rc = col / roomColumns * roomColumns, rr = row / roomRows * roomRows;
-  return "room (" + std::to_string(rc) + ", " + std::to_string(rr) + ")";
-}
-
 std::string cell(int col, int row) {
-  return "cell (" + std::to_string(col) + ", " + std::to_string(row) + ") in " + room(col, row) +
-         " at (" + std::to_string(col % roomColumns) + ", " + std::to_string(row % roomRows) + ")";
+  return "cell (" + std::to_string(col) + ", " + std::to_string(row) + ") in " +
+         roomName(col, row) + " at (" + std::to_string(col % roomColumns) + ", " +
+         std::to_string(row % roomRows) + ")";
 }
 
 std::string wallOrFloor(uint32_t tile) {
@@ -31,6 +27,11 @@ std::string wallOrFloor(uint32_t tile) {
 }
 
 }  // namespace
+
+std::string roomName(int col, int row) {
+  const int rc = col / roomColumns * roomColumns, rr = row / roomRows * roomRows;
+  return "room (" + std::to_string(rc) + ", " + std::to_string(rr) + ")";
+}
 
 const char* faultHint(FaultKind kind) {
   switch (kind) {
@@ -184,7 +185,7 @@ CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height
     const std::string& wall = isWall(a) ? first : second;
     const std::string& floor = isWall(a) ? second : first;
     report.add(FaultKind::unmatchedOpening,
-               line + " across the edge between " + room(c1, r1) + " and " + room(c2, r2) +
+               line + " across the edge between " + roomName(c1, r1) + " and " + roomName(c2, r2) +
                    ": cell " + first + " is " + wallOrFloor(a) + " but cell " + second + " is " +
                    wallOrFloor(b) + "; open " + wall + " or close " + floor);
   };
@@ -214,7 +215,7 @@ CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height
     if (!walls.empty())
       report.add(FaultKind::actorOnWall,
                  a.who + " starts at (" + std::to_string(a.x) + ", " + std::to_string(a.y) +
-                     ") in " + room(a.roomCol, a.roomRow) + " on a wall: cell " + walls);
+                     ") in " + roomName(a.roomCol, a.roomRow) + " on a wall: cell " + walls);
   }
 
   // On foot an actor goes from a floor cell to each of its four neighbours that is floor; a
@@ -253,8 +254,8 @@ CheckReport checkWorld(const std::vector<uint32_t>& tiles, int width, int height
           any = reached[static_cast<std::size_t>(r) * mapColumns + c];
       if (!any)
         report.add(FaultKind::unreachableRoom,
-                   room(rc, rr) + ": cannot be reached on foot from the hero's start in " +
-                       room(hero.roomCol, hero.roomRow));
+                   roomName(rc, rr) + ": cannot be reached on foot from the hero's start in " +
+                       roomName(hero.roomCol, hero.roomRow));
     }
   return report;
 }

@@ -17,6 +17,10 @@ inline bool isWall(uint32_t tile) {
   return tile >= graphics::firstWallTile;
 }
 
+// "room (COL, ROW)", the map cell at the top left of the room that holds cell (col, row): how
+// every check names a room.
+std::string roomName(int col, int row);
+
 // The kinds of fault a check finds; each has a one-line hint on what to do about it.
 enum class FaultKind {
   mapSize,

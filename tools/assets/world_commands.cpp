@@ -20,6 +20,8 @@ constexpr uint32_t ticksPerSecond = 100;
 constexpr int defaultSongSeconds = 30;
 constexpr int maxSongSeconds = 3600;
 
+}  // namespace
+
 int wholeNumber(const std::string& s, const char* what) {
   std::size_t used = 0;
   int v = 0;
@@ -29,11 +31,9 @@ int wholeNumber(const std::string& s, const char* what) {
     used = 0;
   }
   if (used == 0 || used != s.size())
-    throw CommandUsageError(std::string(what) + " must be a whole number, not \"" + s + "\"");
+    throw CommandUsageError(std::string(what) + " must be a number, not \"" + s + "\"");
   return v;
 }
-
-}  // namespace
 
 bool CommandInput::has(const std::string& flag) const {
   return std::find(flags.begin(), flags.end(), flag) != flags.end();

@@ -32,6 +32,10 @@ class CommandUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// `s` read whole as an int ("12", "-3"); anything else, or a number past int's range, is a
+// usage error naming `what`.
+int wholeNumber(const std::string& s, const char* what);
+
 // song FILE [--wav OUT] [--opl-log OUT] [--seconds S]
 int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err);
 

@@ -15,6 +15,7 @@ namespace hosts {
 namespace {
 
 std::atomic<bool> lost{false};
+std::atomic<bool> destroyed{false};
 
 #ifdef TARNBEL_X11
 // Xlib calls this when the connection breaks; where it returns, Xlib would end the process.
@@ -28,6 +29,20 @@ extern "C" int onIoError(Display* /*display*/) {
 extern "C" void onIoErrorExit(Display* /*display*/, void* /*data*/) {
   lost = true;
 }
+
+// The window destroyed by another client (xdotool windowclose, a window manager's kill): every
+// later request on it fails with an error that Xlib's own handler would end the process on.
+// An error about the window is its close; any other goes to the handler there was before.
+Window watched = 0;
+XErrorHandler previousHandler = nullptr;
+
+extern "C" int onError(Display* display, XErrorEvent* event) {
+  if (watched != 0 && event->resourceid == watched) {
+    destroyed = true;
+    return 0;
+  }
+  return previousHandler ? previousHandler(display, event) : 0;
+}
 #endif
 
 }  // namespace
@@ -39,6 +54,8 @@ void watchDisplayConnection(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   XSetIOErrorHandler(onIoError);
   XSetIOErrorExitHandler(info.info.x11.display, onIoErrorExit, nullptr);
+  watched = info.info.x11.window;
+  previousHandler = XSetErrorHandler(onError);
 #else
   (void)window;
 #endif
@@ -46,6 +63,10 @@ void watchDisplayConnection(SDL_Window* window) {
 
 bool displayConnectionLost() {
   return lost;
+}
+
+bool windowDestroyed() {
+  return destroyed;
 }
 
 }  // namespace hosts

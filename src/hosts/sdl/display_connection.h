@@ -15,4 +15,8 @@ void watchDisplayConnection(SDL_Window* window);
 // Whether the connection has been lost. Safe to ask from the main flow at any time.
 bool displayConnectionLost();
 
+// Whether another client destroyed the window while the connection lives on: from then on the
+// errors Xlib reports about the window are swallowed instead of ending the process.
+bool windowDestroyed();
+
 }  // namespace hosts

@@ -69,12 +69,14 @@ SdlHost::~SdlHost() {
   }
   // Neither a stalled sound device nor a lost display may hold the exit: SDL's shutdown would
   // wait for the one's thread and on the other's connection, so it is left to the process's
-  // end when either happened.
+  // end when either happened. A destroyed window is left so too: closing the display would
+  // report the errors of the requests still queued for it through Xlib's handler, which ends
+  // the process.
   const bool audioClosed = !audio_ || audio_->close(std::chrono::milliseconds(500));
   audio_.reset();
   input_.reset();
   window_.reset();
-  if (audioClosed && !displayConnectionLost())
+  if (audioClosed && !displayConnectionLost() && !windowDestroyed())
     SDL_Quit();
   else
     leftOpen = true;
@@ -124,9 +126,12 @@ void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& eve
   }
   if (quit_ && quit_->raised()) input_->requestQuit();
   // A lost display is the window's close: the game ends its own way and its outputs are kept.
-  if (displayConnectionLost() && !displayLost_) {
-    std::cerr << "tarnbel: the connection to the display was lost; the game ends as if its "
-                 "window were closed\n";
+  if ((displayConnectionLost() || windowDestroyed()) && !displayLost_) {
+    std::cerr << (displayConnectionLost()
+                      ? "tarnbel: the connection to the display was lost; the game ends as if its "
+                        "window were closed\n"
+                      : "tarnbel: the window was destroyed by another program; the game ends as "
+                        "if it were closed\n");
     displayLost_ = true;
     input_->requestQuit();
   }

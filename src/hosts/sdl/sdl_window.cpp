@@ -60,8 +60,9 @@ SdlWindow::SdlWindow(const WindowOptions& options) : options_(options) {
 
 SdlWindow::~SdlWindow() {
   SDL_FreeSurface(staging_);
-  // On a lost display SDL would wait for ever for the server to confirm the window is gone.
-  if (!displayConnectionLost()) SDL_DestroyWindow(window_);
+  // On a lost display SDL would wait for ever for the server to confirm the window is gone; a
+  // window another client destroyed is gone already.
+  if (!displayConnectionLost() && !windowDestroyed()) SDL_DestroyWindow(window_);
 }
 
 void SdlWindow::toggleFullscreen() {
