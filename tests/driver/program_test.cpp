@@ -13,6 +13,7 @@
 #include "core/fatal_sites.h"
 #include "graphics/builtin_palette.h"
 #include "hosts/headless/headless_host.h"
+#include "support/program_run.h"
 #include "support/test_level.h"
 
 namespace driver {
@@ -20,22 +21,9 @@ namespace {
 
 using platform::InputEvent;
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public testing_support::ProgramRun {
  protected:
   void writeLevel() { level.write(dir.path() / "EDITOR.DAT"); }
-
-  // Runs the program to its end on a fresh machine; the trace covers the whole run.
-  int run(ProgramOptions options = {}, hosts::Recording input = {},
-          uint32_t heapLimit = platform::Runtime::defaultHeapLimitBytes) {
-    host = std::make_unique<hosts::HeadlessHost>(std::move(input));
-    machine = std::make_unique<platform::Machine>(
-        *host,
-        platform::MachineConfig{
-            .currentDirectory = dir.path(), .standardOutput = &out, .heapLimitBytes = heapLimit});
-    machine->setTrace(&trace);
-    program = std::make_unique<Program>(*machine, std::move(options));
-    return program->run();
-  }
 
   // The trace without the interrupt acknowledgements and the DAC data bytes, with each
   // synthesiser register write (address, then data) as one "opl RR VV".
@@ -53,14 +41,6 @@ class ProgramTest : public ::testing::Test {
     }
     return kept;
   }
-
-  testing_support::TempDir dir;
-  testing_support::TestLevel level;
-  std::ostringstream out;
-  std::vector<std::string> trace;
-  std::unique_ptr<hosts::HeadlessHost> host;
-  std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Program> program;
 };
 
 TEST_F(ProgramTest, StartUpAndExitDeviceTrafficInOrder) {
@@ -235,8 +215,6 @@ TEST_F(ProgramTest, LevelFileLengths) {
     auto bytes = level.bytes();
     bytes.resize(c.bytes, 0xEE);
     testing_support::writeFile(dir.path() / "EDITOR.DAT", bytes);
-    out.str("");
-    trace.clear();
     EXPECT_EQ(run({.lastFrame = 1}), c.exitCode);
     if (c.exitCode != 0) {
       EXPECT_EQ(out.str().rfind("Runtime error 100 at 1200:00", 0), 0u) << out.str();
@@ -264,7 +242,6 @@ TEST_F(ProgramTest, ExhaustedHeapIsError203) {
   writeLevel();
   const uint32_t needed = 57200 + 37184 + 64000 + 64000;  // in whole paragraphs
   EXPECT_EQ(run({.lastFrame = 1}, {}, needed), 0);
-  out.str("");
   EXPECT_EQ(run({.lastFrame = 1}, {}, needed - 1), 203);
   EXPECT_EQ(out.str(), "Runtime error 203 at 1000:0051.\r\n");  // the back buffer
   EXPECT_EQ(machine->vga().modeSets(), 0u);
@@ -305,7 +282,6 @@ TEST_F(ProgramTest, ASongFormatErrorInTheTimerTickEndsThroughTheExitHandler) {
   writeLevel();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    out.str("");
     const int code = run({.framePresented = [&](uint32_t frame) {
       if (frame != 2) return;
       music::Music& m = program->music;
@@ -369,7 +345,6 @@ TEST_F(ProgramTest, RunsAreDeterministic) {
   ASSERT_EQ(run({.lastFrame = 20}), 0);
   first = trace;
   const uint64_t clocks = machine->nowClocks();
-  trace.clear();
   ASSERT_EQ(run({.lastFrame = 20}), 0);
   EXPECT_EQ(trace, first);
   EXPECT_EQ(machine->nowClocks(), clocks);

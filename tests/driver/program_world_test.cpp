@@ -18,6 +18,7 @@
 #include "graphics/level.h"
 #include "hosts/headless/headless_host.h"
 #include "music/music.h"
+#include "support/program_run.h"
 #include "support/test_level.h"
 
 namespace driver {
@@ -27,32 +28,13 @@ using actors::ActorType;
 using platform::InputEvent;
 using Bytes = std::vector<uint8_t>;
 
-class ProgramWorldTest : public ::testing::Test {
+class ProgramWorldTest : public testing_support::ProgramRun {
  protected:
   ProgramWorldTest() { level.write(dir.path() / "EDITOR.DAT"); }
 
   void writeWorld(const WorldFile& world, const char* name = "WORLD.DAT") {
     testing_support::writeFile(dir.path() / name, encodeWorldFile(world));
   }
-
-  int run(ProgramOptions options = {}, hosts::Recording input = {}) {
-    trace.clear();
-    out.str("");
-    host = std::make_unique<hosts::HeadlessHost>(std::move(input));
-    machine = std::make_unique<platform::Machine>(
-        *host, platform::MachineConfig{.currentDirectory = dir.path(), .standardOutput = &out});
-    machine->setTrace(&trace);
-    program = std::make_unique<Program>(*machine, std::move(options));
-    return program->run();
-  }
-
-  testing_support::TempDir dir;
-  testing_support::TestLevel level;
-  std::ostringstream out;
-  std::vector<std::string> trace;
-  std::unique_ptr<hosts::HeadlessHost> host;
-  std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<Program> program;
 };
 
 // Walks, throws the boomerang twice and walks on: every part of the demo's world in play.
@@ -336,7 +318,7 @@ TEST_F(ProgramWorldTest, AWorldsSongPlaysOnItsChannelsAndASilentWorldIsSilent) {
     const auto at = [&](const std::string& w) {
       return std::find(writes.begin(), writes.end(), w);
     };
-    EXPECT_NE(at(low), writes.end()) << low;
+    ASSERT_NE(at(low), writes.end()) << low;
     EXPECT_EQ(at(key), at(low) + 1) << key;
     EXPECT_TRUE(std::any_of(writes.begin(), at(low), [&](const std::string& s) {
       return s.rfind(connection, 0) == 0;

@@ -16,8 +16,7 @@ void OplStream::keepLatency(uint64_t nowClocks) {
   const uint64_t rate = renderer_.sampleRateHz();
   const uint64_t rendered = samplesRendered();
   // The machine time of the rendering head: where the audio side has got to.
-  const uint64_t head = (rendered / rate) * platform::Pit::inputClockHz +
-                        (rendered % rate) * platform::Pit::inputClockHz / rate;
+  const uint64_t head = clocksAtSample(rendered, rate);
   const int64_t lead =
       static_cast<int64_t>(nowClocks + latencyClocks_) + offsetClocks_ - static_cast<int64_t>(head);
   if (!started_) {
@@ -30,7 +29,7 @@ void OplStream::keepLatency(uint64_t nowClocks) {
   // leaves new writes; the first second's is the reference.
   if (!haveReference_) {
     referenceLead_ = std::min(referenceLead_, windowLowestLead_);
-    haveReference_ = nowClocks >= platform::Pit::inputClockHz;
+    haveReference_ = nowClocks >= pitClockHz;
   } else if (const int64_t drift = windowLowestLead_ - referenceLead_;
              drift > driftLimitClocks || drift < -driftLimitClocks) {
     offsetClocks_ -= drift;

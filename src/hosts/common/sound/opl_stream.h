@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/time/machine_time.h"
 #include "platform/opl.h"
 #include "platform/pit.h"
 
@@ -21,7 +22,7 @@ class OplStream {
   // with the next frame (up to 50 ms), and the phase at which the device's thread first asks
   // for samples. The only sound is the background tune, so it costs the player nothing but
   // the tune starting a little after the game.
-  static constexpr uint64_t defaultLatencyClocks = platform::Pit::inputClockHz / 5;  // 200 ms
+  static constexpr uint64_t defaultLatencyClocks = pitClockHz / 5;  // 200 ms
   static constexpr std::size_t queueCapacity = 4096;
 
   explicit OplStream(OplRenderer& renderer, uint64_t latencyClocks = defaultLatencyClocks)
@@ -45,7 +46,7 @@ class OplStream {
   // `driftLimitClocks` from where it was then (its lowest over a quarter of a second, which the
   // device's buffer steps do not move), later writes are placed by that much earlier or later.
   void keepLatency(uint64_t nowClocks);
-  static constexpr int64_t driftLimitClocks = platform::Pit::inputClockHz / 250;  // 4 ms
+  static constexpr int64_t driftLimitClocks = pitClockHz / 250;  // 4 ms
   // How far writes have been moved for the device's drift, in machine clocks.
   int64_t driftCorrectionClocks() const { return driftClocks_; }
 
@@ -84,7 +85,7 @@ class OplStream {
   uint64_t windowStartClocks_ = 0;
   int64_t windowLowestLead_ = INT64_MAX;
   int64_t referenceLead_ = INT64_MAX;
-  static constexpr uint64_t windowClocks = platform::Pit::inputClockHz / 4;  // 250 ms
+  static constexpr uint64_t windowClocks = pitClockHz / 4;  // 250 ms
   bool haveReference_ = false;
   bool started_ = false;
   std::array<Queued, queueCapacity> queue_{};

@@ -21,6 +21,12 @@ constexpr uint64_t sampleAt(uint64_t clocks, uint64_t rateHz) {
          ((clocks % pitClockHz) * rateHz + pitClockHz - 1) / pitClockHz;
 }
 
+// The machine time of sample `sample` of a stream at `rateHz`, rounded down: where a
+// renderer that has made `sample` samples has got to.
+constexpr uint64_t clocksAtSample(uint64_t sample, uint64_t rateHz) {
+  return (sample / rateHz) * pitClockHz + (sample % rateHz) * pitClockHz / rateHz;
+}
+
 // Machine time as a duration, rounded down; exact for runs of any length.
 constexpr int64_t clocksToNs(uint64_t clocks) {
   return static_cast<int64_t>((clocks / pitClockHz) * 1'000'000'000ull +

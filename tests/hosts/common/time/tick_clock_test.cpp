@@ -84,6 +84,13 @@ TEST(MachineTime, ConvertsExactlyForRunsOfAnyLength) {
   // A sample at or after the stamp: 11931 clocks are 497.1 chip samples.
   EXPECT_EQ(sampleAt(tickClocks, oplChipRateHz), 498u);
   EXPECT_EQ(sampleAt(pitClockHz, oplChipRateHz), oplChipRateHz);
+  // A renderer's head: the machine time of its sample, which that sample is the first at.
+  EXPECT_EQ(clocksAtSample(1, 44100), 27u);
+  EXPECT_EQ(clocksAtSample(oplChipRateHz, oplChipRateHz), pitClockHz);
+  for (uint64_t s : {0ull, 1ull, 497ull, 498ull, 49'715ull, 1'000'000'007ull}) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(sampleAt(clocksAtSample(s, oplChipRateHz), oplChipRateHz), s);
+  }
 }
 
 }  // namespace
