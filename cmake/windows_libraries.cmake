@@ -21,3 +21,12 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${tarnbel_windows_prefix})
 set(ENV{PKG_CONFIG_LIBDIR} ${tarnbel_windows_prefix}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 set(ZLIB_ROOT ${tarnbel_windows_prefix})
+
+# The build's Wine prefix, made once here: Wine programs started side by side on a prefix
+# that does not exist yet each try to make it, and all but one fail.
+if(TARNBEL_WINE AND NOT EXISTS ${CMAKE_BINARY_DIR}/wine/system.reg)
+  message(STATUS "Making the build's Wine prefix in ${CMAKE_BINARY_DIR}/wine")
+  execute_process(COMMAND env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml= ${TARNBEL_WINE} wineboot -i OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND env WINEPREFIX=${CMAKE_BINARY_DIR}/wine wineserver -w OUTPUT_QUIET ERROR_QUIET)
+endif()

@@ -176,7 +176,8 @@ std::string helpText() {
          "a bad command line or recording, an output that is not a file, is an input or is\n"
          "another output, or no EDITOR.DAT; 3 when the data folder does not\n"
          "exist; 4 or 5 when EDITOR.DAT cannot be opened; 100 when it is too short; 201 for a\n"
-         "value out of its range; 203 when memory is exhausted; 70 when the machine stops.\n"
+         "value out of its range; 203 when memory is exhausted; 65 when WORLD.DAT is there but\n"
+         "cannot be played; 70 when the machine stops.\n"
          "Errors of the game itself are reported as \"Runtime error N at SSSS:OOOO.\" on standard\n"
          "output, followed by a line on standard error that says what it means.\n";
 }

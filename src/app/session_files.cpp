@@ -37,6 +37,9 @@ class DesktopFiles : public SessionFiles {
       const hosts::SoundFilePaths soundPaths{outputs_.wavPath, outputs_.oplLogPath,
                                              outputs_.vgmPath};
       if (soundPaths.any()) sound_.emplace(soundPaths, outputs_.oplEmulator);
+      // A screenshot is written at its frame, but whether it can be is known now: its
+      // temporary file is made and removed, so that one whose folder is missing fails here.
+      for (const Screenshot& shot : outputs_.screenshots) files::OutputFile probe(shot.path);
       if (!outputs_.videoPath.empty()) {
         video_ = hosts::openVideoRecorder(outputs_.videoPath,
                                           hosts::VideoOptions{.scale = outputs_.videoScale,

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/process.h"
 #include "image/png.h"
@@ -410,6 +412,35 @@ TEST_F(HeadlessGame, HelpAndVersion) {
   EXPECT_EQ(tarnbel("--help").exitCode, 0);
   EXPECT_NE(tarnbel("--help").output.find("--screenshot N:FILE"), std::string::npos);
   EXPECT_EQ(tarnbel("--version").output.rfind("tarnbel ", 0), 0u);
+}
+
+// Every exit code of the README's table is told by --help too, where a player looks first.
+TEST_F(HeadlessGame, HelpTellsEveryExitCodeOfTheReadme) {
+  std::ifstream readme(README_FILE);
+  ASSERT_TRUE(readme) << README_FILE;
+  std::vector<std::string> codes;
+  bool inTable = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "| code | meaning |") inTable = true;
+    if (!inTable || line.rfind("| ", 0) != 0) {
+      if (inTable && !codes.empty()) break;
+      continue;
+    }
+    // "| 4, 5 | ..." names two codes; the header and the rule hold no digit.
+    std::istringstream cell(line.substr(2, line.find(" |", 2) - 2));
+    for (std::string code; std::getline(cell, code, ',');) {
+      code.erase(0, code.find_first_not_of(' '));
+      if (!code.empty() && std::isdigit(static_cast<unsigned char>(code[0]))) codes.push_back(code);
+    }
+  }
+  ASSERT_GE(codes.size(), 5u) << "the README's exit code table was not found";
+  const std::string help = tarnbel("--help").output;
+  const std::string told = help.substr(help.find("Exit codes:"));
+  for (const std::string& code : codes) {
+    const bool found = told.find(" " + code + " ") != std::string::npos ||
+                       told.find(" " + code + "\n") != std::string::npos;
+    EXPECT_TRUE(found) << "--help does not tell exit code " << code << ":\n" << told;
+  }
 }
 
 }  // namespace

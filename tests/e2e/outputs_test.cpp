@@ -165,6 +165,27 @@ TEST_F(OutputChecks, EachOutputIsAFileOfItsOwnThatTheRunDoesNotRead) {
   EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".o.mkv.part"});
 }
 
+// An output that cannot be created (its folder missing) fails the run before it starts, the
+// screenshot of a late frame as the files written from the start do: a player does not play
+// to that frame to learn it.
+TEST_F(OutputChecks, AnOutputThatCannotBeCreatedFailsBeforeTheRun) {
+  for (const char* option :
+       {"--screenshot 200:none/s.png", "--wav none/s.png", "--record none/s.png"}) {
+    SCOPED_TRACE(option);
+    fs::remove(dir.path() / "o.vgm");
+    const e2e::Result r =
+        e2e::runCommand("cd " + dir.path().string() + " && timeout 60 " + TARNBEL_EXE +
+                        " --data lvl --headless --frames 200 --vgm o.vgm " + option);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("none/s.png: cannot create the file (no such file or directory)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Thank you for using Tarnbel"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir.path() / "o.vgm"));
+    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".o.mkv.part"});
+  }
+}
+
 class RunEnds : public ::testing::Test {
  protected:
   void SetUp() override {
