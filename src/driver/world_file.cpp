@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/bytes.h"
 #include "music/music.h"
 
 namespace driver {
@@ -46,7 +47,7 @@ class Reader {
   }
   uint16_t u16(const std::string& field) {
     need(2, field);
-    const uint16_t v = static_cast<uint16_t>(bytes_[pos_] | bytes_[pos_ + 1] << 8);
+    const uint16_t v = core::peek16(bytes_.data() + pos_);
     pos_ += 2;
     return v;
   }
@@ -98,11 +99,6 @@ WorldActor readActor(Reader& in, size_t row, size_t count) {
   a.speech = in.string(who + "'s speech");
   a.script = in.string(who + "'s script");
   return a;
-}
-
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v & 0xFF));
-  out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
 void putString(std::vector<uint8_t>& out, const std::string& s, const std::string& field) {
@@ -167,7 +163,7 @@ std::vector<uint8_t> encodeWorldFile(const WorldFile& world) {
     throw std::invalid_argument("a world has 0 to 9 channels, not " +
                                 std::to_string(world.channels.size()));
   std::vector<uint8_t> out(std::begin(worldMagic), std::end(worldMagic));
-  put16(out, worldFileVersion);
+  core::append16(out, worldFileVersion);
   out.push_back(static_cast<uint8_t>(count));
   for (size_t row = 0; row < count; ++row) {
     const WorldActor& a = world.actors[row];
@@ -180,7 +176,7 @@ std::vector<uint8_t> encodeWorldFile(const WorldFile& world) {
       throw std::invalid_argument(who + ": the last actor, the boomerang, is an Actor");
     out.push_back(type);
     for (const int16_t v : {a.spriteBase, a.roomCol, a.roomRow, a.x, a.y})
-      put16(out, static_cast<uint16_t>(v));
+      core::append16(out, static_cast<uint16_t>(v));
     out.push_back(a.speechColor);
     putString(out, a.name, who + "'s name");
     putString(out, a.speech, who + "'s speech");
@@ -192,7 +188,7 @@ std::vector<uint8_t> encodeWorldFile(const WorldFile& world) {
     if (stream.empty() || stream.size() > maxWorldChannelBytes)
       throw std::invalid_argument("channel " + std::to_string(ch) + " has " +
                                   std::to_string(stream.size()) + " bytes; 1 to 65535 fit");
-    put16(out, static_cast<uint16_t>(stream.size()));
+    core::append16(out, static_cast<uint16_t>(stream.size()));
     out.insert(out.end(), stream.begin(), stream.end());
   }
   return out;

@@ -7,12 +7,11 @@
 
 #include "core/bytes.h"
 #include "graphics/level.h"
+#include "graphics/sprite_library.h"
 #include "graphics/sprite_records.h"
 
 namespace graphics {
 namespace {
-
-constexpr std::size_t spriteLibraryLimit = 65535;  // the game keeps the size in 16 bits
 
 std::string pngSize(std::span<const uint8_t> bytes) {
   if (bytes.size() < 24) return "";
@@ -34,7 +33,7 @@ std::string described(const std::string& kind, std::span<const uint8_t> bytes) {
 
 bool readsAsSpriteLibrary(std::span<const uint8_t> bytes) {
   const std::size_t size = bytes.size();
-  if (size < 2 || size > spriteLibraryLimit) return false;
+  if (size < 2 || size > SpriteLibrary::maxFileBytes) return false;
   // The table ends where the first sprite's data begins: at the lowest offset it holds.
   std::size_t tableEnd = size;
   std::vector<uint16_t> offsets;

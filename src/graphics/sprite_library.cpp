@@ -35,7 +35,7 @@ bool SpriteLibrary::loadSpriteLibrary(std::string_view fileName) {
     dos.close(handle);
     return false;
   }
-  if (size.value > 0xFFFF)
+  if (size.value > maxFileBytes)
     core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::spriteFileSize);
   spriteLibrarySize_ = static_cast<uint16_t>(size.value);
   spriteLibrary_ = runtime.allocate(spriteLibrarySize_, core::fatalSite::spriteAllocation);

@@ -21,7 +21,8 @@ namespace graphics {
 // drawn from what that entry points at.
 class SpriteLibrary {
  public:
-  static constexpr uint16_t spriteStride = 320;  // bytes per destination row
+  static constexpr uint16_t spriteStride = 320;    // bytes per destination row
+  static constexpr uint32_t maxFileBytes = 65535;  // the game keeps the size in 16 bits
 
   explicit SpriteLibrary(platform::Machine& machine);
   SpriteLibrary(const SpriteLibrary&) = delete;

@@ -6,14 +6,6 @@
 #include "graphics/sprite_records.h"
 
 namespace assets {
-namespace {
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v & 0xFF));
-  out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-
-}  // namespace
 
 std::vector<uint8_t> encodeSprite(const std::vector<int>& pixels, int width, int height) {
   if (width < 1 || width > spriteRowBytes || height < 1 ||
@@ -40,9 +32,9 @@ std::vector<uint8_t> encodeSprite(const std::vector<int>& pixels, int width, int
   }
   std::vector<uint8_t> out;
   if (spans.empty()) {
-    put16(out, 0);
+    core::append16(out, 0);
     out.push_back(0);
-    put16(out, 0);
+    core::append16(out, 0);
     return out;
   }
   long position = 0;  // destination offset after the last record
@@ -54,7 +46,7 @@ std::vector<uint8_t> encodeSprite(const std::vector<int>& pixels, int width, int
       const std::size_t from = done == 0 ? 0 : done - 1;
       const std::size_t length = std::min<std::size_t>(255, span.colours.size() - from);
       const long skip = start + static_cast<long>(from) - position;
-      put16(out, static_cast<uint32_t>(skip) & 0xFFFF);
+      core::append16(out, static_cast<uint16_t>(skip));  // a skip back wraps, as on the 8086
       out.push_back(static_cast<uint8_t>(length));
       out.insert(out.end(), span.colours.begin() + static_cast<long>(from),
                  span.colours.begin() + static_cast<long>(from + length));
@@ -62,7 +54,7 @@ std::vector<uint8_t> encodeSprite(const std::vector<int>& pixels, int width, int
       done = from + length;
     }
   }
-  put16(out, 0);
+  core::append16(out, 0);
   return out;
 }
 
@@ -74,7 +66,7 @@ std::vector<uint8_t> packSpriteLibrary(const std::vector<SpriteCell>& sprites) {
   for (const SpriteCell& cell : sprites) {
     const std::size_t offset = tableBytes + data.size();
     if (offset > 0xFFFF) break;  // reported by the size check below
-    put16(table, static_cast<uint32_t>(offset));
+    core::append16(table, static_cast<uint16_t>(offset));
     std::vector<int> pixels(cell.begin(), cell.end());
     const std::vector<uint8_t> sprite = encodeSprite(pixels, spriteCellSize, spriteCellSize);
     data.insert(data.end(), sprite.begin(), sprite.end());

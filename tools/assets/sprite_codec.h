@@ -14,7 +14,7 @@ constexpr int spriteCellSize = 16;
 // Sprites are encoded for the rows the blitter steps through: 320 bytes, those of the frame.
 constexpr int spriteRowBytes = graphics::SpriteLibrary::spriteStride;
 constexpr int transparentPixel = -1;
-constexpr std::size_t spriteLibraryLimit = 65535;  // the game keeps the size in 16 bits
+constexpr std::size_t spriteLibraryLimit = graphics::SpriteLibrary::maxFileBytes;
 // The most run records the decoder follows in one sprite. A 16 x 16 cell has 256 pixels, so
 // even a sprite drawn one pixel per record needs no more (the packer makes at most 128: eight
 // runs in a row of 16). The blitter has no bound, so a chain of empty runs would otherwise
