@@ -54,6 +54,27 @@ TEST(AssetToolExecutable, TheDemoPainterTakesNoOptionForAFolder) {
   }
 }
 
+// The generator paints the demo's sources as the repository holds them, so that repainting
+// them ("tarnbel-make-demo assets") changes nothing that was not meant to change.
+TEST(AssetToolExecutable, TheDemoPainterPaintsTheSourcesOfTheRepository) {
+  testing_support::TempDir dir;
+  const Result r = runCommand(MAKE_DEMO_EXE " " + dir.path().string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  int painted = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    SCOPED_TRACE(e.path().filename().string());
+    ++painted;
+    const std::filesystem::path kept = std::filesystem::path(assets) / e.path().filename();
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    EXPECT_TRUE(read(e.path()) == read(kept)) << "differs from " << kept;
+  }
+  EXPECT_EQ(painted, 5);  // tiles.png, tiles.tsx, sprites.png, world.tmx, world.song
+}
+
 TEST(AssetToolExecutable, CorruptFilesFailWithoutCrashing) {
   testing_support::TempDir dir;
   testing_support::writeFile(dir.path() / "EDITOR.DAT", std::vector<uint8_t>(500, 0xFF));

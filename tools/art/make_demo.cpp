@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
     // The demo's actors and song as sources, so that a builder starts from them.
     assets::TmxExtras extras;
     assets::writeWorldSources(dir, driver::builtinWorld(), extras);
+    // The sheet the actors' sprite blocks are checked against.
+    extras.fileProperties.emplace_back("sprites", "sprites.png");
     assets::writeTmx(dir / "world.tmx", art::generateWorld(), graphics::mapColumns,
                      graphics::mapRows, "tiles.tsx", "", extras);
   } catch (const std::exception& e) {
