@@ -29,7 +29,9 @@ std::string cellText(int col, int row) {
   return "cell (" + std::to_string(col) + ", " + std::to_string(row) + ")";
 }
 
-const char* typeName(actors::ActorType type) {
+}  // namespace
+
+const char* actorTypeName(actors::ActorType type) {
   switch (type) {
     case actors::ActorType::playerActor:
       return "PlayerActor";
@@ -40,8 +42,6 @@ const char* typeName(actors::ActorType type) {
   }
   return "Actor";
 }
-
-}  // namespace
 
 bool ScriptReading::ok() const {
   for (const ScriptIssue& i : issues)
@@ -230,7 +230,7 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
       if (!scripted) {
         report.warn(who + ": has a script, but " +
                     (isBoomerang ? std::string("the boomerang never thinks")
-                                 : std::string("a ") + typeName(a.type) +
+                                 : std::string("a ") + actorTypeName(a.type) +
                                        " does not play one (only an Actor does)"));
       } else {
         const ScriptReading reading = readScript(a.script);

@@ -52,6 +52,10 @@ struct RouteStop {
 std::optional<RouteStop> firstRouteStop(const driver::WorldActor& actor,
                                         const std::vector<uint8_t>& map, int passes);
 
+// The class that plays an actor of `type`, as messages and the Tiled "type" property name it:
+// "Actor", "PlayerActor" or "WallFollowerActor".
+const char* actorTypeName(actors::ActorType type);
+
 // How an actor is named in messages: "actor 2, \"the wizard\"".
 std::string actorName(std::size_t row, const driver::WorldActor& actor);
 

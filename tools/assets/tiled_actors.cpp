@@ -282,10 +282,7 @@ std::string actorLayerXml(const std::vector<driver::WorldActor>& actors, int lay
     s << "  <object id=\"" << id++ << "\" name=\"" << xmlEscape(a.name) << "\" x=\""
       << col * actors::boxPixels + actors::boxPixels / 2 << "\" y=\""
       << row * actors::boxPixels + actors::boxPixels / 2 << "\">\n   <properties>\n";
-    const char* type = isBoomerang                                      ? "Boomerang"
-                       : a.type == actors::ActorType::playerActor       ? "PlayerActor"
-                       : a.type == actors::ActorType::wallFollowerActor ? "WallFollowerActor"
-                                                                        : "Actor";
+    const char* type = isBoomerang ? "Boomerang" : actorTypeName(a.type);
     s << "    <property name=\"type\" value=\"" << type << "\"/>\n";
     s << "    <property name=\"sprites\" type=\"int\" value=\"" << a.spriteBase << "\"/>\n";
     s << "    <property name=\"colour\" type=\"int\" value=\"" << static_cast<int>(a.speechColor)
