@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "actors/start_table.h"
+#include "core/world_magic.h"
 #include "music/music.h"
 
 namespace driver {
 
 inline constexpr const char* worldFileName = "WORLD.DAT";
 
-// The first eight bytes of every world file: "TBWORLD" and a DOS end-of-file byte, so that
-// typing the file shows only its name.
-inline constexpr uint8_t worldMagic[8] = {0x54, 0x42, 0x57, 0x4F, 0x52, 0x4C, 0x44, 0x1A};
+// The first eight bytes of every world file.
+inline constexpr const auto& worldMagic = core::worldFileMagic;
 inline constexpr uint16_t worldFileVersion = 1;
 
 // The table's limits: the hero and the boomerang at least; at most 64 rows.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/world_magic.h"
 #include "graphics/level.h"
 #include "graphics/sprite_library.h"
 #include "graphics/sprite_records.h"
@@ -56,6 +57,9 @@ std::string describeContent(std::span<const uint8_t> bytes) {
   if (bytes.empty()) return "an empty file";
   static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0) return "a PNG image";
+  if (bytes.size() >= sizeof core::worldFileMagic &&
+      std::memcmp(bytes.data(), core::worldFileMagic, sizeof core::worldFileMagic) == 0)
+    return "a world file";
   const std::span<const uint8_t> start512 = bytes.first(std::min<std::size_t>(bytes.size(), 512));
   const std::string head(start512.begin(), start512.end());
   const std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
@@ -97,6 +101,8 @@ std::optional<std::string> levelFileFault(std::span<const uint8_t> bytes) {
     what += "; to make a level of it: tarnbel-assets pack-level WORLD.tmx -o EDITOR.DAT";
   else if (kind == "a sprite library")
     what += ": it belongs in SPRITELIB.DAT";
+  else if (kind == "a world file")
+    what += ": it belongs in WORLD.DAT";
   return what;
 }
 
@@ -108,6 +114,8 @@ std::optional<std::string> spriteFileFault(std::span<const uint8_t> bytes) {
     what +=
         "; to make a library of a sprite sheet: tarnbel-assets pack-sprites SHEET.png -o "
         "SPRITELIB.DAT";
+  else if (kind == "a world file")
+    what += ": it belongs in WORLD.DAT";
   return what;
 }
 

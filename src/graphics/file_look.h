@@ -10,8 +10,8 @@
 namespace graphics {
 
 // The kind of file the bytes plainly are: "an empty file", "a PNG image", "a Tiled map", "a
-// Tiled tileset", "an XML file", "a text file", "a sprite library" (a whole, readable one) or
-// "binary data".
+// Tiled tileset", "an XML file", "a text file", "a world file" (by its magic), "a sprite
+// library" (a whole, readable one) or "binary data".
 std::string describeContent(std::span<const uint8_t> bytes);
 
 // Whether the bytes read as a whole sprite library: at most 65535 bytes, a table of offsets

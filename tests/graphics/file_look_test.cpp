@@ -20,6 +20,8 @@ const std::vector<uint8_t> png = bytesOf(std::string(
 const std::vector<uint8_t> library =
     testing_support::encodeSpriteLibrary(testing_support::testFigures());
 const std::vector<uint8_t> level = testing_support::TestLevel::walledRooms().bytes();
+// A world file's magic and version, then the start of its actor table.
+const std::vector<uint8_t> world = bytesOf(std::string("TBWORLD\x1A\x01\x00\x03\x00", 12));
 
 std::vector<uint8_t> twice(const std::vector<uint8_t>& b) {
   std::vector<uint8_t> out = b;
@@ -42,6 +44,7 @@ TEST(FileLook, WhatAFileHoldsIsNamed) {
       {bytesOf("<svg/>"), "an XML file"},
       {bytesOf("tarnbel-palette 1\n0 0 0\n"), "a text file"},
       {library, "a sprite library"},
+      {world, "a world file"},
       {cut, "binary data"},
       {bytesOf(std::string("\x36\x00\x3A\x00", 4)), "binary data"},
       {level, "binary data"},
@@ -75,6 +78,7 @@ TEST(FileLook, ALevelFileIsItsExactSizeAndNothingElse) {
       {"a map", bytesOf("<map>"),
        "is a Tiled map, not a level file; to make a level of it: tarnbel-assets pack-level"},
       {"nothing", {}, "is an empty file, not a level file"},
+      {"a world file", world, "is a world file, not a level file: it belongs in WORLD.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,6 +101,8 @@ TEST(FileLook, ASpriteLibraryIsToldOnlyWhenPlainlySomethingElse) {
             "sprite sheet: tarnbel-assets pack-sprites SHEET.png -o SPRITELIB.DAT");
   EXPECT_EQ(graphics::spriteFileFault(bytesOf("hero\n")).value_or(""),
             "is a text file, not a sprite library");
+  EXPECT_EQ(graphics::spriteFileFault(world).value_or(""),
+            "is a world file, not a sprite library: it belongs in WORLD.DAT");
 }
 
 }  // namespace
