@@ -11,6 +11,7 @@
 
 #include "actors/start_table.h"
 #include "core/world_magic.h"
+#include "music/music.h"
 
 namespace driver {
 
@@ -24,7 +25,7 @@ inline constexpr uint16_t worldFileVersion = 1;
 inline constexpr size_t minWorldActors = 2;
 inline constexpr size_t maxWorldActors = 64;
 // The OPL2's nine channels at most; none is a silent world.
-inline constexpr size_t maxWorldChannels = 9;
+inline constexpr size_t maxWorldChannels = music::channelCount;
 inline constexpr size_t maxWorldChannelBytes = 65535;
 // Names, speeches and scripts are stored with a length byte.
 inline constexpr size_t maxWorldString = 255;

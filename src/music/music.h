@@ -15,6 +15,12 @@ namespace music {
 // The OPL2's nine melodic channels.
 inline constexpr int channelCount = 9;
 
+// The stream bytes that are no field of a note event: a channel's end, a jump (the next byte is
+// where in the stream it goes on), and a duration of 255 ticks or more (the next byte adds).
+inline constexpr uint8_t endByte = 0x00;
+inline constexpr uint8_t jumpByte = 0x5C;
+inline constexpr uint8_t extendedDuration = 0xFF;
+
 // Modulator operator offset of each channel; the carrier's is always 3 more.
 inline constexpr std::array<uint8_t, channelCount> operatorOffsets = {0x00, 0x01, 0x02, 0x08, 0x09,
                                                                       0x0A, 0x10, 0x11, 0x12};

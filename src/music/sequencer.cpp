@@ -4,13 +4,6 @@
 #include "music/music.h"
 
 namespace music {
-namespace {
-
-constexpr uint8_t endByte = 0x00;
-constexpr uint8_t jumpByte = 0x5C;
-constexpr uint8_t extendedDuration = 0xFF;
-
-}  // namespace
 
 uint8_t Music::streamByte(uint8_t channel, uint16_t position) const {
   const std::span<const uint8_t> stream = channelStream[channel];

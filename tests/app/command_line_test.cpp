@@ -38,29 +38,43 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.recordPath, "w");
 }
 
+// Each refusal for its own reason: a headless run without an end is refused too, so a case
+// that is only refused would pass whichever rule refused it.
 TEST(CommandLine, RejectsWhatItDoesNotKnow) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--fly"},
-      {"EDITOR.DAT"},
-      {"--frames"},
-      {"--frames", "0"},
-      {"--frames", "x"},
-      {"--frames", "-1"},
-      {"--screenshot", "a.png"},
-      {"--screenshot", "1:"},
-      {"--screenshot", ":a.png"},
-      {"--data"},
-      {"--scale"},
-      {"--scale", "0"},
-      {"--scale", "17"},
-      {"--scale", "2x"},
-      {"--headless", "--scale", "2"},
-      {"--fullscreen", "--headless"},
-      {"--headless", "--no-aspect"},
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
   };
-  for (const auto& args : bad) {
-    SCOPED_TRACE(testing::PrintToString(args));
-    EXPECT_THROW(parseCommandLine(args), UsageError);
+  const Case cases[] = {
+      {{"--fly"}, "unknown option \"--fly\""},
+      {{"EDITOR.DAT"}, "unknown option \"EDITOR.DAT\""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "0"}, "--frames needs a frame number of 1 or more, not \"0\""},
+      {{"--frames", "x"}, "--frames needs a frame number of 1 or more, not \"x\""},
+      {{"--frames", "-1"}, "--frames needs a frame number of 1 or more, not \"-1\""},
+      {{"--screenshot", "a.png"}, "--screenshot needs N:FILE, not \"a.png\""},
+      {{"--screenshot", "1:"}, "--screenshot needs N:FILE, not \"1:\""},
+      {{"--screenshot", ":a.png"}, "--screenshot needs a frame number of 1 or more, not \"\""},
+      {{"--data"}, "--data needs a value"},
+      {{"--scale"}, "--scale needs a value"},
+      {{"--scale", "0"}, "--scale needs a whole number from 1 to 16, not \"0\""},
+      {{"--scale", "17"}, "--scale needs a whole number from 1 to 16, not \"17\""},
+      {{"--scale", "2x"}, "--scale needs a whole number from 1 to 16, not \"2x\""},
+      {{"--headless", "--frames", "9", "--scale", "2"},
+       "--scale is for the window; there is none with --headless"},
+      {{"--fullscreen", "--headless", "--frames", "9"},
+       "--fullscreen is for the window; there is none with --headless"},
+      {{"--headless", "--frames", "9", "--no-aspect"},
+       "--no-aspect is for the window; there is none with --headless"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    try {
+      parseCommandLine(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), c.says);
+    }
   }
 }
 

@@ -8,16 +8,19 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "music/music.h"
+
 namespace assets {
 namespace {
 
-constexpr uint8_t endByte = 0x00;
-constexpr uint8_t jumpByte = 0x5C;
-constexpr uint8_t extendedDuration = 0xFF;
+using music::endByte;
+using music::extendedDuration;
+using music::jumpByte;
+
 constexpr uint8_t restByte = 0x7A;  // the built-in song's rest, written "rest"
 constexpr uint8_t firstRestByte = 0x6D;
 constexpr int maxDuration = 255 + 255;
-constexpr int maxChannels = 9;
+constexpr int maxChannels = music::channelCount;
 constexpr std::size_t maxChannelBytes = 65535;
 constexpr int maxJumpTarget = 255;
 
