@@ -4,21 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 
 namespace app {
 namespace {
+
+// The places, the folders among them that hold a level, and the folder chosen after trying
+// `tried` in that order.
+struct Case {
+  const char* what;
+  DataPlaces places;
+  std::set<std::string> withLevel;
+  std::string folder;
+  std::vector<std::string> tried;
+};
+
+void expectChoices(std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DataChoice choice = chooseDataFolder(
+        c.places, [&](const std::string& folder) { return c.withLevel.count(folder) > 0; });
+    EXPECT_EQ(choice.folder, c.folder);
+    EXPECT_EQ(choice.tried, c.tried);
+  }
+}
 
 TEST(DataFolders, GivenFirstThenTheCurrentFolderThenTheXdgPlacesThenTheInstallation) {
   const DataPlaces xdg{
       .xdgDataHome = "/h", .xdgDataDirs = "/a:/b", .home = "/root", .installed = "/i"};
   const DataPlaces bare{.home = "/root", .installed = "/usr/share/tarnbel"};
-  struct Case {
-    const char* what;
-    DataPlaces places;
-    std::set<std::string> withLevel;
-    std::string folder;
-    std::vector<std::string> tried;
-  };
   const Case cases[] = {
       {"given, even without a level", {.given = "w", .installed = "/i"}, {".", "/i"}, "w", {"w"}},
       {"the current folder", xdg, {".", "/a/tarnbel"}, ".", {"."}},
@@ -48,13 +62,7 @@ TEST(DataFolders, GivenFirstThenTheCurrentFolderThenTheXdgPlacesThenTheInstallat
        ".",
        {".", "/root/.local/share/tarnbel", "/usr/local/share/tarnbel", "/usr/share/tarnbel"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const DataChoice choice = chooseDataFolder(
-        c.places, [&](const std::string& folder) { return c.withLevel.count(folder) > 0; });
-    EXPECT_EQ(choice.folder, c.folder);
-    EXPECT_EQ(choice.tried, c.tried);
-  }
+  expectChoices(cases);
 }
 
 TEST(DataFolders, OnWindowsTheCurrentFolderThenTheExecutablesThenAppData) {
@@ -70,13 +78,6 @@ TEST(DataFolders, OnWindowsTheCurrentFolderThenTheExecutablesThenAppData) {
   bare.executableFolder.reset();
   bare.appData.reset();
   const std::string appData = "C:\\Users\\Ann\\AppData\\Roaming\\Tarnbel";
-  struct Case {
-    const char* what;
-    DataPlaces places;
-    std::set<std::string> withLevel;
-    std::string folder;
-    std::vector<std::string> tried;
-  };
   const Case cases[] = {
       {"given, with drive and backslashes",
        {.given = "E:\\worlds\\mine", .convention = DataConvention::windows},
@@ -101,13 +102,7 @@ TEST(DataFolders, OnWindowsTheCurrentFolderThenTheExecutablesThenAppData) {
        {".", "C:\\Games\\Tarnbel", "D:\\Roaming\\Tarnbel"}},
       {"neither known: the current folder alone", bare, {}, ".", {"."}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const DataChoice choice = chooseDataFolder(
-        c.places, [&](const std::string& folder) { return c.withLevel.count(folder) > 0; });
-    EXPECT_EQ(choice.folder, c.folder);
-    EXPECT_EQ(choice.tried, c.tried);
-  }
+  expectChoices(cases);
 }
 
 }  // namespace
