@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "assets/asset_files.h"
 #include "assets/song_text.h"
@@ -55,6 +57,22 @@ TEST(SongPlay, WavHoldsTheSecondsAskedFor) {
   EXPECT_NEAR(samples, 2 * 49716, 600);
   const bool sounds = std::any_of(bytes.begin() + 44, bytes.end(), [](char c) { return c != 0; });
   EXPECT_TRUE(sounds);
+}
+
+TEST(SongPlay, TheWavAndTheLogMayNotBeOneFile) {
+  TempDir dir;
+  const fs::path text = dir.path() / "two.song";
+  assets::writeTextFile(text, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50 end\n");
+  fs::create_directories(dir.path() / "sub");
+  for (const auto& [wav, log] :
+       {std::pair<std::string, std::string>{"out", "out"}, {"out", "sub/../out"}}) {
+    SCOPED_TRACE(wav + " " + log);
+    const auto r = tool({"song", text.string(), "--wav", (dir.path() / wav).string(), "--opl-log",
+                         (dir.path() / log).string()});
+    EXPECT_EQ(r.code, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("are one file; give each output its own"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "out"));
+  }
 }
 
 TEST(SongPlay, FaultyTextIsRefusedWithItsPlace) {

@@ -97,18 +97,19 @@ void writePngFile(const fs::path& path, const image::IndexedImage& picture) {
   });
 }
 
-void refuseOverwritingInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
+bool sameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
-  const fs::path outAbsolute = fs::weakly_canonical(fs::absolute(output, ec), ec);
+  const bool same = fs::equivalent(a, b, ec);
+  if (!ec) return same;
+  std::error_code ea, eb;
+  return fs::weakly_canonical(fs::absolute(a, ea), ea) ==
+         fs::weakly_canonical(fs::absolute(b, eb), eb);
+}
+
+void refuseOverwritingInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
   for (const fs::path& input : inputs) {
     if (input.empty()) continue;
-    std::error_code e1;
-    bool same = fs::equivalent(output, input, e1);
-    if (e1) {
-      std::error_code e2;
-      same = outAbsolute == fs::weakly_canonical(fs::absolute(input, e2), e2);
-    }
-    if (same)
+    if (sameFile(output, input))
       throw AssetError(output.string() + ": is also an input (" + input.string() +
                        "); write the output to another file");
   }

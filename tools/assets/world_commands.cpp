@@ -71,6 +71,10 @@ int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err) {
   paths.oplLog = in.option("--opl-log").value_or("");
   for (const std::string& file : {paths.wav, paths.oplLog})
     if (!file.empty()) refuseOverwritingInputs(file, {in.positional[0]});
+  // Each is written whole and renamed into place: on one name only the last would be kept.
+  if (!paths.wav.empty() && !paths.oplLog.empty() && sameFile(paths.wav, paths.oplLog))
+    throw CommandUsageError("--wav " + paths.wav + " and --opl-log " + paths.oplLog +
+                            " are one file; give each output its own");
   const SongStreams song = readSongFile(in.positional[0], err);
   std::size_t total = 0;
   for (const auto& c : song.channels) total += c.size();
