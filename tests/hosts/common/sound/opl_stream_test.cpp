@@ -8,29 +8,12 @@
 #include <vector>
 
 #include "hosts/common/time/machine_time.h"
+#include "support/probe_renderer.h"
 
 namespace hosts {
 namespace {
 
-// A renderer whose samples count up, and which notes the sample at which each write came.
-class ProbeRenderer : public OplRenderer {
- public:
-  explicit ProbeRenderer(uint32_t rateHz = 1000) : rateHz_(rateHz) {}
-  uint32_t sampleRateHz() const override { return rateHz_; }
-  void write(uint8_t reg, uint8_t value) override {
-    writes.push_back({position, reg, value});
-    registers[reg] = value;
-  }
-  void render(int16_t* samples, std::size_t count) override {
-    for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(position++);
-  }
-  uint64_t position = 0;
-  std::vector<platform::OplWrite> writes;  // clocks holds the sample index here
-  std::array<int, 256> registers{};
-
- private:
-  uint32_t rateHz_;
-};
+using testing_support::ProbeRenderer;
 
 constexpr uint64_t clocksPerMs = 1193182 / 1000;  // 1193: a sample of the probe is 1193.182 clocks
 

@@ -11,26 +11,12 @@
 #include <vector>
 
 #include "hosts/common/sound/opl_stream.h"
+#include "support/probe_renderer.h"
 
 namespace hosts {
 namespace {
 
-// Counts samples and keeps every write with the sample it came at. Audio thread only until
-// the threads are joined.
-class ProbeRenderer : public OplRenderer {
- public:
-  uint32_t sampleRateHz() const override { return 1000; }
-  void write(uint8_t reg, uint8_t value) override {
-    writes.push_back({position, reg, value});
-    registers[reg] = value;
-  }
-  void render(int16_t* samples, std::size_t count) override {
-    for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(position++);
-  }
-  uint64_t position = 0;
-  std::vector<platform::OplWrite> writes;  // clocks holds the sample index
-  std::array<int, 256> registers{};
-};
+using testing_support::ProbeRenderer;
 
 constexpr uint64_t clocksPerSample = 1193182 / 1000 + 1;
 
