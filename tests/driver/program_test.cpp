@@ -25,6 +25,15 @@ class ProgramTest : public testing_support::ProgramRun {
  protected:
   void writeLevel() { level.write(dir.path() / "EDITOR.DAT"); }
 
+  // The exit handler has run: text mode, the BIOS's vectors and timer rate, the slot emptied.
+  void expectMachineRestored() const {
+    EXPECT_EQ(machine->vga().mode(), 0x03);
+    EXPECT_EQ(machine->vector(8), platform::Machine::biosTimerHandler);
+    EXPECT_EQ(machine->vector(9), platform::Machine::biosKeyboardHandler);
+    EXPECT_EQ(machine->pit().periodClocks(), 65536u);
+    EXPECT_TRUE(machine->runtime().exitSlot.isNull());
+  }
+
   // The trace without the interrupt acknowledgements and the DAC data bytes, with each
   // synthesiser register write (address, then data) as one "opl RR VV".
   std::vector<std::string> deviceOrder() const {
@@ -92,9 +101,7 @@ TEST_F(ProgramTest, StartUpAndExitDeviceTrafficInOrder) {
                           [](const std::string& s) { return s.rfind("out 3C9 ", 0) == 0; }),
             2 * 768);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\n");
-  EXPECT_TRUE(machine->runtime().exitSlot.isNull());
-  EXPECT_EQ(machine->pit().periodClocks(), 65536u);
-  EXPECT_EQ(machine->vga().mode(), 0x03);
+  expectMachineRestored();
   // The DAC still holds the built-in palette: mode 3 writes no palette.
   EXPECT_EQ(machine->vga().dac(), graphics::builtinPalette);
 }
@@ -254,11 +261,7 @@ TEST_F(ProgramTest, FatalErrorAfterInstallationRestoresTheMachineFirst) {
   }});
   EXPECT_EQ(code, 201);
   EXPECT_EQ(out.str(), "Thank you for using Tarnbel\r\nRuntime error 201 at 1100:0200.\r\n");
-  EXPECT_EQ(machine->vga().mode(), 0x03);
-  EXPECT_EQ(machine->vector(8), platform::Machine::biosTimerHandler);
-  EXPECT_EQ(machine->vector(9), platform::Machine::biosKeyboardHandler);
-  EXPECT_EQ(machine->pit().periodClocks(), 65536u);
-  EXPECT_TRUE(machine->runtime().exitSlot.isNull());
+  expectMachineRestored();
 }
 
 // A song that breaks its format mid-run: the timer's tick reports the range error, and the
@@ -317,11 +320,7 @@ TEST_F(ProgramTest, ASongFormatErrorInTheTimerTickEndsThroughTheExitHandler) {
                   "Thank you for using Tarnbel\r\nRuntime error 201 at %04X:%04X.\r\n",
                   c.site.segment, c.site.offset);
     EXPECT_EQ(out.str(), report);
-    EXPECT_EQ(machine->vga().mode(), 0x03);
-    EXPECT_EQ(machine->vector(8), platform::Machine::biosTimerHandler);
-    EXPECT_EQ(machine->vector(9), platform::Machine::biosKeyboardHandler);
-    EXPECT_EQ(machine->pit().periodClocks(), 65536u);
-    EXPECT_TRUE(machine->runtime().exitSlot.isNull());
+    expectMachineRestored();
   }
 }
 
