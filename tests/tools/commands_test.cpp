@@ -215,6 +215,7 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   fs::copy_file(demo / "world.tmx", dir.path() / "EDITOR-map.DAT");
   assets::writeTextFile(dir.path() / "SPRITE-notes.DAT", "sprites to draw:\n hero\n");
   fs::copy_file(demo / "sprites.png", dir.path() / "sheet.tmx");
+  assets::writeTextFile(dir.path() / "level2.dat", std::string("TBWORLD\x1A\x01\x00", 10));
   struct Case {
     std::string file;
     std::string fault;
@@ -239,6 +240,13 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
       {"SPRITE-notes.DAT", "SPRITE-notes.DAT: is a text file, not a sprite library\n"},
       {"sheet.tmx",
        "sheet.tmx: is a PNG image, not a Tiled world map (a .tmx file saved by Tiled)"},
+      // A name that says nothing is read as a sprite library; the hint says how to name it.
+      {"level2.dat",
+       "level2.dat: is a world file, not a sprite library: it belongs in WORLD.DAT\n"},
+      {"level2.dat",
+       "level2.dat: hint: check tells a file's kind by its name: give it a world map "
+       "(.tmx), a level file (EDITOR.DAT), a sprite library (SPRITELIB.DAT), a "
+       "world file (WORLD.DAT) or a song (.song)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

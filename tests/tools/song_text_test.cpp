@@ -194,7 +194,8 @@ TEST_P(SongWarnings, PlaysButIsTold) {
 INSTANTIATE_TEST_SUITE_P(Table, SongWarnings,
                          ::testing::Values(Warning{"I v63 a 5 end", 3, 7, "before any octave"},
                                            Warning{"I o3 v63 a 5 rest 5 b 5 end", 3, 21,
-                                                   "follows a rest"},
+                                                   "follows a rest with no volume since, so it "
+                                                   "stays silent"},
                                            Warning{"o3 v63 a 5 end", 3, 8, "before any instrument"},
                                            Warning{"I o3 v63 a 5 C b 5 end", 3, 14,
                                                    "instrument changes with no volume"}));

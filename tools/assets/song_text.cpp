@@ -544,7 +544,9 @@ std::vector<SongDiagnostic> checkSongStreams(const SongStreams& song) {
           warn(p, "the note sounds before any octave on its channel, so it stays silent",
                "give the channel's first note an octave, o0 to o7");
         else if (silent)
-          warn(p, "the note follows a rest with no volume since, so it plays at level 63: silent",
+          warn(p,
+               "the note follows a rest with no volume since, so it stays silent (a rest "
+               "leaves the channel at its quietest)",
                "give a volume (v1 to v63) with the first note after a rest");
         if (!instrument)
           warn(p, "the note sounds before any instrument on its channel",

@@ -91,8 +91,9 @@ const char* faultHint(FaultKind kind) {
     case FaultKind::worldFile:
       return "pack the world file again from its sources with tarnbel-assets pack-world";
     case FaultKind::notThisKindOfFile:
-      return "give check a world map (.tmx), a level file (EDITOR.DAT) or a sprite library "
-             "(SPRITELIB.DAT)";
+      return "check tells a file's kind by its name: give it a world map (.tmx), a level file "
+             "(EDITOR.DAT), a sprite library (SPRITELIB.DAT), a world file (WORLD.DAT) or a song "
+             "(.song)";
     case FaultKind::levelFileSize:
       return "a level file is exactly 94576 bytes: pack it again with tarnbel-assets pack-level";
   }
