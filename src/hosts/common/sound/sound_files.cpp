@@ -4,20 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/bytes.h"
 #include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 namespace {
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void set16(uint8_t* at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-}
+using core::append16;
+using core::poke16;
 
 void set32(uint8_t* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -43,12 +37,12 @@ std::array<uint8_t, wavHeaderBytes> wavHeader(uint64_t dataBytes) {
   setTag(p + 8, "WAVE");
   setTag(p + 12, "fmt ");
   set32(p + 16, 16);
-  set16(p + 20, 1);  // PCM
-  set16(p + 22, 1);  // mono
+  poke16(p + 20, 1);  // PCM
+  poke16(p + 22, 1);  // mono
   set32(p + 24, oplChipRateHz);
   set32(p + 28, oplChipRateHz * 2);  // bytes a second
-  set16(p + 32, 2);                  // bytes a frame
-  set16(p + 34, 16);                 // bits a sample
+  poke16(p + 32, 2);                 // bytes a frame
+  poke16(p + 34, 16);                // bits a sample
   setTag(p + 36, "data");
   set32(p + 40, clamp32(dataBytes));
   return h;
@@ -56,8 +50,8 @@ std::array<uint8_t, wavHeaderBytes> wavHeader(uint64_t dataBytes) {
 
 // A GD3 string: UTF-16LE, ended by a zero character. The texts here are ASCII.
 void gd3String(std::vector<uint8_t>& out, const char* text) {
-  for (const char* c = text; *c; ++c) put16(out, static_cast<uint8_t>(*c));
-  put16(out, 0);
+  for (const char* c = text; *c; ++c) append16(out, static_cast<uint8_t>(*c));
+  append16(out, 0);
 }
 
 }  // namespace
