@@ -397,7 +397,9 @@ TEST_F(AssetCommands, UsageAndHelp) {
        2,
        "--transparent must be 0 to 255"},
       {{"render-room", "E.DAT", "5", "0", "-o", "r.png"}, 2, "COL a multiple of 13"},
-      {{"render-room", "E.DAT", "13", "ten", "-o", "r.png"}, 2, "ROW must be a number"},
+      {{"render-room", "E.DAT", "13", "ten", "-o", "r.png"}, 2, "ROW must be a whole number"},
+      // 0.5 is a number, but not one these options take.
+      {{"song", "s.song", "--seconds", "0.5"}, 2, "--seconds must be a whole number, not \"0.5\""},
       {{"check"}, 2, "check takes one or more files"},
   };
   for (const Case& c : cases) {

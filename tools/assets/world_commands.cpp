@@ -31,7 +31,7 @@ int wholeNumber(const std::string& s, const char* what) {
     used = 0;
   }
   if (used == 0 || used != s.size())
-    throw CommandUsageError(std::string(what) + " must be a number, not \"" + s + "\"");
+    throw CommandUsageError(std::string(what) + " must be a whole number, not \"" + s + "\"");
   return v;
 }
 
