@@ -422,11 +422,14 @@ TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
     EXPECT_NEAR(device, file, 4096 / 48000.0 + std::abs(movedMs) / 1000);
     EXPECT_NEAR(file, i == 1 ? 3.55 : 4.0, 0.02);
   }
-  // And at the same pitch: the first note's carrier, and the note after the rest.
+  // And at the same pitch: the first note's carrier, and the note after the rest. Each note
+  // lasts 250 ms and runs straight into the next one, two semitones up; the stream may move
+  // the writes after a note's start earlier to keep its latency, cutting the note short on the
+  // device, so the pitch is taken from 50 to 200 ms into it, clear of the next one.
   for (int i : {0, 2}) {
     SCOPED_TRACE(i);
-    const std::span<const int16_t> d(heard.data() + fromDevice[i] + 2400, 9600);
-    const std::span<const int16_t> f(wav.data() + fromFile[i] + 2486, 9943);
+    const std::span<const int16_t> d(heard.data() + fromDevice[i] + 2400, 7200);
+    const std::span<const int16_t> f(wav.data() + fromFile[i] + 2486, 7457);
     const double expected = 0x16B * 49716.0 / (1 << 17);  // 'a' in block 3
     const double pd = testing_support::peakFrequencyHz(d, 48000, expected * 0.9, expected * 1.1);
     const double pf = testing_support::peakFrequencyHz(f, 49716, expected * 0.9, expected * 1.1);
