@@ -185,7 +185,7 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
     }
   }
   // The map's checks with the world's own starts, then the actors' and the song's.
-  out.report = checkMap(map, actorPlaces(out.world));
+  out.report = checkMap(map, actorPlaces(out.world, where));
   const bool wellFormed =
       !out.world.actors.empty() && out.world.actors.front().type == actors::ActorType::playerActor;
   const std::vector<uint8_t> cells = mapBytes(map.tiles);
