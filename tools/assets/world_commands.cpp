@@ -179,6 +179,9 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
     try {
       spriteCount = spriteCountOf(spriteFile);
     } catch (const AssetError& e) {
+      // A library the user named is what the pack is to be checked against: without it the
+      // pack stops; one only found through the map leaves the blocks unchecked.
+      if (sprites) throw AssetError(std::string("--sprites ") + e.what());
       own.warn(std::string("its sprites cannot be read, so the actors' sprite blocks are not "
                            "checked: ") +
                e.what());
