@@ -31,11 +31,12 @@ void pngWarning(png_structp, png_const_charp) {}
 // Opens a PNG for reading, refusing what is not a regular file before fopen could block on it.
 File openForReading(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw PngError(path + ": cannot open the file");
+  if (::stat(path.c_str(), &st) != 0)
+    throw PngError(path + ": cannot open the file (" + std::strerror(errno) + ")");
   if (S_ISDIR(st.st_mode)) throw PngError(path + ": is a directory, not a PNG file");
   if (!S_ISREG(st.st_mode)) throw PngError(path + ": is not a regular file; give a PNG file");
   File file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw PngError(path + ": cannot open the file");
+  if (!file) throw PngError(path + ": cannot open the file (" + std::strerror(errno) + ")");
   png_byte signature[8];
   if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
     throw PngError(path + ": not a PNG file");

@@ -100,6 +100,10 @@ class Refusals : public ::testing::Test {
     own.insert(own.find(" <properties>") + 14,
                "  <property name=\"palette\" type=\"file\" value=\"palette.txt\"/>\n");
     assets::writeTextFile(dir.path() / "own/world.tmx", own);
+
+    // The demo's world whose sprites.png, named by the map, is gone.
+    fs::create_directory(dir.path() / "lost");
+    copySources(dir.path() / "lost", "sprites.png");
   }
   static std::string text(const fs::path& file) {
     const std::vector<uint8_t> b = assets::readFileBytes(file);
@@ -195,6 +199,24 @@ TEST_F(Refusals, EachWrongInputIsRefusedOrWarnedOfWithWhereAndTheFix) {
        1,
        {"layers.tmx: the map needs exactly one tile layer, it has 2\n  hint: merge the tile "
         "layers into one"}},
+      {"a sprite library named on the command line that does not exist",
+       {"pack-world", "world.tmx", "-o", "OUT.DAT", "--sprites", "nosuch.DAT"},
+       1,
+       {"nosuch.DAT: cannot open the file (no such file)"}},
+      {"a sprite sheet named on the command line that does not exist",
+       {"pack-world", "world.tmx", "-o", "OUT.DAT", "--sprites", "nosuch.png"},
+       1,
+       {"nosuch.png: cannot open the file (No such file or directory)"}},
+      {"a sprite library named on the command line that is no library",
+       {"pack-world", "world.tmx", "-o", "OUT.DAT", "--sprites", "world.song"},
+       1,
+       {"world.song: not a valid sprite library"}},
+      {"the sprite sheet the map names gone, to pack",
+       {"pack-world", "lost/world.tmx", "-o", "OUT.DAT"},
+       0,
+       {"warning: its sprites cannot be read, so the actors' sprite blocks are not checked: ",
+        "sprites.png: cannot open the file (No such file or directory)",
+        "OUT.DAT: world file written"}},
       {"a world in a palette other than the built-in one, to check",
        {"check", "own/world.tmx"},
        0,

@@ -153,7 +153,7 @@ TEST_F(WorldMistakes, EachIsToldWithItsPlaceByCheckAndStopsThePack) {
          cell(m, 15, 1) = 50;
          return write(builtin, m);
        },
-       "actor 1 \"the hero\" starts at (32, 16) in room (13, 0) on a wall: cell (15, 1)"},
+       "line 233: actor 1 \"the hero\" starts at (32, 16) in room (13, 0) on a wall: cell (15, 1)"},
       {"a start outside the map",
        [&] {
          return write(builtin, cells, [](std::string& t) {

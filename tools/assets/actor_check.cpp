@@ -186,11 +186,13 @@ std::optional<RouteStop> firstRouteStop(const driver::WorldActor& start,
   return std::nullopt;
 }
 
-std::vector<ActorPlace> actorPlaces(const driver::WorldFile& world) {
+std::vector<ActorPlace> actorPlaces(const driver::WorldFile& world,
+                                    const std::vector<std::string>& where) {
   std::vector<ActorPlace> places;
   for (std::size_t i = 0; i + 1 < world.actors.size(); ++i) {
     const driver::WorldActor& a = world.actors[i];
-    places.push_back({actorName(i, a), a.roomCol, a.roomRow, a.x, a.y});
+    const std::string place = i < where.size() && !where[i].empty() ? where[i] + ": " : "";
+    places.push_back({place + actorName(i, a), a.roomCol, a.roomRow, a.x, a.y});
   }
   return places;
 }

@@ -66,7 +66,9 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
                       const std::vector<uint8_t>* map, std::optional<std::size_t> spriteCount,
                       CheckReport& report);
 
-// The starts of the world's actors for the map's checks (the boomerang has none).
-std::vector<ActorPlace> actorPlaces(const driver::WorldFile& world);
+// The starts of the world's actors for the map's checks (the boomerang has none), each named
+// as checkWorldActors names it, `where[i]` (the Tiled object's line) first where given.
+std::vector<ActorPlace> actorPlaces(const driver::WorldFile& world,
+                                    const std::vector<std::string>& where = {});
 
 }  // namespace assets

@@ -179,13 +179,16 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
     try {
       spriteCount = spriteCountOf(spriteFile);
     } catch (const AssetError& e) {
+      // A library the user named is what the pack is to be checked against: without it the
+      // pack stops; one only found through the map leaves the blocks unchecked.
+      if (sprites) throw AssetError(std::string("--sprites ") + e.what());
       own.warn(std::string("its sprites cannot be read, so the actors' sprite blocks are not "
                            "checked: ") +
                e.what());
     }
   }
   // The map's checks with the world's own starts, then the actors' and the song's.
-  out.report = checkMap(map, actorPlaces(out.world));
+  out.report = checkMap(map, actorPlaces(out.world, where));
   const bool wellFormed =
       !out.world.actors.empty() && out.world.actors.front().type == actors::ActorType::playerActor;
   const std::vector<uint8_t> cells = mapBytes(map.tiles);
