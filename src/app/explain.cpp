@@ -178,4 +178,13 @@ std::optional<std::string> explainExit(const ExitContext& c) {
   }
 }
 
+std::optional<std::string> explainSessionEnd(ExitContext context, const SessionResult& result) {
+  if (!result.programEnded) return std::nullopt;
+  context.code = result.programCode;
+  context.fatal = result.fatal;
+  context.errorAddress = result.errorAddress;
+  context.worldFault = result.worldFault;
+  return explainExit(context);
+}
+
 }  // namespace app

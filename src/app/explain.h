@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "platform/runtime.h"
 
 namespace app {
@@ -37,6 +38,11 @@ void lookAtLevelFile(ExitContext& context);
 // The line (without its end) that follows the program's own report on standard error, or
 // nothing when the code needs no words: a normal end, or an error the game itself said.
 std::optional<std::string> explainExit(const ExitContext& context);
+
+// explainExit for the end of a session on `context`'s data folder: the code and how the program
+// ended taken from `result`; nothing when the program did not end by itself (the session has
+// already said why the machine stopped or an output failed).
+std::optional<std::string> explainSessionEnd(ExitContext context, const SessionResult& result);
 
 // Warnings, each a line without its end, for data files the game will play but not as the
 // world was drawn: a level file that is another kind of file or of another size (the game plays

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 #include "app/data_folders.h"
 #include "app/explain.h"
@@ -109,14 +110,9 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   lookAtLevelFile(context);
   for (const std::string& warning : dataFileWarnings(context)) err << warning << "\n";
   const SessionResult result = runSession(*host, options, out, err);
-  if (result.programEnded) {
-    // The program's own report is on standard output; what it means for this run follows.
-    context.code = result.programCode;
-    context.fatal = result.fatal;
-    context.errorAddress = result.errorAddress;
-    context.worldFault = result.worldFault;
-    if (const std::optional<std::string> why = explainExit(context)) err << *why << "\n";
-  }
+  // The program's own report is on standard output; what it means for this run follows.
+  if (const std::optional<std::string> why = explainSessionEnd(std::move(context), result))
+    err << *why << "\n";
   return result.code;
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 #include "app/explain.h"
 #include "app/session.h"
@@ -79,14 +80,8 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
   // The program's output and the reason of a stopped machine both go to the page's console.
   const app::SessionResult result = app::runSession(host, options, pageConsole, pageConsole);
   const int code = result.code;
-  if (result.programEnded) {
-    context.code = result.programCode;
-    context.fatal = result.fatal;
-    context.errorAddress = result.errorAddress;
-    context.worldFault = result.worldFault;
-    if (const std::optional<std::string> why = app::explainExit(context))
-      tarnbel_page_explain(why->c_str(), 1);
-  }
+  if (const std::optional<std::string> why = app::explainSessionEnd(std::move(context), result))
+    tarnbel_page_explain(why->c_str(), 1);
   recordingCopy = recording.str();
   runningHost = nullptr;
   runningRecording = nullptr;

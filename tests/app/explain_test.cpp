@@ -84,6 +84,36 @@ TEST(ExplainExit, SaysWhatTheCodeMeansForTheRun) {
   }
 }
 
+// A session's result is explained as the same end would be, and only when the program itself
+// ended: a stopped machine or a failed output has been told by the session already.
+TEST(ExplainExit, ASessionIsExplainedByHowItsProgramEnded) {
+  ExitContext folder;
+  folder.dataDirectory = "w";
+  folder.dataDirectoryGiven = true;
+  const auto session = [](int code, bool programEnded, int programCode, bool fatal) {
+    SessionResult r;
+    r.code = code;
+    r.programEnded = programEnded;
+    r.programCode = programCode;
+    r.fatal = fatal;
+    return r;
+  };
+  EXPECT_EQ(explainSessionEnd(folder, session(70, false, 2, true)), std::nullopt);
+  // The program's own code counts, not the 1 that a failed output made of its end.
+  EXPECT_EQ(explainSessionEnd(folder, session(1, true, 2, true)),
+            "tarnbel: there is no EDITOR.DAT in the folder w");
+  EXPECT_EQ(explainSessionEnd(folder, session(1, true, 0, false)), std::nullopt);
+  SessionResult badSong = session(201, true, 201, true);
+  badSong.errorAddress = core::fatalSite::musicNote;
+  EXPECT_EQ(
+      explainSessionEnd(folder, badSong),
+      "tarnbel: a value went out of its range: a byte in a song's pitch place that is no note");
+  SessionResult refused = session(65, true, 65, false);
+  refused.worldFault = "at byte 10: the actor count 1 is outside 2 to 64";
+  EXPECT_EQ(explainSessionEnd(folder, refused),
+            explainExit(refusedWorld("w", *refused.worldFault)));
+}
+
 // Data folders as a player ends up with them, each looked at as the game starts and as it
 // ends: what is said before the run, and after an end with the code the program gives.
 TEST(ExplainExit, DataFilesTheGameWouldPlayWrongAreToldInTheSameWordsAsTheTools) {
