@@ -46,7 +46,7 @@ DataChoice chooseDataFolder(const DataPlaces& places,
     std::istringstream dirs(places.xdgDataDirs.value_or("/usr/local/share:/usr/share"));
     for (std::string dir; std::getline(dirs, dir, ':');)
       if (!dir.empty()) candidates.push_back(tarnbelIn(dir));
-    candidates.push_back(places.installed);
+    if (!places.installed.empty()) candidates.push_back(places.installed);
   }
   for (const std::string& c : candidates) {
     if (std::find(choice.tried.begin(), choice.tried.end(), c) != choice.tried.end()) continue;
@@ -59,6 +59,21 @@ DataChoice chooseDataFolder(const DataPlaces& places,
   }
   choice.folder = std::string(1, '.');  // the current folder
   return choice;
+}
+
+std::string installedDataBeside(const std::string& executable, const std::string& gameFolder,
+                                const std::string& dataFromGame) {
+  const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
+  // The game folder's names, last first, against the executable's folders, innermost first.
+  std::vector<std::string> want;
+  for (const auto& part : std::filesystem::path(gameFolder).lexically_normal())
+    if (!part.empty() && part != ".") want.push_back(part.string());
+  std::filesystem::path at = folder;
+  for (auto name = want.rbegin(); name != want.rend(); ++name) {
+    if (at.filename() != *name) return {};
+    at = at.parent_path();
+  }
+  return (folder / dataFromGame).lexically_normal().string();
 }
 
 std::optional<std::string> environmentValue(const char* name) {

@@ -17,7 +17,7 @@ struct DataPlaces {
   std::optional<std::string> xdgDataHome{};  // $XDG_DATA_HOME
   std::optional<std::string> xdgDataDirs{};  // $XDG_DATA_DIRS, folders separated by colons
   std::optional<std::string> home{};         // $HOME
-  std::string installed{};                   // share/tarnbel of the installation
+  std::string installed{};  // share/tarnbel of the installation; none (empty) when not installed
   DataConvention convention = DataConvention::xdg;
   std::optional<std::string> executableFolder{};  // Windows: the folder of tarnbel.exe
   std::optional<std::string> appData{};           // Windows: %APPDATA%
@@ -37,6 +37,13 @@ struct DataChoice {
 // as it always has.
 DataChoice chooseDataFolder(const DataPlaces& places,
                             const std::function<bool(const std::string& folder)>& holdsLevel);
+
+// The data folder of the installation that `executable` belongs to: `dataFromGame` seen from
+// its folder, when that folder is the installation's game folder (`gameFolder` below the
+// prefix, such as "games"). Empty for an executable anywhere else, such as in a build tree,
+// where no installation's data lies beside it.
+std::string installedDataBeside(const std::string& executable, const std::string& gameFolder,
+                                const std::string& dataFromGame);
 
 // The places of this process: its environment and the folder it was installed with, as its
 // system keeps them (data_places_posix.cpp, data_places_windows.cpp).

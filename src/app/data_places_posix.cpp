@@ -6,6 +6,9 @@
 #ifndef TARNBEL_DATA_FROM_GAME
 #define TARNBEL_DATA_FROM_GAME "../share/tarnbel"
 #endif
+#ifndef TARNBEL_GAME_FOLDER
+#define TARNBEL_GAME_FOLDER "games"
+#endif
 #ifndef TARNBEL_INSTALLED_DATA
 #define TARNBEL_INSTALLED_DATA "/usr/local/share/tarnbel"
 #endif
@@ -14,12 +17,13 @@ namespace app {
 namespace {
 
 // The installation's demo world, found from where the running executable is, so that an
-// installation under any prefix (or moved after it) finds its own.
+// installation under any prefix (or moved after it) finds its own; none for a game run from
+// its build tree.
 std::string installedData() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return TARNBEL_INSTALLED_DATA;  // where it was to be installed
-  return (exe.parent_path() / TARNBEL_DATA_FROM_GAME).lexically_normal().string();
+  return installedDataBeside(exe.string(), TARNBEL_GAME_FOLDER, TARNBEL_DATA_FROM_GAME);
 }
 
 }  // namespace

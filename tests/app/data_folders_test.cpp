@@ -29,6 +29,35 @@ void expectChoices(std::span<const Case> cases) {
   }
 }
 
+// An installation's data lies beside its game folder; an executable elsewhere has none.
+TEST(DataFolders, TheInstalledDataIsOnlyThatOfAnExecutableInTheGameFolder) {
+  struct Installed {
+    const char* executable;
+    const char* gameFolder;
+    const char* dataFromGame;
+    std::string data;
+  };
+  const Installed cases[] = {
+      {"/usr/games/tarnbel", "games", "../share/tarnbel", "/usr/share/tarnbel"},
+      {"/tmp/moved/games/tarnbel", "games", "../share/tarnbel", "/tmp/moved/share/tarnbel"},
+      {"/opt/t/lib/games/tarnbel", "lib/games", "../../share/tarnbel", "/opt/t/share/tarnbel"},
+      {"/opt/t/bin/games/tarnbel", "lib/games", "../../share/tarnbel", ""},
+      {"/work/build/release/src/app/tarnbel", "games", "../share/tarnbel", ""},
+      {"/work/games-old/tarnbel", "games", "../share/tarnbel", ""},
+      {"tarnbel", "games", "../share/tarnbel", ""},
+  };
+  for (const Installed& c : cases)
+    EXPECT_EQ(installedDataBeside(c.executable, c.gameFolder, c.dataFromGame), c.data)
+        << c.executable << " with " << c.gameFolder;
+  // With none, the search ends with the XDG places.
+  const Case noInstallation[] = {{"not installed",
+                                  {.xdgDataHome = "/h", .xdgDataDirs = "/a"},
+                                  {},
+                                  ".",
+                                  {".", "/h/tarnbel", "/a/tarnbel"}}};
+  expectChoices(noInstallation);
+}
+
 TEST(DataFolders, GivenFirstThenTheCurrentFolderThenTheXdgPlacesThenTheInstallation) {
   const DataPlaces xdg{
       .xdgDataHome = "/h", .xdgDataDirs = "/a:/b", .home = "/root", .installed = "/i"};

@@ -144,8 +144,10 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
   };
   const Case cases[] = {
       {"missing", "rm EDITOR.DAT", "", 2, "Runtime error 2 at 1200:0031.\r\n",
+       // Run from the build tree, the game has no installation's folder to look in.
        "tarnbel: there is no EDITOR.DAT in any of the current folder, " + dir.path().string() +
-           "/home/tarnbel, " + dir.path().string() + "/share/tarnbel, "},
+           "/home/tarnbel, " + dir.path().string() +
+           "/share/tarnbel (--data DIR reads the data files from DIR)\n"},
       {"no such folder", "", "--data nowhere", 3, "Runtime error 3 at 1200:0031.\r\n",
        "tarnbel: the folder nowhere does not exist, so EDITOR.DAT could not be read from it\n"},
       {"a FIFO, which would block the open", "rm EDITOR.DAT && mkfifo EDITOR.DAT", "", 5,
@@ -191,7 +193,6 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
     EXPECT_EQ(r.output, c.report);
     std::ifstream err(dir.path() / "err.txt");
     const std::string said((std::istreambuf_iterator<char>(err)), {});
-    // The installed folder comes last, wherever this build would be installed.
     EXPECT_EQ(said.substr(0, c.explanation.size()), c.explanation);
     EXPECT_EQ(said.back(), '\n');
   }
