@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "assets/asset_files.h"
+#include "assets/command_help.h"
 #include "assets/level_data.h"
 #include "assets/palette_map.h"
 #include "assets/render.h"
@@ -554,117 +555,62 @@ struct Command {
   int (*run)(const CommandInput&, std::ostream&, std::ostream&);
 };
 
-const char* songHelp() {
-  static const std::string help =
-      std::string(
-          "Reads a song file, lists its faults and warnings (each at its line and column, with\n"
-          "its fix) and says how long its channels are. With --wav or --opl-log it plays the\n"
-          "song for S seconds (30 unless --seconds) as the game does, the music module driving\n"
-          "the synthesiser from the 100 Hz timer, into a WAV at 49716 Hz and a log of the\n"
-          "register writes like tarnbel's own.\n\n") +
-      songNotationHelp;
-  return help.c_str();
-}
-
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
       {"pack-level",
        "pack-level [TILES.tsx|TILES.png] WORLD.tmx -o EDITOR.DAT [--palette FILE] [--nearest] "
        "[--force]",
-       "Packs a tile sheet and a 260 x 220 Tiled map into a level file. Without TILES the map's\n"
-       "own tileset is used; a bare TILES.png holds exactly 143 tiles of 16 x 16.\n"
-       "The palette block is --palette FILE, else the map's \"palette\" file property, else the\n"
-       "built-in palette (the game shows every frame in the built-in one, so another gets a\n"
-       "warning). Each tile pixel is found in that palette by its colour, not its index,\n"
-       "so a sheet in any palette order, RGB or RGBA, packs the same; a colour that is not in it\n"
-       "is refused with its pixel, its RGB value and the nearest entry, unless --nearest, which\n"
-       "gives it the nearest entry and says how many pixels moved.\n"
-       "Every check of `check` runs first: a broken world is listed fault by fault and nothing is\n"
-       "written (exit 1), unless --force.",
+       packLevelHelp,
        {"-o", "--palette"},
        {"--nearest", "--force"},
        packLevel},
       {"pack-sprites",
        "pack-sprites SPRITES.png -o SPRITELIB.DAT [--transparent N] [--palette FILE | --level "
        "EDITOR.DAT] [--nearest]",
-       "Packs a sheet of 16 x 16 cells, in sprite-number order, into a run-length sprite library.\n"
-       "Each pixel is found by its colour in the palette the sprites are drawn with: the built-in\n"
-       "one, or --palette FILE (a palette.txt), or the palette block of --level EDITOR.DAT; a\n"
-       "colour not in it is refused as for pack-level, or moved with --nearest.\n"
-       "In an indexed sheet the transparent colour is\n"
-       "--transparent N, else the PNG's transparent entry, else 0; in an RGB or RGBA sheet\n"
-       "pixels of alpha 0 are, and those of palette entry --transparent N. A sheet with no\n"
-       "transparency at all (RGB, or every pixel opaque) whose pixels include entry 0's colour\n"
-       "is refused without --transparent: that colour is the black of the figures' outlines.\n"
-       "Trailing blank cells are not packed. Warns when the game's sprites 1 to 27 are not all "
-       "there.",
+       packSpritesHelp,
        {"-o", "--transparent", "--palette", "--level"},
        {"--nearest"},
        packSprites},
       {"pack-world",
        "pack-world WORLD.tmx -o WORLD.DAT [--sprites SPRITES.png|SPRITELIB.DAT] [--force]",
-       "Packs a world's actors and song into a world file, the game's third data file: the\n"
-       "point objects of the map's \"actors\" object layer (properties type, sprites, speech,\n"
-       "colour, script; the cell under the point is the start) and the song file the map's\n"
-       "\"song\" property names (the built-in tune when it names none). Every check of `check`\n"
-       "runs first, the actors' walks played on the map as the game plays them, and the sprite\n"
-       "blocks checked against --sprites or the sheet the map's \"sprites\" property names; a\n"
-       "world with faults is not written (exit 1), unless --force.",
+       packWorldHelp,
        {"-o", "--sprites"},
        {"--force"},
        packWorldCommand},
       {"unpack-level",
        "unpack-level EDITOR.DAT [WORLD.DAT] -o DIR",
-       "Writes tiles.png (in the level's palette), tiles.tsx, world.tmx and palette.txt into DIR,\n"
-       "and the world's actors (the actors layer of world.tmx) and song (world.song): those of\n"
-       "WORLD.DAT, or the built-in ones without it. Packing them gives the same files back.",
+       unpackLevelHelp,
        {"-o"},
        {},
        unpackLevel},
       {"unpack-sprites",
        "unpack-sprites SPRITELIB.DAT -o DIR",
-       "Writes sprites.png into DIR: 8 cells across (more for over 8192 sprites, so that the "
-       "sheet\n"
-       "stays within 16384 pixels down), the lowest unused colour transparent.",
+       unpackSpritesHelp,
        {"-o"},
        {},
        unpackSprites},
-      {"check",
-       "check FILE...",
-       "Validates world maps (.tmx, with their tile sheet's colours, their actors layer and\n"
-       "their song), level files, sprite libraries, world files and songs (.song), and reports\n"
-       "every fault with its room or cell, its line, or its actor and script character, and a\n"
-       "hint for each kind of fault; says so when a file is something else (a PNG, a Tiled\n"
-       "file, text, an empty file). Files named EDITOR* are level files, WORLD* world files\n"
-       "(checked with the EDITOR.DAT beside them), SPRITE* sprite libraries; other names go by\n"
-       "size.\n"
-       "Warns when a library lacks sprites the game draws (1 to 12 the hero, 13 to 24 the\n"
-       "scripted character, 25 to 27 the boomerang). Exits 1 when anything is wrong.",
-       {},
-       {},
-       check},
+      {"check", "check FILE...", checkHelp, {}, {}, check},
       {"render-world",
        "render-world EDITOR.DAT -o world.png",
-       "Draws the whole map, 4160 x 3520 pixels, in the built-in palette.",
+       renderWorldHelp,
        {"-o"},
        {},
        renderWorldCommand},
       {"render-room",
        "render-room EDITOR.DAT COL ROW -o room.png",
-       "Draws the room whose top-left map cell is (COL, ROW), 208 x 176 pixels.",
+       renderRoomHelp,
        {"-o"},
        {},
        renderRoomCommand},
       {"render-sprite",
        "render-sprite SPRITELIB.DAT N [--scale S] -o sprite.png",
-       "Draws sprite N, each pixel S times over (1 to 64, default 1), its clear pixels\n"
-       "transparent, in the built-in palette: an icon of a figure.",
+       renderSpriteHelp,
        {"-o", "--scale"},
        {},
        renderSpriteCommand},
       {"song",
        "song SONG-FILE [--wav OUT.wav] [--opl-log OUT.txt] [--seconds S]",
-       songHelp(),
+       songCommandHelp(),
        {"--wav", "--opl-log", "--seconds"},
        {},
        songCommand},
