@@ -13,6 +13,7 @@
 #include "assets/asset_files.h"
 #include "assets/level_data.h"
 #include "assets/palette_map.h"
+#include "assets/song_check.h"
 #include "assets/song_text.h"
 #include "assets/sprite_codec.h"
 #include "assets/sprite_sheet.h"

@@ -1,6 +1,7 @@
 // The song notation: every field and its limits, the faults at their places, the sequencer's
 // view of a stream, and the built-in tune through text and back to the byte.
 #include "assets/song_text.h"
+#include "assets/song_check.h"
 
 #include <gtest/gtest.h>
 

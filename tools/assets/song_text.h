@@ -1,5 +1,5 @@
 // The song as text: a notation whose tokens are the fields of the music streams, one to one,
-// its parser, its writer, and the checks that find a stream the sequencer would stop on.
+// its parser and its writer (assets/song_check.h reads the streams as the sequencer does).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,10 @@ struct SongParse {
   bool ok() const;
 };
 
+// A place as "LINE:COL" and a byte as "0xHH", as the song's messages write them.
+std::string placeText(const SongPlace& p);
+std::string hexByte(uint8_t b);
+
 // The largest song file read.
 inline constexpr std::size_t maxSongFileBytes = 4u << 20;
 
@@ -46,14 +50,6 @@ inline constexpr std::size_t maxSongFileBytes = 4u << 20;
 // after a fault the parse goes on at the next token, so one mistake is told once. The byte
 // checks of checkSongStreams are run too when the text has no fault.
 SongParse parseSongText(const std::string& text);
-
-// What the sequencer would do wrong with the streams, found by reading them as it does from
-// each channel's start and from every jump's target: an instrument after N, a byte that is no
-// note or rest in the pitch place, a read past the stream's end, a jump past it; and warnings
-// for what plays but plainly not as meant (a note before any octave is silent, a note after a
-// rest with no volume is silent, an instrument change without a volume keeps the old levels).
-// `places` may be empty (bytes from a world file): diagnostics then name channel and byte.
-std::vector<SongDiagnostic> checkSongStreams(const SongStreams& song);
 
 // The streams as song text in the notation's own layout, one event a line, so that parsing
 // it gives the same bytes back. Throws std::invalid_argument naming the channel and byte

@@ -6,6 +6,7 @@
 #include "assets/actor_check.h"
 #include "assets/asset_files.h"
 #include "assets/level_data.h"
+#include "assets/song_check.h"
 #include "assets/song_play.h"
 #include "assets/song_text.h"
 #include "assets/sprite_sheet.h"
