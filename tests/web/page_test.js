@@ -171,6 +171,12 @@ test('the page shows the headless engine\'s frame for the same input, and ends a
   await waitFrame(page, 26);
   await page.keyboard.up('ControlLeft');
   await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  // The status bar says the game is held, not played, and says so still when the focus moves.
+  const held = `Paused after frame ${pauseFrame}: tarnbel.resume() plays on.`;
+  assert.equal(await page.textContent('#status'), held);
+  await page.focus('#fullscreen');
+  assert.equal(await page.textContent('#status'), held);
+  await page.focus('#screen');
 
   const shown = await canvasFrame(page);
   assert.equal(shown.frame, pauseFrame);
@@ -191,6 +197,7 @@ test('the page shows the headless engine\'s frame for the same input, and ends a
   assert.ok(differingPixels(canvasPixels, idle.rgba) > 0, 'the keys left no trace');
 
   await page.evaluate(() => window.tarnbel.resume());
+  assert.match(await page.textContent('#status'), /^Playing: arrows move/);
   await page.keyboard.up('ArrowRight');
   // Held across a frame, as a player does: a tap within one frame is not seen.
   await page.keyboard.down('Escape');

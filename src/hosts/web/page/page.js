@@ -85,6 +85,12 @@
   function showFocus() {
     const focused = document.hasFocus() && document.activeElement === canvas;
     if (tarnbel.ended) return;
+    // Held by ?pause=N, the machine plays nothing until it is resumed, whatever the focus.
+    if (tarnbel.paused) {
+      statusLine.classList.remove('prompt');
+      statusLine.textContent = 'Paused after frame ' + pauseFrame + ': tarnbel.resume() plays on.';
+      return;
+    }
     statusLine.classList.toggle('prompt', !focused);
     if (touchScreen && !focused) {
       statusLine.classList.remove('prompt');
@@ -319,9 +325,11 @@
     },
     pause(wakeUp) {
       tarnbel.paused = true;
+      showFocus();
       tarnbel.resume = () => {
         tarnbel.paused = false;
         tarnbel.resume = () => {};
+        showFocus();
         setTimeout(wakeUp, 0);
       };
     },
