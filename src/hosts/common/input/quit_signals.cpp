@@ -3,16 +3,9 @@
 
 #include <csignal>
 
+#include "hosts/common/input/quit_signal_flag.h"
+
 namespace hosts {
-namespace {
-
-volatile std::sig_atomic_t signalled = 0;
-
-extern "C" void onQuitSignal(int) {
-  signalled = 1;
-}
-
-}  // namespace
 
 struct QuitSignals::Previous {
   struct sigaction interrupt {};
@@ -20,9 +13,9 @@ struct QuitSignals::Previous {
 };
 
 QuitSignals::QuitSignals() : previous_(std::make_unique<Previous>()) {
-  signalled = 0;
+  quitSignal::signalled = 0;
   struct sigaction action {};
-  action.sa_handler = onQuitSignal;
+  action.sa_handler = quitSignal::onQuitSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &previous_->interrupt);
   sigaction(SIGTERM, &action, &previous_->terminate);
@@ -31,10 +24,6 @@ QuitSignals::QuitSignals() : previous_(std::make_unique<Previous>()) {
 QuitSignals::~QuitSignals() {
   sigaction(SIGINT, &previous_->interrupt, nullptr);
   sigaction(SIGTERM, &previous_->terminate, nullptr);
-}
-
-bool QuitSignals::raised() const {
-  return signalled != 0;
 }
 
 }  // namespace hosts

@@ -5,20 +5,15 @@
 
 #include <csignal>
 
+#include "hosts/common/input/quit_signal_flag.h"
 #include "hosts/common/input/quit_signals.h"
 
 namespace hosts {
 namespace {
 
-volatile std::sig_atomic_t signalled = 0;
-
-extern "C" void onQuitSignal(int) {
-  signalled = 1;
-}
-
 BOOL WINAPI onConsoleEvent(DWORD event) {
   if (event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
-    signalled = 1;
+    quitSignal::signalled = 1;
     return TRUE;
   }
   return FALSE;  // Ctrl+C goes on to SIGINT
@@ -32,9 +27,9 @@ struct QuitSignals::Previous {
 };
 
 QuitSignals::QuitSignals() : previous_(std::make_unique<Previous>()) {
-  signalled = 0;
-  previous_->interrupt = std::signal(SIGINT, onQuitSignal);
-  previous_->terminate = std::signal(SIGTERM, onQuitSignal);
+  quitSignal::signalled = 0;
+  previous_->interrupt = std::signal(SIGINT, quitSignal::onQuitSignal);
+  previous_->terminate = std::signal(SIGTERM, quitSignal::onQuitSignal);
   ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
@@ -42,10 +37,6 @@ QuitSignals::~QuitSignals() {
   ::SetConsoleCtrlHandler(onConsoleEvent, FALSE);
   std::signal(SIGINT, previous_->interrupt);
   std::signal(SIGTERM, previous_->terminate);
-}
-
-bool QuitSignals::raised() const {
-  return signalled != 0;
 }
 
 }  // namespace hosts
