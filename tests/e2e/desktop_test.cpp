@@ -381,10 +381,12 @@ std::vector<std::size_t> soundEdges(const std::vector<int16_t>& s, double rateHz
 }
 
 TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
-  // 110 frames: the first note from tick 1, the rest from tick 356, the next note at 401.
+  // 125 frames: the first note from tick 1, the rest from tick 356, the next note at 401 to
+  // 426. The run goes on past 426 by more than the sound's latency and a device buffer, so the
+  // device has played that note whole before the end of the program pauses it.
   const std::string raw = (dir.path() / "device.raw").string();
   ASSERT_NO_FATAL_FAILURE(
-      startGame("--scale 1 --frames 110 --record rec.txt --wav desk.wav --opl-log desk.log",
+      startGame("--scale 1 --frames 125 --record rec.txt --wav desk.wav --opl-log desk.log",
                 "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " TARNBEL_AUDIO_STATS=1"));
   EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
   const std::string stats = readText(dir.path() / "err.txt");
@@ -395,7 +397,7 @@ TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
   // The files of the window are those of its headless replay, to the byte.
   const Result replay =
       runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE +
-                 " --headless --frames 110 --replay rec.txt --wav replay.wav --opl-log replay.log");
+                 " --headless --frames 125 --replay rec.txt --wav replay.wav --opl-log replay.log");
   ASSERT_EQ(replay.exitCode, 0) << replay.output;
   EXPECT_TRUE(readText(dir.path() / "desk.wav") == readText(dir.path() / "replay.wav"));
   EXPECT_EQ(readText(dir.path() / "desk.log"), readText(dir.path() / "replay.log"));
