@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "driver/program.h"
+#include "files/file_identity.h"
 #include "files/replace_file.h"
-#include "files/system.h"
 #include "platform/dos.h"
 
 namespace app {
@@ -13,35 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file by what it is. Where it exists: its device and number there. Where it does not
-// (yet): its folder's and its name there, or its absolute path when the folder is missing too.
-struct Identity {
-  std::optional<files::FileIdentity> file;
-  std::optional<files::FileIdentity> folder;
-  std::string leaf;
-  std::string absolute;
-};
-
-Identity identify(const fs::path& path) {
-  Identity id;
-  std::error_code ec;
-  // A symbolic link stands for what it names: the file written through it, or the one that
-  // writing through a dangling link would create.
-  const fs::path target = fs::is_symlink(path, ec) ? fs::weakly_canonical(path, ec) : path;
-  id.file = files::identityOf(target);
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  id.folder = files::identityOf(folder);
-  id.leaf = target.filename().string();
-  id.absolute = fs::absolute(target, ec).lexically_normal().string();
-  return id;
-}
-
-bool sameFile(const Identity& a, const Identity& b) {
-  if (a.file || b.file) return a.file && b.file && *a.file == *b.file;
-  if (a.folder && b.folder) return *a.folder == *b.folder && a.leaf == b.leaf;
-  return a.absolute == b.absolute;
-}
+using files::identify;
+using files::Identity;
+using files::sameFile;
 
 // Whether `file` lies in the folder `folder` names.
 bool inFolder(const Identity& file, const Identity& folder) {

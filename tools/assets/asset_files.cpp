@@ -1,6 +1,7 @@
 // Whole-file reading and atomic writing with errors that name the file.
 #include "assets/asset_files.h"
 
+#include "files/file_identity.h"
 #include "files/replace_file.h"
 
 #include <cerrno>
@@ -97,19 +98,10 @@ void writePngFile(const fs::path& path, const image::IndexedImage& picture) {
   });
 }
 
-bool sameFile(const fs::path& a, const fs::path& b) {
-  std::error_code ec;
-  const bool same = fs::equivalent(a, b, ec);
-  if (!ec) return same;
-  std::error_code ea, eb;
-  return fs::weakly_canonical(fs::absolute(a, ea), ea) ==
-         fs::weakly_canonical(fs::absolute(b, eb), eb);
-}
-
 void refuseOverwritingInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
   for (const fs::path& input : inputs) {
     if (input.empty()) continue;
-    if (sameFile(output, input))
+    if (files::sameFile(output, input))
       throw AssetError(output.string() + ": is also an input (" + input.string() +
                        "); write the output to another file");
   }

@@ -44,10 +44,6 @@ void writeTextFile(const std::filesystem::path& path, const std::string& text);
 // Writes `picture` as an indexed PNG, replacing the file atomically as above.
 void writePngFile(const std::filesystem::path& path, const image::IndexedImage& picture);
 
-// Whether `a` and `b` name one file: by identity where both exist, else by their absolute
-// paths.
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // Throws AssetError when `output` names the same file as one of `inputs` (by identity where
 // both exist, else by their absolute paths), so that a slip on the command line does not
 // destroy a source.

@@ -11,6 +11,7 @@
 #include "assets/song_text.h"
 #include "assets/sprite_sheet.h"
 #include "assets/tiled_actors.h"
+#include "files/file_identity.h"
 #include "files/replace_file.h"
 #include "graphics/level.h"
 
@@ -73,7 +74,7 @@ int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err) {
   for (const std::string& file : {paths.wav, paths.oplLog})
     if (!file.empty()) refuseOverwritingInputs(file, {in.positional[0]});
   // Each is written whole and renamed into place: on one name only the last would be kept.
-  if (!paths.wav.empty() && !paths.oplLog.empty() && sameFile(paths.wav, paths.oplLog))
+  if (!paths.wav.empty() && !paths.oplLog.empty() && files::sameFile(paths.wav, paths.oplLog))
     throw CommandUsageError("--wav " + paths.wav + " and --opl-log " + paths.oplLog +
                             " are one file; give each output its own");
   const SongStreams song = readSongFile(in.positional[0], err);
