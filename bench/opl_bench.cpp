@@ -38,7 +38,8 @@ void musicRate(benchmark::State& state, int64_t samples) {
 
 void bareEmulator(benchmark::State& state, const std::string& name) {
   bool stereo = false;
-  std::unique_ptr<Copl> chip = hosts::makeAdplugChip(name, stereo);
+  uint32_t chipRate = hosts::oplChipRateHz;
+  std::unique_ptr<Copl> chip = hosts::makeAdplugChip(name, stereo, chipRate);
   holdNote([&](int r, int v) { chip->write(r, v); });
   std::vector<short> buffer(2 * block);
   int64_t samples = 0;
@@ -118,7 +119,8 @@ void songBare(benchmark::State& state, const std::string& name) {
   for (auto _ : state) {
     state.PauseTiming();
     bool stereo = false;
-    std::unique_ptr<Copl> chip = hosts::makeAdplugChip(name, stereo);
+    uint32_t chipRate = hosts::oplChipRateHz;
+    std::unique_ptr<Copl> chip = hosts::makeAdplugChip(name, stereo, chipRate);
     state.ResumeTiming();
     uint64_t done = 0;
     for (const platform::OplWrite& w : recorded.writes) {

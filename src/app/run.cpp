@@ -43,14 +43,21 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
                                 .fullscreen = cl.fullscreen,
                                 .aspect = cl.aspect,
                                 .replay = std::move(replay),
-                                .renderer = nullptr,
+                                .renderer = {},
                                 .volumePercent = cl.volumePercent,
                                 .quit = &quitSignals};
-  // TARNBEL_SOUND_PATH_ONLY=1 opens the sound device for "none" too and plays its zeros
-  // through the whole path: what the sound costs without an emulator, for the benchmark.
-  const char* pathOnly = std::getenv("TARNBEL_SOUND_PATH_ONLY");
-  if (!cl.mute && (cl.oplEmulator != "none" || (pathOnly && std::string(pathOnly) == "1")))
-    options.renderer = hosts::makeOplRenderer(cl.oplEmulator);
+  // TARNBEL_SOUND_PATH_ONLY=1 plays zeros through the path the emulator's sound takes (at its
+  // rate, with the resampler where it needs one), and opens the sound device for "none" too:
+  // what the sound costs without an emulator, for the benchmark.
+  const char* pathOnlySetting = std::getenv("TARNBEL_SOUND_PATH_ONLY");
+  const bool pathOnly = pathOnlySetting && std::string(pathOnlySetting) == "1";
+  if (!cl.mute && (cl.oplEmulator != "none" || pathOnly))
+    options.renderer = [name = cl.oplEmulator,
+                        pathOnly](uint32_t deviceRateHz) -> std::unique_ptr<hosts::OplRenderer> {
+      std::unique_ptr<hosts::OplRenderer> renderer = hosts::makeOplRenderer(name, deviceRateHz);
+      if (pathOnly) return std::make_unique<hosts::SilentOplRenderer>(renderer->sampleRateHz());
+      return renderer;
+    };
   return std::make_unique<hosts::SdlHost>(std::move(options));
 }
 

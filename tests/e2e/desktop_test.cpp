@@ -384,59 +384,70 @@ TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
   // 125 frames: the first note from tick 1, the rest from tick 356, the next note at 401 to
   // 426. The run goes on past 426 by more than the sound's latency and a device buffer, so the
   // device has played that note whole before the end of the program pauses it.
-  const std::string raw = (dir.path() / "device.raw").string();
-  ASSERT_NO_FATAL_FAILURE(
-      startGame("--scale 1 --frames 125 --record rec.txt --wav desk.wav --opl-log desk.log",
-                "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " TARNBEL_AUDIO_STATS=1"));
-  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
-  const std::string stats = readText(dir.path() / "err.txt");
-  // The device: 48 kHz mono 16-bit as asked, the disk driver taking whatever it is given.
-  ASSERT_NE(stats.find("48000 Hz, 4096-sample buffer"), std::string::npos) << stats;
-  EXPECT_NE(stats.find(" 0 writes late for their sample"), std::string::npos) << stats;
+  // Nuked at the chip's rate through the resampler; MAME's core made at the device's rate.
+  struct Case {
+    std::string opl;
+    const char* path;
+  };
+  for (const Case& c :
+       {Case{"nuked", "resampled from 49716 Hz"}, Case{"mame", "made at the device's rate"}}) {
+    SCOPED_TRACE(c.opl);
+    const std::string raw = (dir.path() / "device.raw").string();
+    ASSERT_NO_FATAL_FAILURE(startGame(
+        "--scale 1 --frames 125 --record rec.txt --wav desk.wav --opl-log desk.log --opl " + c.opl,
+        "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw + " TARNBEL_AUDIO_STATS=1"));
+    EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+    const std::string stats = readText(dir.path() / "err.txt");
+    // The device: 48 kHz mono 16-bit as asked, the disk driver taking whatever it is given.
+    ASSERT_NE(stats.find(std::string("48000 Hz, 4096-sample buffer, ") + c.path), std::string::npos)
+        << stats;
+    EXPECT_NE(stats.find(" 0 writes late for their sample"), std::string::npos) << stats;
 
-  // The files of the window are those of its headless replay, to the byte.
-  const Result replay =
-      runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE +
-                 " --headless --frames 125 --replay rec.txt --wav replay.wav --opl-log replay.log");
-  ASSERT_EQ(replay.exitCode, 0) << replay.output;
-  EXPECT_TRUE(readText(dir.path() / "desk.wav") == readText(dir.path() / "replay.wav"));
-  EXPECT_EQ(readText(dir.path() / "desk.log"), readText(dir.path() / "replay.log"));
+    // The files of the window are those of its headless replay, to the byte.
+    const Result replay = runCommand(
+        "cd " + dir.path().string() + " && " + TARNBEL_EXE +
+        " --headless --frames 125 --replay rec.txt --wav replay.wav --opl-log replay.log --opl " +
+        c.opl);
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_TRUE(readText(dir.path() / "desk.wav") == readText(dir.path() / "replay.wav"));
+    EXPECT_EQ(readText(dir.path() / "desk.log"), readText(dir.path() / "replay.log"));
 
-  const std::vector<int16_t> heard = testing_support::readRawSamples(raw);
-  const std::vector<int16_t> wav =
-      testing_support::readWav((dir.path() / "desk.wav").string()).samples;
-  const std::vector<std::size_t> fromDevice = soundEdges(heard, 48000);
-  const std::vector<std::size_t> fromFile = soundEdges(wav, 49716);
-  ASSERT_GE(fromDevice.size(), 3u);
-  ASSERT_GE(fromFile.size(), 3u);
-  // The device starts some time before the game's first tick; after the first note the
-  // edges fall at the same times, to within one device buffer and what the stream moved to
-  // keep its latency: SDL's disk driver plays a few percent slower than the clock.
-  double movedMs = 0;
-  const std::size_t moved = stats.find(" merged while the queue was full, ");
-  ASSERT_NE(moved, std::string::npos) << stats;
-  std::sscanf(stats.c_str() + moved, " merged while the queue was full, %lf", &movedMs);
-  EXPECT_LT(std::abs(movedMs), 200) << stats;  // at most 5% of the run
-  for (int i : {1, 2}) {
-    SCOPED_TRACE(i);
-    const double device = (fromDevice[i] - fromDevice[0]) / 48000.0;
-    const double file = (fromFile[i] - fromFile[0]) / 49716.0;
-    EXPECT_NEAR(device, file, 4096 / 48000.0 + std::abs(movedMs) / 1000);
-    EXPECT_NEAR(file, i == 1 ? 3.55 : 4.0, 0.02);
-  }
-  // And at the same pitch: the first note's carrier, and the note after the rest. Each note
-  // lasts 250 ms and runs straight into the next one, two semitones up; the stream may move
-  // the writes after a note's start earlier to keep its latency, cutting the note short on the
-  // device, so the pitch is taken from 50 to 200 ms into it, clear of the next one.
-  for (int i : {0, 2}) {
-    SCOPED_TRACE(i);
-    const std::span<const int16_t> d(heard.data() + fromDevice[i] + 2400, 7200);
-    const std::span<const int16_t> f(wav.data() + fromFile[i] + 2486, 7457);
-    const double expected = 0x16B * 49716.0 / (1 << 17);  // 'a' in block 3
-    const double pd = testing_support::peakFrequencyHz(d, 48000, expected * 0.9, expected * 1.1);
-    const double pf = testing_support::peakFrequencyHz(f, 49716, expected * 0.9, expected * 1.1);
-    EXPECT_NEAR(testing_support::cents(pd, expected), 0, 10);
-    EXPECT_NEAR(testing_support::cents(pf, expected), 0, 10);
+    const std::vector<int16_t> heard = testing_support::readRawSamples(raw);
+    const std::vector<int16_t> wav =
+        testing_support::readWav((dir.path() / "desk.wav").string()).samples;
+    const std::vector<std::size_t> fromDevice = soundEdges(heard, 48000);
+    const std::vector<std::size_t> fromFile = soundEdges(wav, 49716);
+    ASSERT_GE(fromDevice.size(), 3u);
+    ASSERT_GE(fromFile.size(), 3u);
+    // The device starts some time before the game's first tick; after the first note the
+    // edges fall at the same times, to within one device buffer and what the stream moved to
+    // keep its latency: SDL's disk driver plays a few percent slower than the clock.
+    double movedMs = 0;
+    const std::size_t moved = stats.find(" merged while the queue was full, ");
+    ASSERT_NE(moved, std::string::npos) << stats;
+    std::sscanf(stats.c_str() + moved, " merged while the queue was full, %lf", &movedMs);
+    EXPECT_LT(std::abs(movedMs), 200) << stats;  // at most 5% of the run
+    for (int i : {1, 2}) {
+      SCOPED_TRACE(i);
+      const double device = (fromDevice[i] - fromDevice[0]) / 48000.0;
+      const double file = (fromFile[i] - fromFile[0]) / 49716.0;
+      EXPECT_NEAR(device, file, 4096 / 48000.0 + std::abs(movedMs) / 1000);
+      EXPECT_NEAR(file, i == 1 ? 3.55 : 4.0, 0.02);
+    }
+    // And at the same pitch: the first note's carrier, and the note after the rest. Each note
+    // lasts 250 ms and runs straight into the next one, two semitones up; the stream may move
+    // the writes after a note's start earlier to keep its latency, cutting the note short on the
+    // device, so the pitch is taken from 50 to 200 ms into it, clear of the next one.
+    for (int i : {0, 2}) {
+      SCOPED_TRACE(i);
+      const std::span<const int16_t> d(heard.data() + fromDevice[i] + 2400, 7200);
+      const std::span<const int16_t> f(wav.data() + fromFile[i] + 2486, 7457);
+      const double expected = 0x16B * 49716.0 / (1 << 17);  // 'a' in block 3
+      const double pd = testing_support::peakFrequencyHz(d, 48000, expected * 0.9, expected * 1.1);
+      const double pf = testing_support::peakFrequencyHz(f, 49716, expected * 0.9, expected * 1.1);
+      EXPECT_NEAR(testing_support::cents(pd, expected), 0, 10);
+      EXPECT_NEAR(testing_support::cents(pf, expected), 0, 10);
+    }
   }
 }
 

@@ -34,10 +34,8 @@ extern "C" void fillAudio(void* audio, Uint8* bytes, int length) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::unique_ptr<OplRenderer> renderer, int volumePercent)
-    : renderer_(std::move(renderer)),
-      stream_(std::make_unique<OplStream>(*renderer_)),
-      volumePercent_(std::clamp(volumePercent, 0, 100)) {}
+SdlAudio::SdlAudio(MakeRenderer makeRenderer, int volumePercent)
+    : makeRenderer_(std::move(makeRenderer)), volumePercent_(std::clamp(volumePercent, 0, 100)) {}
 
 SdlAudio::~SdlAudio() {
   close(std::chrono::milliseconds(500));
@@ -79,8 +77,8 @@ bool SdlAudio::open() {
   want.callback = fillAudio;
   want.userdata = this;
   SDL_AudioSpec have{};
-  // The device's own rate is taken, so that soxr does the one resampling; SDL only spreads
-  // the mono samples over the device's channels.
+  // The device's own rate is taken, so that the emulator makes it or soxr does the one
+  // resampling; SDL only spreads the mono samples over the device's channels.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (!device_) {
     std::cerr << "tarnbel: no sound: " << SDL_GetError() << "\n";
@@ -89,8 +87,11 @@ bool SdlAudio::open() {
   deviceRateHz_ = have.freq;
   deviceBufferSamples_ = have.samples;
   try {
-    resampler_ = std::make_unique<Resampler>(*stream_, renderer_->sampleRateHz(),
-                                             static_cast<uint32_t>(deviceRateHz_));
+    renderer_ = makeRenderer_(static_cast<uint32_t>(deviceRateHz_));
+    stream_ = std::make_unique<OplStream>(*renderer_);
+    if (renderer_->sampleRateHz() != static_cast<uint32_t>(deviceRateHz_))
+      resampler_ = std::make_unique<Resampler>(*stream_, renderer_->sampleRateHz(),
+                                               static_cast<uint32_t>(deviceRateHz_));
   } catch (const std::runtime_error& e) {
     std::cerr << "tarnbel: no sound: " << e.what() << "\n";
     SDL_CloseAudioDevice(device_);
@@ -125,7 +126,10 @@ void SdlAudio::fill(int16_t* out, std::size_t count) {
   if (audioThread_.load(std::memory_order_relaxed) == 0)
     audioThread_.store(static_cast<long>(syscall(SYS_gettid)), std::memory_order_relaxed);
 #endif
-  resampler_->fill(out, count);
+  if (resampler_)
+    resampler_->fill(out, count);
+  else
+    stream_->fill(out, count);
   if (volumePercent_ == 100) return;
   for (std::size_t i = 0; i < count; ++i)
     out[i] = static_cast<int16_t>(out[i] * volumePercent_ / 100);

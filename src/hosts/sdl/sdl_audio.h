@@ -1,10 +1,12 @@
-// The desktop's sound: the synthesiser rendered at its own rate on SDL's audio thread, a
-// fixed latency behind machine time, resampled to the device's rate by soxr.
+// The desktop's sound: the synthesiser rendered on SDL's audio thread a fixed latency behind
+// machine time, at the device's rate where the emulator can make it, else at the chip's own
+// rate and resampled to the device's by soxr.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,10 +18,11 @@ namespace hosts {
 
 class SdlAudio {
  public:
-  // Opens the default audio device, paused; without one (or without SDL's audio) the game
-  // plays on silently and open() returns false after saying why on standard error.
-  // `volumePercent` scales the output, 0 to 100.
-  SdlAudio(std::unique_ptr<OplRenderer> renderer, int volumePercent);
+  using MakeRenderer = std::function<std::unique_ptr<OplRenderer>(uint32_t deviceRateHz)>;
+  // Opens the default audio device, paused, and makes its renderer for the device's rate;
+  // without a device (or without SDL's audio) the game plays on silently and open() returns
+  // false after saying why on standard error. `volumePercent` scales the output, 0 to 100.
+  SdlAudio(MakeRenderer makeRenderer, int volumePercent);
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -37,13 +40,14 @@ class SdlAudio {
   // tune of the latency still queued. The program has ended; nothing plays again.
   void stop();
 
-  // Main flow.
+  // Main flow, once open.
   void push(const platform::OplWrite& write) { stream_->push(write); }
   void pump() { stream_->pump(); }
   void skip(uint64_t clocks) { stream_->skip(clocks); }
   void keepLatency(uint64_t nowClocks) { stream_->keepLatency(nowClocks); }
 
   bool playing() const { return device_ != 0; }
+  bool resampling() const { return resampler_ != nullptr; }
   int deviceRateHz() const { return deviceRateHz_; }
   int deviceBufferSamples() const { return deviceBufferSamples_; }
   uint32_t chipRateHz() const { return renderer_->sampleRateHz(); }
@@ -56,14 +60,15 @@ class SdlAudio {
   void fill(int16_t* out, std::size_t count);
 
  private:
+  MakeRenderer makeRenderer_;
   std::unique_ptr<OplRenderer> renderer_;
   std::unique_ptr<OplStream> stream_;
   int volumePercent_;
   uint32_t device_ = 0;
   int deviceRateHz_ = 0;
   int deviceBufferSamples_ = 0;
-  std::unique_ptr<Resampler> resampler_;
-  std::atomic<long> audioThread_{0};  // the system's id of the callback's thread, once known
+  std::unique_ptr<Resampler> resampler_;  // null when the renderer makes the device's rate
+  std::atomic<long> audioThread_{0};      // the system's id of the callback's thread, once known
 };
 
 }  // namespace hosts

@@ -52,9 +52,13 @@ SdlHost::~SdlHost() {
     const char* stats = std::getenv("TARNBEL_AUDIO_STATS");
     if (s.lateWrites() > 0 || (stats && *stats == '1')) {
       std::cerr << "tarnbel: sound: " << audio_->deviceRateHz() << " Hz, "
-                << audio_->deviceBufferSamples() << "-sample buffer, " << s.samplesRendered()
-                << " samples rendered, " << s.lateWrites() << " writes late for their sample, "
-                << s.mergedWrites() << " merged while the queue was full, "
+                << audio_->deviceBufferSamples() << "-sample buffer, "
+                << (audio_->resampling()
+                        ? "resampled from " + std::to_string(audio_->chipRateHz()) + " Hz, "
+                        : "made at the device's rate, ")
+                << s.samplesRendered() << " samples rendered, " << s.lateWrites()
+                << " writes late for their sample, " << s.mergedWrites()
+                << " merged while the queue was full, "
                 << s.driftCorrectionClocks() * 1000 / pitClockHz
                 << " ms moved for the audio device's clock, closest write "
                 << (s.closestLeadSamples() == INT64_MAX

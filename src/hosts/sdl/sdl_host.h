@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,8 +29,9 @@ struct SdlHostOptions {
   bool aspect = true;  // 320 x 200 shown as 4:3
   // Input from a recording in place of the keyboard and stick; closing still ends the game.
   std::optional<Recording> replay;
-  // What turns the synthesiser writes into sound; no audio device is opened when null.
-  std::unique_ptr<OplRenderer> renderer;
+  // Makes what turns the synthesiser writes into sound, asked for the audio device's rate once
+  // the device is open; no device is opened when empty.
+  std::function<std::unique_ptr<OplRenderer>(uint32_t deviceRateHz)> renderer;
   int volumePercent = 100;
   // When given (it must outlive the host), SIGINT and SIGTERM end the game as Escape does.
   const QuitSignals* quit = nullptr;

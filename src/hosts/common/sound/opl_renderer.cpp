@@ -28,9 +28,9 @@ int levelShift(const std::string& name) {
 // others render mono straight into the caller's buffer.
 class AdplugRenderer : public OplRenderer {
  public:
-  AdplugRenderer(std::unique_ptr<Copl> chip, bool stereo, int shift)
-      : chip_(std::move(chip)), stereo_(stereo), shift_(shift) {}
-  uint32_t sampleRateHz() const override { return oplChipRateHz; }
+  AdplugRenderer(std::unique_ptr<Copl> chip, uint32_t rateHz, bool stereo, int shift)
+      : chip_(std::move(chip)), rateHz_(rateHz), stereo_(stereo), shift_(shift) {}
+  uint32_t sampleRateHz() const override { return rateHz_; }
   void write(uint8_t reg, uint8_t value) override { chip_->write(reg, value); }
   void render(int16_t* samples, std::size_t count) override {
     while (count > 0) {
@@ -52,6 +52,7 @@ class AdplugRenderer : public OplRenderer {
  private:
   static constexpr std::size_t blockSamples = 512;
   std::unique_ptr<Copl> chip_;
+  uint32_t rateHz_;
   bool stereo_;
   int shift_;
   std::array<short, 2 * blockSamples> pairs_{};
@@ -59,10 +60,16 @@ class AdplugRenderer : public OplRenderer {
 
 }  // namespace
 
-std::unique_ptr<Copl> makeAdplugChip(const std::string& name, bool& stereo) {
-  const int rate = static_cast<int>(oplChipRateHz);
+std::unique_ptr<Copl> makeAdplugChip(const std::string& name, bool& stereo, uint32_t& rateHz) {
   std::unique_ptr<Copl> chip;
   stereo = false;
+  // Nuked given another rate would interpolate its own samples linearly; at the chip's rate
+  // it gives them as the chip makes them, for a resampler of the host's choice. Woody's and
+  // Ken's emulators keep their rate's tables in the library's globals, shared by every chip of
+  // theirs in the process: a second chip at another rate (a WAV's, at the chip's rate) would
+  // retune the first's next notes. They run at the chip's rate too.
+  if (name == "nuked" || name == "woody" || name == "ken") rateHz = oplChipRateHz;
+  const int rate = static_cast<int>(rateHz);
   if (name == "nuked") {
     chip = std::make_unique<CNemuopl>(rate);
     stereo = true;
@@ -79,9 +86,7 @@ std::unique_ptr<Copl> makeAdplugChip(const std::string& name, bool& stereo) {
   return chip;
 }
 
-uint32_t SilentOplRenderer::sampleRateHz() const {
-  return oplChipRateHz;
-}
+SilentOplRenderer::SilentOplRenderer(uint32_t rateHz) : rateHz_(rateHz) {}
 
 void SilentOplRenderer::render(int16_t* samples, std::size_t count) {
   std::fill(samples, samples + count, int16_t{0});
@@ -99,11 +104,11 @@ const std::vector<OplEmulator>& oplEmulators() {
   return list;
 }
 
-std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name) {
+std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name, uint32_t rateHz) {
   bool stereo = false;
-  if (std::unique_ptr<Copl> chip = makeAdplugChip(name, stereo))
-    return std::make_unique<AdplugRenderer>(std::move(chip), stereo, levelShift(name));
-  if (name == "none") return std::make_unique<SilentOplRenderer>();
+  if (std::unique_ptr<Copl> chip = makeAdplugChip(name, stereo, rateHz))
+    return std::make_unique<AdplugRenderer>(std::move(chip), rateHz, stereo, levelShift(name));
+  if (name == "none") return std::make_unique<SilentOplRenderer>(rateHz);
   std::string names;
   for (const OplEmulator& e : oplEmulators())
     names += std::string(names.empty() ? "" : ", ") + e.name;

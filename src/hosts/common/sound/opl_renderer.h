@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/time/machine_time.h"
+
 namespace platform {
 struct OplWrite;
 }
@@ -28,9 +30,13 @@ class OplRenderer {
 
 class SilentOplRenderer : public OplRenderer {
  public:
-  uint32_t sampleRateHz() const override;
+  explicit SilentOplRenderer(uint32_t rateHz);
+  uint32_t sampleRateHz() const override { return rateHz_; }
   void write(uint8_t /*reg*/, uint8_t /*value*/) override {}
   void render(int16_t* samples, std::size_t count) override;
+
+ private:
+  uint32_t rateHz_;
 };
 
 struct OplEmulator {
@@ -47,9 +53,13 @@ class UnknownOplEmulator : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-// A renderer at the chip's own rate on the emulator `name`. Throws UnknownOplEmulator for a
-// name not in oplEmulators(). The "ken" emulator keeps its state in the library's globals:
-// only one renderer made with it may exist at a time.
-std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name);
+// A renderer on the emulator `name`, making `rateHz` samples a second where the emulator
+// synthesises at any rate, each chip on its own (MAME's and Satoh's cores, and silence), so
+// that a sound device at that rate needs no resampler. The others always render at the chip's
+// rate (sampleRateHz() says which was made). Throws
+// UnknownOplEmulator for a name not in oplEmulators(). The "ken" emulator keeps its state in
+// the library's globals: only one renderer made with it may exist at a time.
+std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name,
+                                             uint32_t rateHz = oplChipRateHz);
 
 }  // namespace hosts

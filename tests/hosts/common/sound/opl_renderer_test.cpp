@@ -32,18 +32,48 @@ Writes note(int channel, uint8_t fnumberLow, uint8_t blockAndHigh, bool additive
           {static_cast<uint8_t>(0xB0 + ch), static_cast<uint8_t>(0x20 | blockAndHigh)}};
 }
 
-// The loudness, in dB of full scale, of the second half second after `writes` on `emulator`.
-double levelDb(const std::string& emulator, const Writes& writes) {
-  const std::unique_ptr<OplRenderer> renderer = makeOplRenderer(emulator);
+// The second half of the first second after `writes` on `emulator`, asked for `rateHz`.
+struct Heard {
+  uint32_t rateHz;  // what the renderer says it made
+  std::vector<int16_t> samples;
+};
+// With `alongside`, another renderer of the same emulator is made at the chip's rate after
+// this one and before its writes, as the game makes a WAV's beside the sound device's.
+Heard hear(const std::string& emulator, const Writes& writes, uint32_t rateHz = oplChipRateHz,
+           bool alongside = false) {
+  const std::unique_ptr<OplRenderer> renderer = makeOplRenderer(emulator, rateHz);
+  const std::unique_ptr<OplRenderer> other =
+      alongside && emulator != "ken" ? makeOplRenderer(emulator) : nullptr;
   renderer->write(0x01, 0x20);
   for (const auto& [reg, value] : writes) renderer->write(reg, value);
   const std::size_t rate = renderer->sampleRateHz();
   std::vector<int16_t> samples(rate);
   renderer->render(samples.data(), samples.size());
-  const std::size_t from = rate / 2;
+  return {renderer->sampleRateHz(), {samples.begin() + rate / 2, samples.end()}};
+}
+
+// The loudness, in dB of full scale.
+double levelDb(const Heard& h) {
   double sum = 0;
-  for (std::size_t i = from; i < rate; ++i) sum += double(samples[i]) * samples[i];
-  return 10 * std::log10(sum / double(rate - from) / (32768.0 * 32768.0));
+  for (const int16_t s : h.samples) sum += double(s) * s;
+  return 10 * std::log10(sum / double(h.samples.size()) / (32768.0 * 32768.0));
+}
+double levelDb(const std::string& emulator, const Writes& writes) {
+  return levelDb(hear(emulator, writes));
+}
+
+// The pitch of a plain tone, in Hz, from its rising zero crossings.
+double pitchHz(const Heard& h) {
+  int first = -1, last = -1, crossings = 0;
+  for (std::size_t i = 1; i < h.samples.size(); ++i) {
+    if (h.samples[i - 1] < 0 && h.samples[i] >= 0) {
+      if (first < 0) first = static_cast<int>(i);
+      last = static_cast<int>(i);
+      ++crossings;
+    }
+  }
+  if (crossings < 2) return 0;
+  return (crossings - 1) * double(h.rateHz) / (last - first);
 }
 
 // The level is the emulator's output scale where the note is two plain sines added, and the
@@ -79,6 +109,30 @@ TEST(OplRenderer, EveryEmulatorPlaysAtTheDefaultsLevel) {
     }
   }
   EXPECT_EQ(levelDb("none", note(0, 0x98, 0x11, false)), -INFINITY);
+}
+
+// A renderer asked for a sound device's rate makes it where its emulator synthesises at any
+// rate, so that the device needs no resampler, and says so: the note keeps its pitch and its
+// level, with another renderer of the same emulator at the chip's rate beside it (Ken's
+// emulator allows only one). The others stay at the chip's rate.
+TEST(OplRenderer, RendersAtTheRateAskedWhereTheEmulatorCan) {
+  const Writes tone = note(4, 0x41, 0x12, true);  // two sines added, about 437.7 Hz
+  for (const uint32_t rate : {48000u, 44100u}) {
+    for (const OplEmulator& e : oplEmulators()) {
+      const std::string name = e.name;
+      SCOPED_TRACE(name + " at " + std::to_string(rate));
+      const Heard h = hear(name, tone, rate, true);
+      const bool anyRate = name == "mame" || name == "satoh" || name == "none";
+      EXPECT_EQ(h.rateHz, anyRate ? rate : oplChipRateHz);
+      EXPECT_EQ(h.samples.size(), h.rateHz - h.rateHz / 2);
+      if (name == "none") continue;
+      const Heard atChipRate = hear(name, tone);
+      // A rate made but not told (or told but not made) is 3.5 % or more off in pitch.
+      EXPECT_NEAR(pitchHz(h), 437.7, 2.0);
+      EXPECT_NEAR(pitchHz(atChipRate), 437.7, 2.0);
+      EXPECT_NEAR(levelDb(h), levelDb(atChipRate), 0.5);
+    }
+  }
 }
 
 }  // namespace
