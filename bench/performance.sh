@@ -61,11 +61,12 @@ rate() { grep "^\"$1\"" "$tmp/opl.csv" | awk -F, '{ printf "%.0f", $NF }'; }
 
 echo "== the desktop game beside DOSBox"
 "$repo/bench/desktop_cpu.sh" "$build" | tee "$tmp/desktop"
-read -r _ silentPct nukedPct woodyPct dosboxPct dosboxMusicPct silentKB nukedKB dosboxKB dosboxMusicKB \
-  silentLoopPct dosboxLoopPct pathPct nukedAbovePct woodyAbovePct nukedFlatPct woodyFlatPct \
-  nukedOverFlat woodyOverFlat lateWrites mergedWrites closestMs desktopRuns \
-  threadZerosPct threadNukedPct threadWoodyPct threadNukedOverFlat threadWoodyOverFlat \
-  < <(grep '^figures:' "$tmp/desktop")
+# A figure of desktop_cpu.sh's "figures:" line, by name; rounded to `digits` decimals if given.
+fig() {
+  local v
+  v=$(grep '^figures:' "$tmp/desktop" | tr ' ' '\n' | sed -n "s/^$1=//p")
+  if [ -n "${2:-}" ]; then awk -v v="$v" -v d="$2" 'BEGIN { printf "%.*f", d, v }'; else echo "$v"; fi
+}
 
 # The page in headless Chromium, where the web build and Playwright are there.
 pageRows=""
@@ -85,12 +86,12 @@ cat >"$tmp/plot.dat" <<DAT
 "a whole frame" $frameUs
 DAT
 cat >"$tmp/cpu.dat" <<DAT
-"tarnbel silent" $silentPct
-"tarnbel, Nuked" $nukedPct
-"tarnbel, Woody" $woodyPct
-"tarnbel, zeros" $(awk -v a="$silentPct" -v b="$pathPct" 'BEGIN { printf "%.2f", a + b }')
-"DOSBox silent" $dosboxPct
-"DOSBox, a note" $dosboxMusicPct
+"tarnbel silent" $(fig silent 2)
+"tarnbel, Nuked" $(fig nuked 2)
+"tarnbel, Woody" $(fig woody 2)
+"tarnbel, zeros" $(awk -v a="$(fig silent)" -v b="$(fig path)" 'BEGIN { printf "%.2f", a + b }')
+"DOSBox silent" $(fig dosbox 2)
+"DOSBox, a note" $(fig dosboxMusic 2)
 DAT
 gnuplot <<GP
 set terminal pngcairo size 1000,460 font "sans,10"
@@ -131,21 +132,23 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 | music: Satoh core | $(rate Renderer/satoh) x (bare $(rate BareEmulator/satoh)) | |
 | music: Woody core | $(rate Renderer/woody) x (bare $(rate BareEmulator/woody)) | |
 | music: Ken's emulator | $(rate Renderer/ken) x (bare $(rate BareEmulator/ken)) | |
-| desktop, silent (\`--opl none\`) | $silentPct % of a core, $silentKB KB peak | \`bench/desktop_cpu.sh\`, 250 frames under Xvfb, median of $desktopRuns runs |
-| desktop, music on Nuked | $nukedPct % of a core, $nukedKB KB peak | |
-| desktop, music on Woody | $woodyPct % of a core | |
-| the sound path's own cost (zeros through the device, soxr and the stream, above silent) | $pathPct % of a core (goal: under 0.1) | \`TARNBEL_SOUND_PATH_ONLY=1 --opl none\` |
-| Nuked flat out / Woody flat out | $nukedFlatPct % / $woodyFlatPct % of a core | 100 / the bare emulator's real-time factor in \`tarnbel_bench_opl\`, this run |
-| music above silent, Nuked | $nukedAbovePct % of a core: $nukedOverFlat x Nuked flat out (goal: at most 1.1) | |
-| music above silent, Woody | $woodyAbovePct % of a core: $woodyOverFlat x Woody flat out | |
-| SDL's audio thread alone (its CPU time counted per thread): zeros, Nuked, Woody | $threadZerosPct %, $threadNukedPct % ($threadNukedOverFlat x Nuked flat out), $threadWoodyPct % ($threadWoodyOverFlat x Woody flat out) | \`/proc/self/task/ID/schedstat\`, reported by \`TARNBEL_AUDIO_STATS=1\` |
-| the window's sound runs | $lateWrites writes late for their sample, $mergedWrites merged; the closest write $closestMs ms ahead of its sample | \`TARNBEL_AUDIO_STATS=1\`, 200 ms latency |
-| DOSBox, the same loop, silent | $dosboxPct % of a core, $dosboxKB KB peak | \`../shared/peers/dosbox-loop/run.sh\` |
-| DOSBox, the loop sounding a note | $dosboxMusicPct % of a core, $dosboxMusicKB KB peak | \`run.sh music\` |
-| DOSBox / tarnbel, silent | $(awk -v a="$dosboxPct" -v b="$silentPct" 'BEGIN { printf "%.1f", a / b }') x (goal: 10) | |
-| the running loops alone (each one's start-up and exit taken off: a 1-frame run, \`dosbox -c exit\`) | tarnbel $silentLoopPct %, DOSBox $dosboxLoopPct %: $(awk -v a="$dosboxLoopPct" -v b="$silentLoopPct" 'BEGIN { printf "%.1f", a / b }') x | |
-| DOSBox / tarnbel, with music (Nuked) | $(awk -v a="$dosboxMusicPct" -v b="$nukedPct" 'BEGIN { printf "%.1f", a / b }') x (goal: 5; DOSBox's note against our tune: the emulator's own cost, 1 / its real-time factor, is the floor) | |
-| DOSBox / tarnbel, with music (Woody) | $(awk -v a="$dosboxMusicPct" -v b="$woodyPct" 'BEGIN { printf "%.1f", a / b }') x (goal: 15) | |
+| desktop, silent (\`--opl none\`) | $(fig silent 2) % of a core, $(fig silentKB 0) KB peak | \`bench/desktop_cpu.sh\`, 250 frames under Xvfb, median of $(fig rounds) rounds, each round's programs pinned to one CPU |
+| desktop, music on Nuked | $(fig nuked 2) % of a core, $(fig nukedKB 0) KB peak | |
+| desktop, music on Woody | $(fig woody 2) % of a core | |
+| Nuked flat out / Woody flat out | $(fig nf 3) % / $(fig wf 3) % of a core | 100 / the bare emulator's real-time factor in \`tarnbel_bench_opl\`, on the round's CPU |
+| music above silent, Nuked | $(fig aboveN 3) % of a core: $(fig overN 2) x Nuked flat out (goal: at most 1.1) | each round's own ratio |
+| music above silent, Woody | $(fig aboveW 3) % of a core: $(fig overW 2) x Woody flat out | |
+| the sound path's own cost, Nuked's and Woody's (zeros through the device, soxr and the stream, above silent) | $(fig path 3) % of a core (goal: under 0.1) | \`TARNBEL_SOUND_PATH_ONLY=1 --opl nuked\` |
+| the sound path's own cost at the device's rate, MAME's and Satoh's (the device and the stream) | $(fig pathDevice 3) % of a core | \`TARNBEL_SOUND_PATH_ONLY=1 --opl none\` |
+| a thread waking from an 85 ms sleep | $(fig wake 1) µs of CPU: the device thread's 11.7 wake-ups a second cost $(fig wakeShare 3) % of a core | a Python thread sleeping 40 times, on the round's CPU |
+| SDL's audio thread alone (its CPU time counted per thread): zeros through soxr, zeros at the device's rate, Nuked, Woody | $(fig tz 3) %, $(fig tzd 3) %, $(fig tn 3) % ($(fig tnOver 2) x Nuked flat out), $(fig tw 3) % ($(fig twOver 2) x Woody flat out) | \`/proc/self/task/ID/schedstat\`, reported by \`TARNBEL_AUDIO_STATS=1\` |
+| the window's sound runs | $(fig late) writes late for their sample, $(fig merged) merged; the closest write $(fig closest) ms ahead of its sample | \`TARNBEL_AUDIO_STATS=1\`, 200 ms latency |
+| DOSBox, the same loop, silent | $(fig dosbox 2) % of a core, $(fig dosboxKB 0) KB peak | \`../shared/peers/dosbox-loop/run.sh\`, on the round's CPU |
+| DOSBox, the loop sounding a note | $(fig dosboxMusic 2) % of a core, $(fig dosboxMusicKB 0) KB peak | \`run.sh music\` |
+| DOSBox / tarnbel, silent | $(fig dSilent 1) x (goal: 10) | |
+| the running loops alone (each one's start-up and exit taken off: a 1-frame run, \`dosbox -c exit\`) | tarnbel $(fig silentLoop 2) %, DOSBox $(fig dosboxLoop 2) %: $(fig loops 1) x | |
+| DOSBox / tarnbel, with music (Nuked) | $(fig dNuked 1) x (goal: 5); with a sound path that cost nothing, $(fig floorN 1) x | the silent window plus the emulator flat out, each round's own |
+| DOSBox / tarnbel, with music (Woody) | $(fig dWoody 1) x (goal: 15); with a sound path that cost nothing, $(fig floorW 1) x | |
 $pageRows
 
 The renderer adds nothing measurable to its emulator: it renders in blocks between writes,
@@ -159,6 +162,28 @@ tick's time, and the stream runs 200 ms behind machine time, which covers the bu
 50 ms), the device's 4096-sample buffer (85 ms at 48 kHz: the audio thread wakes 12 times a
 second) and soxr's 1024-sample pulls, so that no write comes late for its sample. The sound
 path's own cost is what the window costs playing zeros through all of it, above silent.
+
+This machine's CPUs do not run at one speed (the same emulator flat out has measured 38 to 68
+times real time on different CPUs a minute apart), so each round of \`desktop_cpu.sh\` pins
+all its programs to one CPU, and every ratio is taken within its round.
+
+Nuked's music costs what Nuked costs flat out: it renders in blocks between writes, 4096
+samples a wake-up, and SDL's audio thread takes $(fig tnOver 2) times the bare emulator's CPU.
+What the path adds is the device thread's waking and soxr. A thread that wakes from a sleep
+costs $(fig wake 1) µs of CPU here each time (the system's own work: the probe does nothing else),
+so the device's 11.7 wake-ups a second cost $(fig wakeShare 3) % of a core before a sample is
+made, and soxr, woken cold with its filter out of the cache, costs about three times its
+flat-out figure in \`tarnbel_bench_resampler\`. MAME's and Satoh's cores make the device's
+rate themselves and need no soxr: their path costs $(fig pathDevice 3) %. Woody's and Ken's
+emulators keep their rate's tables in the library's globals, shared by every chip of theirs
+in the process (a WAV's chip at 49716 Hz beside the device's would retune the device's notes),
+so they run at the chip's rate and through soxr: Woody's music, a twentieth of Nuked's
+cost, is mostly that path.
+
+Against DOSBox sounding a note, the floor is the silent window plus the emulator's own cost:
+a sound path that cost nothing would reach $(fig floorN 1) x on Nuked and $(fig floorW 1) x on
+Woody on this machine, where the silent window's 25 wake-ups a second (each with its frame and
+the display's round trip) cost what they cost.
 
 The page asks for gamepads (\`navigator.getGamepads()\`) only once a \`gamepadconnected\`
 event has said one is there, and no more once the last has gone. Chromium, though, starts its
