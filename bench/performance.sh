@@ -73,12 +73,12 @@ pageRows=""
 if [ -f "$repo/build/web/tarnbel.wasm" ] && [ -d "$repo/tests/web/node_modules/playwright-core" ]; then
   echo "== the page in Chromium"
   node "$repo/bench/web_cpu.js" "$repo/build/web" | tee "$tmp/web"
-  read -r _ wsAll wsMain wsPollW wsPollC wmAll wmMain _ _ wpAll wpMain wpPollW wpPollC \
+  read -r _ wsAll wsMain wsPollW wsPollC wmAll wmMain wmPollW wmPollC wpAll wpMain wpPollW wpPollC \
     < <(grep '^figures:' "$tmp/web")
-  pollingText() { [ "$1" = 0 ] && echo "no polling thread" || echo "polling thread $1 wake-ups a second, $2 %"; }
-  pageRows="| the page, silent, no gamepad | all of Chromium $wsAll % of a core, the page's main thread $wsMain %; $(pollingText "$wsPollW" "$wsPollC") | \`node bench/web_cpu.js\`, 250 frames in headless Chromium |
-| the page with its sound | all of Chromium $wmAll %, main thread $wmMain % | |
-| the page, silent, a gamepad announced | all of Chromium $wpAll %, main thread $wpMain %; $(pollingText "$wpPollW" "$wpPollC") | a \`gamepadconnected\` event as the page loads |"
+  pollingText() { [ "$1" = 0 ] && echo "no gamepad polling (0 wake-ups)" || echo "polling thread $1 wake-ups a second, $2 %"; }
+  pageRows="| the page, silent, its Gamepad off (as on a first visit) | all of Chromium $wsAll % of a core, the page's main thread $wsMain %; $(pollingText "$wsPollW" "$wsPollC") | \`node bench/web_cpu.js\`, 250 frames in headless Chromium |
+| the page with its sound, Gamepad off | all of Chromium $wmAll %, main thread $wmMain %; $(pollingText "$wmPollW" "$wmPollC") | |
+| the page, silent, Gamepad on and a pad announced | all of Chromium $wpAll %, main thread $wpMain %; $(pollingText "$wpPollW" "$wpPollC") | the switch kept on, a \`gamepadconnected\` event as the page loads |"
 fi
 
 cat >"$tmp/plot.dat" <<DAT
@@ -185,9 +185,13 @@ a sound path that cost nothing would reach $(fig floorN 1) x on Nuked and $(fig 
 Woody on this machine, where the silent window's 25 wake-ups a second (each with its frame and
 the display's round trip) cost what they cost.
 
-The page asks for gamepads (\`navigator.getGamepads()\`) only once a \`gamepadconnected\`
-event has said one is there, and no more once the last has gone. Chromium, though, starts its
-gamepad polling thread as soon as a page listens for that event, and stops it only when the
-listener goes: the polling the page still costs without a pad is that of its listener.
+Chromium polls the pads on a thread of its own (240 wake-ups a second) from the moment a page
+listens for \`gamepadconnected\` or \`gamepaddisconnected\` or calls \`navigator.getGamepads()\`, and
+goes on while the page listens; the listeners removed, the polling stops, even after the pads
+were asked for. So the page's gamepad is the player's choice, its Gamepad button: off, as on a first
+visit, the page holds no gamepad listener and never asks for the pads, and the thread does not
+wake. On, the page listens, and asks for the pads only once a \`gamepadconnected\` event has
+said one is there and no more once the last has gone; the polling is then what the browser
+charges for hearing a pad arrive, in its browser process.
 MD
 echo "wrote $out and $plot"

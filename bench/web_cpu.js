@@ -1,6 +1,7 @@
 // CPU cost of the web page playing in Debian's Chromium (headless), beside which
 // bench/desktop_cpu.sh gives the desktop game's: 10 seconds of play (250 frames), once
-// silent, with the sound started by a key, and silent with a gamepad announced, measured two
+// silent and once with the sound started by a key (the page's Gamepad off, as it starts on a
+// first visit), and silent with the Gamepad on and a pad announced, measured two
 // ways: the CPU time of all of Chromium's processes (from /proc, by process type) and the
 // page's own main-thread task time (Chromium's performance counters); and whether Chromium's
 // gamepad polling thread runs, with its wake-ups.
@@ -10,94 +11,46 @@
 // Needs playwright-core (npm ci in tests/web) and chromium.
 'use strict';
 
-const {spawn, spawnSync} = require('node:child_process');
+const {spawn} = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const readline = require('node:readline');
 
 const root = path.resolve(__dirname, '..');
 const {chromium} = require(path.join(root, 'tests/web/node_modules/playwright-core'));
+const {descendants, gamepadPolling, ticksPerSecond} = require(path.join(root, 'tests/web/gamepad_polling.js'));
 const webDir = path.resolve(process.argv[2] || path.join(root, 'build/web'));
 const seconds = 10;
-// The unit of the CPU times in /proc/PID/stat.
-const ticksPerSecond = Number(spawnSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}).stdout) || 100;
 
 // CPU seconds (user + system) of every process below `pid`, by Chromium process type.
 function cpuByType(pid) {
-  const children = new Map();
-  const stats = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
+  const byType = {};
+  for (const child of descendants(pid)) {
     try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const stat = fs.readFileSync(`/proc/${child}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const ppid = Number(fields[1]);
       const cpu = (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;
-      const cmdline = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
+      const cmdline = fs.readFileSync(`/proc/${child}/cmdline`, 'utf8');
       const type = (/--type=([\w-]+)/.exec(cmdline) || [, 'browser'])[1];
       const utility = (/--utility-sub-type=([\w.]+)/.exec(cmdline) || [, ''])[1];
-      stats.set(Number(entry), {cpu, type: utility ? `${type} (${utility})` : type});
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
+      const name = utility ? `${type} (${utility})` : type;
+      byType[name] = (byType[name] || 0) + cpu;
     } catch (e) {
       // The process ended meanwhile.
     }
   }
-  const byType = {};
-  const walk = (p) => {
-    for (const child of children.get(p) || []) {
-      const s = stats.get(child);
-      if (s) byType[s.type] = (byType[s.type] || 0) + s.cpu;
-      walk(child);
-    }
-  };
-  walk(pid);
   return byType;
 }
 
-// Chromium's gamepad polling thread below `pid`, which runs once a page asks for the pads or
-// listens for their connection: its CPU seconds and its wake-ups (voluntary switches).
-function gamepadPolling(pid) {
-  const children = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch (e) {
-      // The process ended meanwhile.
-    }
-  }
-  const found = {threads: 0, cpu: 0, wakeUps: 0};
-  const walk = (p) => {
-    for (const child of children.get(p) || []) {
-      try {
-        for (const task of fs.readdirSync(`/proc/${child}/task`)) {
-          const dir = `/proc/${child}/task/${task}`;
-          if (fs.readFileSync(`${dir}/comm`, 'utf8').trim() !== 'Gamepad polling') continue;
-          const stat = fs.readFileSync(`${dir}/stat`, 'utf8');
-          const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-          const status = fs.readFileSync(`${dir}/status`, 'utf8');
-          found.threads += 1;
-          found.cpu += (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;
-          found.wakeUps += Number(/voluntary_ctxt_switches:\s+(\d+)/.exec(status)[1]);
-        }
-      } catch (e) {
-        // The process ended meanwhile.
-      }
-      walk(child);
-    }
-  };
-  walk(pid);
-  return found;
-}
-
-// A pad the page hears of as it loads (Playwright cannot plug one): the browser's own
-// getGamepads is kept, so its polling thread runs as for a real pad, and the page's asks go
-// to a stand-in that answers with the pad.
+// The page's Gamepad switched on, and a pad it hears of as it loads (Playwright cannot plug
+// one): the browser's own getGamepads is kept, so its polling thread runs as for a real pad,
+// and the page's asks go to a stand-in that answers with the pad.
 function announcePad() {
+  try {
+    localStorage.setItem('tarnbel.gamepad', '1');
+  } catch (e) {
+    // Not the page's own document (the blank page before it).
+  }
   const pad = {id: 'bench pad', index: 0, connected: true, axes: [0, 0, 0, 0],
                buttons: Array.from({length: 16}, () => ({pressed: false, value: 0}))};
   const own = navigator.getGamepads.bind(navigator);
@@ -148,18 +101,21 @@ async function measure(browser, address, withSound, withPad = false) {
     total += used;
     if (used >= 0.005) parts.push(`${type} ${(100 * used / wall).toFixed(1)}%`);
   }
-  const polling = padAfter.threads === 0
-    ? 'no gamepad polling thread'
-    : `gamepad polling thread ${((padAfter.wakeUps - padBefore.wakeUps) / wall).toFixed(0)} ` +
-      `wake-ups a second, ${(100 * (padAfter.cpu - padBefore.cpu) / wall).toFixed(2)}%`;
-  const label = (withSound ? 'with sound' : 'silent    ') + (withPad ? ', a gamepad' : '');
+  // Chromium keeps the thread once it has started, asleep while no page wants the pads.
+  const wakeUps = padAfter.wakeUps - padBefore.wakeUps;
+  const polling = padAfter.threads === 0 ? 'no gamepad polling thread'
+    : wakeUps === 0 ? 'the gamepad polling thread asleep (0 wake-ups)'
+    : `gamepad polling thread ${(wakeUps / wall).toFixed(0)} wake-ups a second, ` +
+      `${(100 * (padAfter.cpu - padBefore.cpu) / wall).toFixed(2)}%`;
+  const label = (withSound ? 'with sound' : 'silent    ') +
+                (withPad ? ', Gamepad on, a pad announced' : ', Gamepad off');
   console.log(`${label}: ${frames} frames in ${wall.toFixed(1)}s; ` +
               `all of Chromium ${(100 * total / wall).toFixed(1)}% of one core (${parts.join(', ')}); ` +
               `the page's main thread busy ${(100 * task / wall).toFixed(1)}% ` +
               `(script ${(100 * script / wall).toFixed(1)}%); ${polling}` +
               (withPad ? `; the pad ${joystick ? 'on' : 'NOT on'} the game port` : ''));
   return {chromium: 100 * total / wall, mainThread: 100 * task / wall,
-          pollingWakeUps: padAfter.threads ? (padAfter.wakeUps - padBefore.wakeUps) / wall : 0,
+          pollingWakeUps: wakeUps / wall,
           pollingCpu: padAfter.threads ? 100 * (padAfter.cpu - padBefore.cpu) / wall : 0};
 }
 

@@ -12,6 +12,7 @@ const path = require('node:path');
 const readline = require('node:readline');
 const {test, before, after} = require('node:test');
 const zlib = require('node:zlib');
+const {gamepadPolling} = require('./gamepad_polling.js');
 
 const root = path.resolve(__dirname, '../..');
 const webDir = process.env.TARNBEL_WEB_DIR || path.join(root, 'build/web');
@@ -464,8 +465,14 @@ test('a hidden page, which gets no animation frames, keeps the clock on a timer'
 
 test('the first gamepad plays on the game port as the desktop\'s first controller', async () => {
   const context = await browser.newContext({viewport: {width: 1000, height: 800}});
-  // A pad the page finds at start: the test moves its left stick and presses its buttons.
+  // The Gamepad on, and a pad the page finds at start: the test moves its left stick and
+  // presses its buttons.
   await context.addInitScript(() => {
+    try {
+      localStorage.setItem('tarnbel.gamepad', '1');
+    } catch (e) {
+      // The blank page before the page's own has no storage.
+    }
     const pad = {id: 'test pad', index: 0, connected: true, axes: [0, 0, 0, 0],
                  buttons: Array.from({length: 16}, () => ({pressed: false, value: 0}))};
     window.testPad = pad;
@@ -501,17 +508,29 @@ test('the first gamepad plays on the game port as the desktop\'s first controlle
   await context.close();
 });
 
-// Asking for the pads starts the browser's polling of them: the page asks only once the browser
-// has said a pad is connected, and no more once the last has gone.
-test('the page asks for gamepads only while one is connected', async () => {
+// Chromium's gamepad polling thread's wake-ups over the next `ms` milliseconds.
+async function pollingWakeUps(ms) {
+  const before = gamepadPolling(process.pid).wakeUps;
+  await new Promise((resolve) => setTimeout(resolve, ms));
+  return gamepadPolling(process.pid).wakeUps - before;
+}
+
+// Chromium polls the pads on a thread of its own while a page listens for their connection or
+// has asked for them. The page does neither until the player turns its Gamepad on; then it
+// listens, asks for the pads only while one is connected, and turned off, stops listening.
+test('the Gamepad switch: off, no listener, no ask and no polling; on, pads asked for while one is there; kept',
+     async () => {
   const context = await browser.newContext({viewport: {width: 1000, height: 800}});
   await context.addInitScript(() => {
     const pad = {id: 'test pad', index: 0, connected: true, axes: [0, 0, 0, 0],
                  buttons: Array.from({length: 16}, () => ({pressed: false, value: 0}))};
+    // The page's asks, passed on to the browser's own getGamepads as a real page's are.
     window.padCalls = 0;
     window.padPlugged = false;
+    const own = navigator.getGamepads.bind(navigator);
     navigator.getGamepads = () => {
       ++window.padCalls;
+      own();
       return window.padPlugged ? [pad, null, null, null] : [null, null, null, null];
     };
     window.plugPad = (plugged) => {
@@ -520,11 +539,24 @@ test('the page asks for gamepads only while one is connected', async () => {
       const type = plugged ? 'gamepadconnected' : 'gamepaddisconnected';
       window.dispatchEvent(Object.assign(new Event(type), {gamepad: pad}));
     };
+    // The gamepad listeners the page holds on the window.
+    const listeners = new Set();
+    const add = window.addEventListener, remove = window.removeEventListener;
+    window.addEventListener = function (type, listener, ...rest) {
+      if (/^gamepad/.test(type)) listeners.add(listener);
+      return add.call(this, type, listener, ...rest);
+    };
+    window.removeEventListener = function (type, listener, ...rest) {
+      if (/^gamepad/.test(type)) listeners.delete(listener);
+      return remove.call(this, type, listener, ...rest);
+    };
+    window.padListeners = () => listeners.size;
   });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   const restart = async () => {
+    await page.focus('#screen');
     await page.keyboard.down('Escape');
     await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 15000});
     await page.keyboard.up('Escape');
@@ -533,12 +565,34 @@ test('the page asks for gamepads only while one is connected', async () => {
                                {timeout: 15000});
   };
   const calls = () => page.evaluate(() => window.padCalls);
-  await page.goto(address);
-  await waitFrame(page, 30);
-  await page.focus('#screen');
-  assert.equal(await calls(), 0, 'asked for pads with none connected');
+  const listening = () => page.evaluate(() => window.padListeners());
+  const switchShows = async (on) => {
+    assert.equal(await page.textContent('#gamepad'), on ? 'Gamepad: on' : 'Gamepad: off');
+    assert.equal(await page.getAttribute('#gamepad', 'aria-pressed'), on ? 'true' : 'false');
+  };
 
-  // A pad connected during a run plays from the next start, which asks for it and then reads
+  // Off on a first visit: a pad announced is not heard, and not asked for at the next start.
+  await page.goto(address);
+  await waitFrame(page, 10);
+  await switchShows(false);
+  assert.equal(await listening(), 0);
+  await page.evaluate(() => window.plugPad(true));
+  await restart();
+  await waitFrame(page, 20);
+  assert.equal(await calls(), 0, 'asked for pads with the Gamepad off');
+  assert.doesNotMatch(await page.textContent('#console'), /A gamepad is connected/);
+  assert.equal(await pollingWakeUps(2000), 0, 'Chromium polls the pads with the Gamepad off');
+
+  // On: the page listens (so Chromium polls) and says what to do, but asks for no pad until
+  // one is announced.
+  await page.click('#gamepad');
+  await switchShows(true);
+  assert.match(await page.textContent('#console'), /Gamepad on: press a button on the pad/);
+  assert.equal(await listening(), 2);
+  assert.ok(await pollingWakeUps(1000) > 50, 'Chromium does not poll the pads the page listens for');
+  assert.equal(await calls(), 0, 'asked for pads with none announced');
+
+  // A pad announced during a run plays from the next start, which asks for it and then reads
   // it at every tick.
   await page.evaluate(() => window.plugPad(true));
   assert.match(await page.textContent('#console'), /A gamepad is connected: it plays from the next start/);
@@ -547,6 +601,7 @@ test('the page asks for gamepads only while one is connected', async () => {
   assert.ok(atStart > 0, 'the pad was never asked for');
   await waitFrame(page, 20);
   assert.ok(await calls() > atStart, 'the pad on the game port is not read');
+  assert.match(await page.evaluate(() => window.tarnbel.recording()), /^tarnbel-input 1\njoystick present\n/);
 
   // Unplugged: the run plays on with the stick centred; from the next start it is not asked for.
   await page.evaluate(() => window.plugPad(false));
@@ -554,6 +609,31 @@ test('the page asks for gamepads only while one is connected', async () => {
   const afterUnplug = await calls();
   await waitFrame(page, 30);
   assert.equal(await calls(), afterUnplug, 'asked for pads after the last one went');
+
+  // The switch is kept for the next visit: on, the page listens from the start.
+  await page.reload();
+  await waitFrame(page, 3);
+  await switchShows(true);
+  assert.equal(await listening(), 2);
+
+  // Off again, the page stops listening, and Chromium's polling stops with it, even after a
+  // pad was asked for.
+  await page.evaluate(() => window.plugPad(true));
+  await restart();
+  assert.ok(await calls() > 0, 'the pad was never asked for');
+  await page.click('#gamepad');
+  await switchShows(false);
+  assert.match(await page.textContent('#console'), /Gamepad off: the page no longer listens for pads/);
+  assert.equal(await listening(), 0);
+  const whenOff = await calls();
+  await restart();
+  await waitFrame(page, 10);
+  assert.equal(await calls(), whenOff, 'asked for pads after the Gamepad was turned off');
+  assert.equal(await pollingWakeUps(2000), 0, 'Chromium polls the pads after the Gamepad was turned off');
+  await page.reload();
+  await waitFrame(page, 3);
+  await switchShows(false);
+  assert.equal(await listening(), 0);
   assert.deepEqual(errors, []);
   await context.close();
 });

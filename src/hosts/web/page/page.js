@@ -50,6 +50,7 @@
 
   let module = null;
   let running = null;  // the promise of the game's exit code while it runs
+  let padAtStart = false;  // whether the game port of the run has a pad on it
   let keyIndex = new Map();
   let lineBuffer = '';
   let givenFiles = null;  // the names of the world builder's files the next game plays
@@ -234,6 +235,67 @@
   });
   volumeSlider.addEventListener('change', () => canvas.focus());
 
+  // ---- Gamepad: off until the player turns it on, and kept across visits. Chromium polls the
+  // pads on a thread of its own (a wake-up every 4 ms) from the moment a page listens for their
+  // connection or asks for them, and stops only once the page's listeners are gone; so while
+  // the gamepad is off the page does neither. While it is on, the page listens, and asks for the
+  // pads only once the browser has said one is connected. The game port is plugged or not for a
+  // whole run, as on a PC: a pad that comes later plays from the next start, and one turned off
+  // during a run reads as unplugged, centred. (Browsers show a pad to a page only once one of
+  // its buttons is pressed.)
+  const gamepad = (() => {
+    const button = document.getElementById('gamepad');
+    const connected = new Set();  // the indexes of the pads the browser has said are there
+    let on = false;
+    const padIndex = (event) => (event.gamepad ? event.gamepad.index : 0);
+    const onConnected = (event) => {
+      connected.add(padIndex(event));
+      if (running && !padAtStart) page.output('A gamepad is connected: it plays from the next start.\n');
+    };
+    const onDisconnected = (event) => connected.delete(padIndex(event));
+    function turn(wanted) {
+      on = wanted;
+      if (on) {
+        window.addEventListener('gamepadconnected', onConnected);
+        window.addEventListener('gamepaddisconnected', onDisconnected);
+      } else {
+        window.removeEventListener('gamepadconnected', onConnected);
+        window.removeEventListener('gamepaddisconnected', onDisconnected);
+        connected.clear();  // unheard from now on: a pad is announced again once turned on
+      }
+      button.textContent = on ? 'Gamepad: on' : 'Gamepad: off';
+      button.setAttribute('aria-pressed', on ? 'true' : 'false');
+    }
+    turn(stored('tarnbel.gamepad', '0') === '1');
+    button.addEventListener('click', () => {
+      turn(!on);
+      try {
+        localStorage.setItem('tarnbel.gamepad', on ? '1' : '0');
+      } catch (e) { /* kept for this visit only */ }
+      page.output(on ? 'Gamepad on: press a button on the pad so that the browser shows it to the page.\n'
+                     : 'Gamepad off: the page no longer listens for pads.\n');
+      canvas.focus();
+    });
+    return {
+      // The first connected pad's left stick (-32768 to 32767) and south and east buttons, or
+      // null without one.
+      read() {
+        if (connected.size === 0 || !navigator.getGamepads) return null;
+        for (const pad of navigator.getGamepads()) {
+          if (!pad || !pad.connected) continue;
+          const axis = (v) => {
+            const a = Math.max(-1, Math.min(1, v || 0));
+            return Math.round(a < 0 ? a * 32768 : a * 32767);
+          };
+          const pressed = (b) => !!(b && b.pressed);
+          return {x: axis(pad.axes[0]), y: axis(pad.axes[1]),
+                  south: pressed(pad.buttons[0]), east: pressed(pad.buttons[1])};
+        }
+        return null;
+      },
+    };
+  })();
+
   // ---- Sound: register writes to the worklet, which renders them with the emulator.
   const registers = new Int16Array(256).fill(-1);  // the chip as the writes left it
   let audio = null;  // {context, node}
@@ -310,8 +372,6 @@
   }
 
   // ---- The module's side of the host (hosts/web/web_host.cpp calls these).
-  // The indexes of the gamepads the browser has said are connected.
-  const padsConnected = new Set();
   const page = {
     present(rgba) {
       picture.data.set(rgba);
@@ -334,21 +394,7 @@
       };
     },
     gamepad() {
-      // Asking for the pads starts the browser's polling of them (a thread of its own, a
-      // wake-up every few milliseconds), so none is asked for before one has said it is there.
-      if (padsConnected.size === 0 || !navigator.getGamepads) return null;
-      const pads = navigator.getGamepads();
-      for (const pad of pads) {
-        if (!pad || !pad.connected) continue;
-        const axis = (v) => {
-          const a = Math.max(-1, Math.min(1, v || 0));
-          return Math.round(a < 0 ? a * 32768 : a * 32767);
-        };
-        const pressed = (b) => !!(b && b.pressed);
-        return {x: axis(pad.axes[0]), y: axis(pad.axes[1]),
-                south: pressed(pad.buttons[0]), east: pressed(pad.buttons[1])};
-      }
-      return null;
+      return gamepad.read();
     },
     oplWrite(clocks, reg, value) {
       ++tarnbel.audio.gameWrites;
@@ -520,18 +566,6 @@
       offeringDemo = false;
     }
     play();
-  });
-
-  // The game port is plugged or not for a whole run, as on a PC: a pad that comes later plays
-  // from the next start. (Browsers show a pad only once one of its buttons is pressed.) The
-  // pads are asked for only while one is connected.
-  let padAtStart = false;
-  window.addEventListener('gamepadconnected', (event) => {
-    padsConnected.add(event.gamepad ? event.gamepad.index : 0);
-    if (running && !padAtStart) page.output('A gamepad is connected: it plays from the next start.\n');
-  });
-  window.addEventListener('gamepaddisconnected', (event) => {
-    padsConnected.delete(event.gamepad ? event.gamepad.index : 0);
   });
 
   showVolume();
