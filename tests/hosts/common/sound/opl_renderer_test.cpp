@@ -49,7 +49,8 @@ Heard hear(const std::string& emulator, const Writes& writes, uint32_t rateHz = 
   const std::size_t rate = renderer->sampleRateHz();
   std::vector<int16_t> samples(rate);
   renderer->render(samples.data(), samples.size());
-  return {renderer->sampleRateHz(), {samples.begin() + rate / 2, samples.end()}};
+  return {renderer->sampleRateHz(),
+          {samples.begin() + static_cast<std::ptrdiff_t>(rate / 2), samples.end()}};
 }
 
 // The loudness, in dB of full scale.
