@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 #include "hosts/common/time/machine_time.h"
 
@@ -24,15 +25,38 @@ int levelShift(const std::string& name) {
   return name == "satoh" || name == "ken" ? 1 : 0;
 }
 
+// The lock of the emulators whose chips share state in the library's globals, so that two of
+// their chips never run at once on two threads (a WAV's on the main flow beside the sound
+// device's on the audio thread): MAME's and Satoh's cores keep the chip being rendered there
+// and crash when two render together, Woody's emulator keeps its rate's tables there, Ken's
+// everything. Nuked keeps all of a chip's state in the chip. Null for none.
+std::mutex* sharedStateLock(const std::string& name) {
+  static std::mutex mame, satoh, woody, ken;
+  if (name == "mame") return &mame;
+  if (name == "satoh") return &satoh;
+  if (name == "woody") return &woody;
+  if (name == "ken") return &ken;
+  return nullptr;
+}
+
 // Nuked renders stereo (an OPL3 with both outputs on, as an OPL2 program leaves them); the
 // others render mono straight into the caller's buffer.
 class AdplugRenderer : public OplRenderer {
  public:
-  AdplugRenderer(std::unique_ptr<Copl> chip, uint32_t rateHz, bool stereo, int shift)
-      : chip_(std::move(chip)), rateHz_(rateHz), stereo_(stereo), shift_(shift) {}
+  AdplugRenderer(std::unique_ptr<Copl> chip, uint32_t rateHz, bool stereo, int shift,
+                 std::mutex* shared)
+      : chip_(std::move(chip)), rateHz_(rateHz), stereo_(stereo), shift_(shift), shared_(shared) {}
+  ~AdplugRenderer() override {
+    const auto lock = lockShared();
+    chip_.reset();
+  }
   uint32_t sampleRateHz() const override { return rateHz_; }
-  void write(uint8_t reg, uint8_t value) override { chip_->write(reg, value); }
+  void write(uint8_t reg, uint8_t value) override {
+    const auto lock = lockShared();
+    chip_->write(reg, value);
+  }
   void render(int16_t* samples, std::size_t count) override {
+    const auto lock = lockShared();
     while (count > 0) {
       const std::size_t n = std::min(count, blockSamples);
       if (stereo_) {
@@ -51,10 +75,15 @@ class AdplugRenderer : public OplRenderer {
 
  private:
   static constexpr std::size_t blockSamples = 512;
+  std::unique_lock<std::mutex> lockShared() const {
+    return shared_ ? std::unique_lock<std::mutex>(*shared_) : std::unique_lock<std::mutex>();
+  }
+
   std::unique_ptr<Copl> chip_;
   uint32_t rateHz_;
   bool stereo_;
   int shift_;
+  std::mutex* shared_;
   std::array<short, 2 * blockSamples> pairs_{};
 };
 
@@ -106,8 +135,17 @@ const std::vector<OplEmulator>& oplEmulators() {
 
 std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name, uint32_t rateHz) {
   bool stereo = false;
-  if (std::unique_ptr<Copl> chip = makeAdplugChip(name, stereo, rateHz))
-    return std::make_unique<AdplugRenderer>(std::move(chip), rateHz, stereo, levelShift(name));
+  std::mutex* shared = sharedStateLock(name);
+  std::unique_ptr<Copl> chip;
+  {
+    // A chip's set-up fills the shared tables too.
+    const auto lock =
+        shared ? std::unique_lock<std::mutex>(*shared) : std::unique_lock<std::mutex>();
+    chip = makeAdplugChip(name, stereo, rateHz);
+  }
+  if (chip)
+    return std::make_unique<AdplugRenderer>(std::move(chip), rateHz, stereo, levelShift(name),
+                                            shared);
   if (name == "none") return std::make_unique<SilentOplRenderer>(rateHz);
   std::string names;
   for (const OplEmulator& e : oplEmulators())

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,38 @@ TEST(OplRenderer, RendersAtTheRateAskedWhereTheEmulatorCan) {
       EXPECT_NEAR(pitchHz(atChipRate), 437.7, 2.0);
       EXPECT_NEAR(levelDb(h), levelDb(atChipRate), 0.5);
     }
+  }
+}
+
+// Two renderers of one emulator at work at once on two threads, as the game's WAV is rendered
+// on the main flow while the sound device's chip plays on the audio thread: each sounds as it
+// would alone (some of the library's emulators keep a chip's state in globals, and crash or
+// mix up their chips unless the renderer keeps them apart).
+TEST(OplRenderer, TwoRenderersOnTwoThreadsEachSoundAsAlone) {
+  const Writes tone = note(4, 0x41, 0x12, false);
+  auto play = [&](OplRenderer& r) {
+    r.write(0x01, 0x20);
+    for (const auto& [reg, value] : tone) r.write(reg, value);
+    std::vector<int16_t> all, block(256);
+    for (int i = 0; i < 2000; ++i) {
+      r.render(block.data(), block.size());
+      all.insert(all.end(), block.begin(), block.end());
+      r.write(0xA4, static_cast<uint8_t>(i));  // another channel's pitch, now and then
+    }
+    return all;
+  };
+  for (const OplEmulator& e : oplEmulators()) {
+    const std::string name = e.name;
+    if (name == "none" || name == "ken") continue;  // Ken's: one renderer at a time
+    SCOPED_TRACE(name);
+    const std::vector<int16_t> alone = play(*makeOplRenderer(name));
+    const std::unique_ptr<OplRenderer> first = makeOplRenderer(name);
+    const std::unique_ptr<OplRenderer> second = makeOplRenderer(name, 48000);
+    std::vector<int16_t> heard;
+    std::thread other([&] { heard = play(*first); });
+    play(*second);
+    other.join();
+    EXPECT_TRUE(heard == alone);
   }
 }
 
