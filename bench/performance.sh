@@ -172,8 +172,8 @@ samples a wake-up, and SDL's audio thread takes $(fig tnOver 2) times the bare e
 What the path adds is the device thread's waking and soxr. A thread that wakes from a sleep
 costs $(fig wake 1) µs of CPU here each time (the system's own work: the probe does nothing else),
 so the device's 11.7 wake-ups a second cost $(fig wakeShare 3) % of a core before a sample is
-made, and soxr, woken cold with its filter out of the cache, costs about three times its
-flat-out figure in \`tarnbel_bench_resampler\`. MAME's and Satoh's cores make the device's
+made; soxr adds its work, done cold after each sleep: SDL's audio thread playing zeros
+costs $(fig tz 3) % through soxr and $(fig tzd 3) % at the device's rate. MAME's and Satoh's cores make the device's
 rate themselves and need no soxr: their path costs $(fig pathDevice 3) %. Woody's and Ken's
 emulators keep their rate's tables in the library's globals, shared by every chip of theirs
 in the process (a WAV's chip at 49716 Hz beside the device's would retune the device's notes),
