@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures the figures of docs/performance.md in one run and writes it, with its plot:
 #   bench/performance.sh [build dir, default build/release]
+# Takes about 20 minutes, 10 of them a long window session (LONG_MINUTES sets its length).
 # Needs the default preset built (with the benchmarks), xvfb, dosbox and gnuplot
 # (apt-get install -y xvfb dosbox gnuplot-nox), and the DOSBox reference loop (see
 # desktop_cpu.sh). Every comparison is a ratio of figures taken in this same run.
@@ -67,6 +68,15 @@ fig() {
   v=$(grep '^figures:' "$tmp/desktop" | tr ' ' '\n' | sed -n "s/^$1=//p")
   if [ -n "${2:-}" ]; then awk -v v="$v" -v d="$2" 'BEGIN { printf "%.*f", d, v }'; else echo "$v"; fi
 }
+
+echo "== a long window session"
+longMinutes=${LONG_MINUTES:-10}
+"$repo/bench/long_window.sh" "$longMinutes" "$build" | tee "$tmp/long"
+longSound=$(grep '^tarnbel: sound:' "$tmp/long")
+longLate=$(sed -E 's/.* ([0-9]+) writes late.*/\1/' <<<"$longSound")
+longMerged=$(sed -E 's/.* ([0-9]+) merged while.*/\1/' <<<"$longSound")
+longMoved=$(sed -E 's/.* (-?[0-9]+) ms moved.*/\1/' <<<"$longSound")
+read -r longLow longHigh < <(sed -nE 's/^after the start: lowest ([0-9]+) KB, highest ([0-9]+) KB/\1 \2/p' "$tmp/long")
 
 # The page in headless Chromium, where the web build and Playwright are there.
 pageRows=""
@@ -142,6 +152,7 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 | the sound path's own cost at the device's rate, MAME's and Satoh's (the device and the stream) | $(fig pathDevice 3) % of a core | \`TARNBEL_SOUND_PATH_ONLY=1 --opl none\` |
 | a thread waking from an 85 ms sleep | $(fig wake 1) µs of CPU: the device thread's 11.7 wake-ups a second cost $(fig wakeShare 3) % of a core | a Python thread sleeping 40 times, on the round's CPU |
 | SDL's audio thread alone (its CPU time counted per thread): zeros through soxr, zeros at the device's rate, Nuked, Woody | $(fig tz 3) %, $(fig tzd 3) %, $(fig tn 3) % ($(fig tnOver 2) x Nuked flat out), $(fig tw 3) % ($(fig twOver 2) x Woody flat out) | \`/proc/self/task/ID/schedstat\`, reported by \`TARNBEL_AUDIO_STATS=1\` |
+| a window session of $longMinutes minutes with music, SDL's disk driver taking the sound | $longLate writes late for their sample, $longMerged merged; resident memory $longLow to $longHigh KB from 30 s to the end; $longMoved ms moved for the device's slower clock | \`bench/long_window.sh $longMinutes\`, memory read every 30 s |
 | the window's sound runs | $(fig late) writes late for their sample, $(fig merged) merged; the closest write $(fig closest) ms ahead of its sample | \`TARNBEL_AUDIO_STATS=1\`, 200 ms latency |
 | DOSBox, the same loop, silent | $(fig dosbox 2) % of a core, $(fig dosboxKB 0) KB peak | \`../shared/peers/dosbox-loop/run.sh\`, on the round's CPU |
 | DOSBox, the loop sounding a note | $(fig dosboxMusic 2) % of a core, $(fig dosboxMusicKB 0) KB peak | \`run.sh music\` |
