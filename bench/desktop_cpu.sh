@@ -5,8 +5,9 @@
 # time): silent, with music on Nuked and on Woody, and with the sound path playing zeros (no
 # emulator): Nuked's path (the device, soxr and the stream) and the path of an emulator that
 # synthesises at the device's rate (the device and the stream). Beside them, each emulator's
-# flat-out cost from tarnbel_bench_opl, so that the music's cost above silent is read against
-# the emulator's own, and the CPU a sleeping thread costs each time it wakes.
+# flat-out cost from tarnbel_bench_opl (the mean of a run just before the music's runs and one
+# just after), so that the music's cost above silent is read against the emulator's own, and
+# the CPU a sleeping thread costs each time it wakes.
 #
 # This machine's CPUs do not run at one speed: the same emulator flat out has measured 38 to
 # 68 times real time on different CPUs a minute apart. So the runs are taken in RUNS rounds
@@ -70,13 +71,13 @@ audioThread() {
 }
 
 # Each emulator flat out on the round's CPU: the share of a core it takes to make a second of
-# sound a second.
+# sound a second, appended to flat-NAME-$1.
 flatOut() {
   taskset -c "$cpu" "$build/bench/tarnbel_bench_opl" --benchmark_filter='^BareEmulator/(nuked|woody)$' \
-    --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
+    --benchmark_min_time=1 --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
   for name in nuked woody; do
     grep "^\"BareEmulator/$name\"" "$tmp/opl.csv" | awk -F, '{ printf "%.4f\n", 100 / $NF }' \
-      >>"$tmp/flat-$name"
+      >>"$tmp/flat-$name-$1"
   done
 }
 
@@ -138,16 +139,19 @@ cpus=""
 for ((i = 0; i < runs; ++i)); do
   cpu=$(idlestCpu)
   cpus="$cpus $cpu"
+  # The emulators flat out just before and just after the music's runs, whose reference they
+  # are: the CPU's speed drifts over a round.
+  flatOut before
   timeGame --frames 250 --opl none >>"$tmp/silent"
   timeGame --frames 250 >>"$tmp/nuked"
   audioThread "$tmp/thread-nuked"
   timeGame --frames 250 --opl woody >>"$tmp/woody"
   audioThread "$tmp/thread-woody"
+  flatOut after
   TARNBEL_SOUND_PATH_ONLY=1 timeGame --frames 250 --opl nuked >>"$tmp/zeros"
   audioThread "$tmp/thread-zeros"
   TARNBEL_SOUND_PATH_ONLY=1 timeGame --frames 250 --opl none >>"$tmp/zeros-device"
   audioThread "$tmp/thread-zeros-device"
-  flatOut
   dosboxRun "$tmp/dosbox-silent"
   dosboxRun "$tmp/dosbox-music" music
   wakeProbe >>"$tmp/wake"
@@ -161,6 +165,11 @@ late=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "writes" && $(i + 2) == "
 merged=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "merged") n += $i } END { print n + 0 }' "$tmp/stats")
 closest=$(sed -E 's/.*closest write (-?[0-9]+) ms.*/\1/' "$tmp/stats" | sort -n | head -1)
 
+for name in nuked woody; do
+  paste -d' ' "$tmp/flat-$name-before" "$tmp/flat-$name-after" |
+    awk '{ printf "%.4f\n", ($1 + $2) / 2 }' >"$tmp/flat-$name"
+done
+
 # One line a round: every figure of the round, the games' and DOSBox's as "user sys wall
 # maxrss", the rest one number each.
 paste -d' ' "$tmp/silent" "$tmp/nuked" "$tmp/woody" "$tmp/zeros" "$tmp/zeros-device" \
@@ -172,6 +181,10 @@ awk -v runs="$runs" -v cpus="$cpus" -v late="$late" -v merged="$merged" -v close
     -v su="$su" -v ss="$ss" -v se="$se" -v zu="$zu" -v zs="$zs" -v ze="$ze" '
 function share(k) { return 100 * ($(k) + $(k + 1)) / $(k + 2) }
 function keep(name, v) { value[name, NR] = v }
+function each(name, sep,   i, out) {
+  for (i = 1; i <= rounds; ++i) out = out sprintf("%s%.2f", i > 1 ? sep : "", value[name, i])
+  return out
+}
 function median(name,   i, n, a, t, j) {
   n = 0
   for (i = 1; i <= rounds; ++i) a[++n] = value[name, i]
@@ -208,7 +221,7 @@ END {
   printf "  sound runs: %d writes late for their sample, %d merged; the closest came %d ms ahead\n", late, merged, closest
   printf "  the sound path alone (zeros above silent): nuked and woody (through soxr) %.3f%%, at the device rate (mame, satoh) %.3f%% of one core\n", median("path"), median("pathDevice")
   printf "  a thread waking from an 85 ms sleep costs %.1f us of CPU: the device thread'\''s 11.7 wake-ups a second alone are %.3f%% of one core\n", median("wake"), median("wakeShare")
-  printf "  the music above silent (nuked): %.3f%% of one core, %.2f x nuked flat out (%.3f%%)\n", median("aboveN"), median("overN"), median("nf")
+  printf "  the music above silent (nuked): %.3f%% of one core, %.2f x nuked flat out (%.3f%%); the rounds: %s\n", median("aboveN"), median("overN"), median("nf"), each("overN", " ")
   printf "  the music above silent (woody): %.3f%% of one core, %.2f x woody flat out (%.3f%%)\n", median("aboveW"), median("overW"), median("wf")
   printf "  SDL audio thread alone: zeros %.3f%% (at the device rate %.3f%%), nuked %.3f%% (%.2f x flat out), woody %.3f%% (%.2f x flat out) of one core\n", median("tz"), median("tzd"), median("tn"), median("tnOver"), median("tw"), median("twOver")
   printf "dosbox, the same loop, silent:       %.1f%% of one core, %d KB peak\n", median("dosbox"), median("dosboxKB")
@@ -219,5 +232,5 @@ END {
   printf "figures:"
   split("silent nuked woody silentKB nukedKB woodyKB path pathDevice wake wakeShare aboveN aboveW nf wf overN overW tn tw tz tzd tnOver twOver dosbox dosboxMusic dosboxKB dosboxMusicKB dSilent dNuked dWoody floorN floorW silentLoop dosboxLoop loops", names, " ")
   for (i = 1; i in names; ++i) printf " %s=%.6g", names[i], median(names[i])
-  printf " late=%d merged=%d closest=%d rounds=%d\n", late, merged, closest, rounds
+  printf " late=%d merged=%d closest=%d rounds=%d overNRounds=%s\n", late, merged, closest, rounds, each("overN", ",")
 }' "$tmp/rounds"

@@ -145,8 +145,8 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 | desktop, silent (\`--opl none\`) | $(fig silent 2) % of a core, $(fig silentKB 0) KB peak | \`bench/desktop_cpu.sh\`, 250 frames under Xvfb, median of $(fig rounds) rounds, each round's programs pinned to one CPU |
 | desktop, music on Nuked | $(fig nuked 2) % of a core, $(fig nukedKB 0) KB peak | |
 | desktop, music on Woody | $(fig woody 2) % of a core | |
-| Nuked flat out / Woody flat out | $(fig nf 3) % / $(fig wf 3) % of a core | 100 / the bare emulator's real-time factor in \`tarnbel_bench_opl\`, on the round's CPU |
-| music above silent, Nuked | $(fig aboveN 3) % of a core: $(fig overN 2) x Nuked flat out (goal: at most 1.1) | each round's own ratio |
+| Nuked flat out / Woody flat out | $(fig nf 3) % / $(fig wf 3) % of a core | 100 / the bare emulator's real-time factor in \`tarnbel_bench_opl\`, on the round's CPU, the mean of a run before the music's runs and one after |
+| music above silent, Nuked | $(fig aboveN 3) % of a core: $(fig overN 2) x Nuked flat out (goal: at most 1.1); the rounds: $(fig overNRounds | tr , ' ') | each round's own ratio |
 | music above silent, Woody | $(fig aboveW 3) % of a core: $(fig overW 2) x Woody flat out | |
 | the sound path's own cost, Nuked's and Woody's (zeros through the device, soxr and the stream, above silent) | $(fig path 3) % of a core (goal: under 0.1) | \`TARNBEL_SOUND_PATH_ONLY=1 --opl nuked\` |
 | the sound path's own cost at the device's rate, MAME's and Satoh's (the device and the stream) | $(fig pathDevice 3) % of a core | \`TARNBEL_SOUND_PATH_ONLY=1 --opl none\` |
