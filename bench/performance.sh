@@ -178,9 +178,10 @@ This machine's CPUs do not run at one speed (the same emulator flat out has meas
 times real time on different CPUs a minute apart), so each round of \`desktop_cpu.sh\` pins
 all its programs to one CPU, and every ratio is taken within its round.
 
-Nuked's music costs what Nuked costs flat out: it renders in blocks between writes, 4096
-samples a wake-up, and SDL's audio thread takes $(fig tnOver 2) times the bare emulator's CPU.
-What the path adds is the device thread's waking and soxr. A thread that wakes from a sleep
+Nuked renders in blocks between writes, 4096 samples a wake-up, and SDL's audio thread takes
+$(fig tnOver 2) times the bare emulator's CPU: what the path adds is the device thread's waking and
+soxr, and the emulator's own work done cold after each sleep. On this machine the
+rounds' own ratios spread widely (the table gives each). A thread that wakes from a sleep
 costs $(fig wake 1) µs of CPU here each time (the system's own work: the probe does nothing else),
 so the device's 11.7 wake-ups a second cost $(fig wakeShare 3) % of a core before a sample is
 made; soxr adds its work, done cold after each sleep: SDL's audio thread playing zeros
