@@ -18,55 +18,99 @@
 namespace hosts {
 namespace {
 
-// How far right each emulator's samples are shifted to play at the level of the others, so
-// that --opl changes the sound's character and never its loudness: the Satoh core's wrapper
-// and Ken's emulator put out twice the amplitude of the rest (6 dB louder) on the same writes.
-int levelShift(const std::string& name) {
-  return name == "satoh" || name == "ken" ? 1 : 0;
-}
+// What the game knows of each of AdPlug's emulators.
+struct AdplugKind {
+  const char* name;
+  // Nuked renders stereo (an OPL3 with both outputs on, as an OPL2 program leaves them); the
+  // others mono.
+  bool stereo;
+  // Synthesises at any rate asked, each chip on its own; the others always run at the chip's
+  // rate. Nuked given another rate would interpolate its own samples linearly; at the chip's
+  // rate it gives them as the chip makes them, for a resampler of the host's choice. Woody's
+  // and Ken's emulators keep their rate's tables in the library's globals, shared by every chip
+  // of theirs in the process: a second chip at another rate (a WAV's, at the chip's rate) would
+  // retune the first's next notes.
+  bool anyRate;
+  // How far right the samples are shifted to play at the level of the others, so that --opl
+  // changes the sound's character and never its loudness: the Satoh core's wrapper and Ken's
+  // emulator put out twice the amplitude of the rest (6 dB louder) on the same writes.
+  int levelShift;
+  // The lock of an emulator whose chips share state in the library's globals, so that two of
+  // its chips never run at once on two threads (a WAV's on the main flow beside the sound
+  // device's on the audio thread): MAME's and Satoh's cores keep the chip being rendered there
+  // and crash when two render together, Woody's emulator keeps its rate's tables there, Ken's
+  // everything. Null for Nuked, which keeps all of a chip's state in the chip.
+  std::mutex* shared;
+  std::unique_ptr<Copl> (*make)(int rateHz);
+};
 
-// The lock of the emulators whose chips share state in the library's globals, so that two of
-// their chips never run at once on two threads (a WAV's on the main flow beside the sound
-// device's on the audio thread): MAME's and Satoh's cores keep the chip being rendered there
-// and crash when two render together, Woody's emulator keeps its rate's tables there, Ken's
-// everything. Nuked keeps all of a chip's state in the chip. Null for none.
-std::mutex* sharedStateLock(const std::string& name) {
+const AdplugKind* findAdplugKind(const std::string& name) {
   static std::mutex mame, satoh, woody, ken;
-  if (name == "mame") return &mame;
-  if (name == "satoh") return &satoh;
-  if (name == "woody") return &woody;
-  if (name == "ken") return &ken;
+  static const AdplugKind kinds[] = {
+      {"nuked", true, false, 0, nullptr,
+       [](int rate) -> std::unique_ptr<Copl> { return std::make_unique<CNemuopl>(rate); }},
+      {"mame", false, true, 0, &mame,
+       [](int rate) -> std::unique_ptr<Copl> {
+         return std::make_unique<CEmuopl>(rate, true, false);
+       }},
+      {"satoh", false, true, 1, &satoh,
+       [](int rate) -> std::unique_ptr<Copl> {
+         return std::make_unique<CTemuopl>(rate, true, false);
+       }},
+      {"woody", false, false, 0, &woody,
+       [](int rate) -> std::unique_ptr<Copl> {
+         return std::make_unique<CWemuopl>(rate, true, false);
+       }},
+      {"ken", false, false, 1, &ken,
+       [](int rate) -> std::unique_ptr<Copl> {
+         return std::make_unique<CKemuopl>(rate, true, false);
+       }},
+  };
+  for (const AdplugKind& k : kinds)
+    if (name == k.name) return &k;
   return nullptr;
 }
 
-// Nuked renders stereo (an OPL3 with both outputs on, as an OPL2 program leaves them); the
-// others render mono straight into the caller's buffer.
+// Held while an emulator that shares state works; nothing for one that does not.
+std::unique_lock<std::mutex> lockShared(std::mutex* shared) {
+  return shared ? std::unique_lock<std::mutex>(*shared) : std::unique_lock<std::mutex>();
+}
+
+// A chip of `kind` set up, at `rateHz` where it synthesises at any rate, else at the chip's
+// rate, which `rateHz` is then set to.
+std::unique_ptr<Copl> makeChip(const AdplugKind& kind, uint32_t& rateHz) {
+  if (!kind.anyRate) rateHz = oplChipRateHz;
+  std::unique_ptr<Copl> chip = kind.make(static_cast<int>(rateHz));
+  chip->init();
+  return chip;
+}
+
+// Renders in blocks, mono chips straight into the caller's buffer.
 class AdplugRenderer : public OplRenderer {
  public:
-  AdplugRenderer(std::unique_ptr<Copl> chip, uint32_t rateHz, bool stereo, int shift,
-                 std::mutex* shared)
-      : chip_(std::move(chip)), rateHz_(rateHz), stereo_(stereo), shift_(shift), shared_(shared) {}
+  AdplugRenderer(std::unique_ptr<Copl> chip, uint32_t rateHz, const AdplugKind& kind)
+      : chip_(std::move(chip)), rateHz_(rateHz), kind_(kind) {}
   ~AdplugRenderer() override {
-    const auto lock = lockShared();
+    const auto lock = lockShared(kind_.shared);
     chip_.reset();
   }
   uint32_t sampleRateHz() const override { return rateHz_; }
   void write(uint8_t reg, uint8_t value) override {
-    const auto lock = lockShared();
+    const auto lock = lockShared(kind_.shared);
     chip_->write(reg, value);
   }
   void render(int16_t* samples, std::size_t count) override {
-    const auto lock = lockShared();
+    const auto lock = lockShared(kind_.shared);
     while (count > 0) {
       const std::size_t n = std::min(count, blockSamples);
-      if (stereo_) {
+      if (kind_.stereo) {
         chip_->update(pairs_.data(), static_cast<int>(n));
         for (std::size_t i = 0; i < n; ++i)
           samples[i] = static_cast<int16_t>((pairs_[2 * i] + pairs_[2 * i + 1]) / 2);
       } else {
         chip_->update(samples, static_cast<int>(n));
-        for (std::size_t i = 0; shift_ > 0 && i < n; ++i)
-          samples[i] = static_cast<int16_t>(samples[i] >> shift_);
+        for (std::size_t i = 0; kind_.levelShift > 0 && i < n; ++i)
+          samples[i] = static_cast<int16_t>(samples[i] >> kind_.levelShift);
       }
       samples += n;
       count -= n;
@@ -75,44 +119,18 @@ class AdplugRenderer : public OplRenderer {
 
  private:
   static constexpr std::size_t blockSamples = 512;
-  std::unique_lock<std::mutex> lockShared() const {
-    return shared_ ? std::unique_lock<std::mutex>(*shared_) : std::unique_lock<std::mutex>();
-  }
-
   std::unique_ptr<Copl> chip_;
   uint32_t rateHz_;
-  bool stereo_;
-  int shift_;
-  std::mutex* shared_;
+  const AdplugKind& kind_;
   std::array<short, 2 * blockSamples> pairs_{};
 };
 
 }  // namespace
 
 std::unique_ptr<Copl> makeAdplugChip(const std::string& name, bool& stereo, uint32_t& rateHz) {
-  std::unique_ptr<Copl> chip;
-  stereo = false;
-  // Nuked given another rate would interpolate its own samples linearly; at the chip's rate
-  // it gives them as the chip makes them, for a resampler of the host's choice. Woody's and
-  // Ken's emulators keep their rate's tables in the library's globals, shared by every chip of
-  // theirs in the process: a second chip at another rate (a WAV's, at the chip's rate) would
-  // retune the first's next notes. They run at the chip's rate too.
-  if (name == "nuked" || name == "woody" || name == "ken") rateHz = oplChipRateHz;
-  const int rate = static_cast<int>(rateHz);
-  if (name == "nuked") {
-    chip = std::make_unique<CNemuopl>(rate);
-    stereo = true;
-  } else if (name == "mame") {
-    chip = std::make_unique<CEmuopl>(rate, true, false);
-  } else if (name == "satoh") {
-    chip = std::make_unique<CTemuopl>(rate, true, false);
-  } else if (name == "woody") {
-    chip = std::make_unique<CWemuopl>(rate, true, false);
-  } else if (name == "ken") {
-    chip = std::make_unique<CKemuopl>(rate, true, false);
-  }
-  if (chip) chip->init();
-  return chip;
+  const AdplugKind* kind = findAdplugKind(name);
+  stereo = kind && kind->stereo;
+  return kind ? makeChip(*kind, rateHz) : nullptr;
 }
 
 SilentOplRenderer::SilentOplRenderer(uint32_t rateHz) : rateHz_(rateHz) {}
@@ -134,18 +152,14 @@ const std::vector<OplEmulator>& oplEmulators() {
 }
 
 std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name, uint32_t rateHz) {
-  bool stereo = false;
-  std::mutex* shared = sharedStateLock(name);
-  std::unique_ptr<Copl> chip;
-  {
-    // A chip's set-up fills the shared tables too.
-    const auto lock =
-        shared ? std::unique_lock<std::mutex>(*shared) : std::unique_lock<std::mutex>();
-    chip = makeAdplugChip(name, stereo, rateHz);
+  if (const AdplugKind* kind = findAdplugKind(name)) {
+    std::unique_ptr<Copl> chip;
+    {
+      const auto lock = lockShared(kind->shared);  // a chip's set-up fills the shared tables too
+      chip = makeChip(*kind, rateHz);
+    }
+    return std::make_unique<AdplugRenderer>(std::move(chip), rateHz, *kind);
   }
-  if (chip)
-    return std::make_unique<AdplugRenderer>(std::move(chip), rateHz, stereo, levelShift(name),
-                                            shared);
   if (name == "none") return std::make_unique<SilentOplRenderer>(rateHz);
   std::string names;
   for (const OplEmulator& e : oplEmulators())
