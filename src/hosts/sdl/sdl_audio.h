@@ -50,7 +50,8 @@ class SdlAudio {
   bool resampling() const { return resampler_ != nullptr; }
   int deviceRateHz() const { return deviceRateHz_; }
   int deviceBufferSamples() const { return deviceBufferSamples_; }
-  uint32_t chipRateHz() const { return renderer_->sampleRateHz(); }
+  // The rate the renderer makes: the chip's, or the device's where the emulator can make it.
+  uint32_t rendererRateHz() const { return renderer_->sampleRateHz(); }
   // The CPU time SDL's audio thread has used so far, in seconds, where the system tells it
   // per thread (Linux); negative where it does not, or before the first callback.
   double audioThreadCpuSeconds() const;

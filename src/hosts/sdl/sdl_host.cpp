@@ -54,7 +54,7 @@ SdlHost::~SdlHost() {
       std::cerr << "tarnbel: sound: " << audio_->deviceRateHz() << " Hz, "
                 << audio_->deviceBufferSamples() << "-sample buffer, "
                 << (audio_->resampling()
-                        ? "resampled from " + std::to_string(audio_->chipRateHz()) + " Hz, "
+                        ? "resampled from " + std::to_string(audio_->rendererRateHz()) + " Hz, "
                         : "made at the device's rate, ")
                 << s.samplesRendered() << " samples rendered, " << s.lateWrites()
                 << " writes late for their sample, " << s.mergedWrites()
@@ -63,7 +63,7 @@ SdlHost::~SdlHost() {
                 << " ms moved for the audio device's clock, closest write "
                 << (s.closestLeadSamples() == INT64_MAX
                         ? std::string("none")
-                        : std::to_string(s.closestLeadSamples() * 1000 / audio_->chipRateHz()) +
+                        : std::to_string(s.closestLeadSamples() * 1000 / audio_->rendererRateHz()) +
                               " ms")
                 << " ahead of its sample";
       if (const double cpu = audio_->audioThreadCpuSeconds(); cpu >= 0)
