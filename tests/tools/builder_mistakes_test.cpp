@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "assets/asset_files.h"
@@ -101,6 +102,33 @@ class BuilderMistakes : public ::testing::Test {
     text.replace(text.find("tiles.png"), 9, image);
     return text;
   }
+  // A copy of u/world.tmx as u/NAME with each (from, to) of `edits` made to its text once.
+  std::string edited(const std::string& name,
+                     const std::vector<std::pair<std::string, std::string>>& edits) {
+    const std::vector<uint8_t> tmx = bytes("u/world.tmx");
+    std::string text(tmx.begin(), tmx.end());
+    for (const auto& [from, to] : edits) {
+      const std::size_t at = text.find(from);
+      EXPECT_NE(at, std::string::npos) << from;
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    assets::writeTextFile(dir.path() / "u" / name, text);
+    return path("u/" + name);
+  }
+  // The world as u/NAME with the scripted character playing `script`.
+  std::string scripted(const std::string& name, const std::string& script) {
+    driver::WorldFile w = driver::builtinWorld();
+    w.actors[1].script = script;
+    assets::TmxExtras extras;
+    assets::writeWorldSources(dir.path() / "u", w, extras);
+    std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
+    assets::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt", extras);
+    return path("u/" + name);
+  }
+  std::string check(const std::string& file) {
+    last = tool({"check", file});
+    return last.out + last.err;
+  }
   std::string file(const std::string& name, const std::vector<uint8_t>& content) {
     testing_support::writeFile(dir.path() / name, content);
     return path(name);
@@ -142,6 +170,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
     int code;
     std::vector<std::string> messages;
     bool sameBytesAsTheOriginal = false;
+    std::vector<std::string> absent = {};  // what the output must not say
   };
   const Case cases[] = {
       {"the tile sheet saved as RGB",
@@ -247,17 +276,18 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
                           }));
        },
        1,
-       {"sealed.tmx: room (130, 110): cannot be reached on foot from the hero's start in room "
-        "(13, 0)\n",
+       {"sealed.tmx: room (10, 10) at cell (130, 110): cannot be reached on foot from the hero's "
+        "start in room (1, 0) at cell (13, 0)\n",
         "sealed.tmx: hint: open a way into the room",
-        "E.DAT: not written: 1 fault in the world (fix them, or pack with --force"}},
+        "E.DAT: not written: 1 fault in the level (fix them, or pack with --force"}},
       {"a floor cell on the map's edge",
        [&] {
          return packLevel(path("u/tiles.png"),
                           world("edge.tmx", [&](std::vector<uint8_t>& m) { cell(m, 0, 50) = 1; }));
        },
        1,
-       {"edge.tmx: cell (0, 50) in room (0, 44) at (0, 6): on the map's edge but not a wall "
+       {"edge.tmx: cell (0, 50), (0, 6) in room (0, 4) at cell (0, 44): on the map's edge but not "
+        "a wall "
         "(tile 1)\n",
         "edge.tmx: hint: use a wall tile, 10 to 143, for every cell of the map's outermost"}},
       {"an opening on one side of a room edge only",
@@ -267,7 +297,8 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
                           }));
        },
        1,
-       {"opening.tmx: row 5 across the edge between room (0, 0) and room (13, 0): cell (12, 5) is "
+       {"opening.tmx: row 5 across the edge between room (0, 0) at cell (0, 0) and room (1, 0) at "
+        "cell (13, 0): cell (12, 5) is "
         "wall but cell (13, 5) is floor; open (12, 5) or close (13, 5)\n",
         "opening.tmx: hint: make the cells on both sides of a room edge agree",
         "not written: 1 fault"}},
@@ -285,7 +316,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
         "g - 1); the layer's GIDs run from 1 to 29, every one a tile with firstgid 1\n",
         "gid.tmx: hint: set firstgid on the map's <tileset> to the one named: 1 when the GIDs "
         "are the tile numbers",
-        "not written: 1 fault in the world"}},
+        "not written: 1 fault in the level"}},
       {"a PNG given to check as a sprite library",
        [&] {
          fs::copy_file(dir.path() / "u/tiles.png", dir.path() / "SPRITELIB.DAT");
@@ -350,6 +381,153 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        0,
        {"same bytes\n",
         "own.png: ", " colours are not in the built-in palette:\n  pixel (0, 5) is "}},
+      {"a map without its song property, a song file beside it",
+       [&] {
+         fs::create_directories(dir.path() / "s");
+         fs::copy_file(dir.path() / "u/world.song", dir.path() / "s/frost.song");
+         assets::TmxExtras noSong = actors;
+         noSong.fileProperties.clear();
+         std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
+         assets::writeTmx(dir.path() / "s/nosong.tmx", cells, 260, 220, "../u/tiles.tsx",
+                          "../u/palette.txt", noSong);
+         return check(path("s/nosong.tmx"));
+       },
+       0,
+       {"nosong.tmx: warning: the map has no song property, so the game plays the built-in "
+        "tune, but frost.song lies beside it: to play it, give the map the file property song = "
+        "frost.song\n"}},
+      {"a song file beside the map that no map names",
+       [&] {
+         fs::copy_file(dir.path() / "u/world.song", dir.path() / "u/spare.song");
+         const std::string said = check(path("u/world.tmx"));
+         fs::remove(dir.path() / "u/spare.song");
+         return said;
+       },
+       0,
+       {"world.tmx: warning: spare.song lies beside the map, but no map names it (this map's "
+        "song is world.song), so it is never played\n",
+        "world.tmx: ok (world map) with 2 warnings\n"}},
+      {"upper-case walk letters and another letter in a script",
+       [&] { return check(scripted("letters.tmx", "R2Dx10-")); },
+       0,
+       {"actor 2 \"the scripted character\": script character 1: `R` waits one frame; did you "
+        "mean `r`?\n",
+        "script character 3: `2D` waits 2 frames, its companion `D` walking nowhere; did you "
+        "mean `2d`?\n",
+        "script character 4: `x` waits one frame; the walk letters are u, d, l and r (and - a "
+        "plain pause)\n",
+        "letters.tmx: ok (world map) with 4 warnings\n"}},
+      {"4R typed for 4r, so that a later walk runs into a wall",
+       [&] { return check(scripted("typo.tmx", "4Rlllll")); },
+       1,
+       {"script character 2: `4R` waits 4 frames, its companion `R` walking nowhere; did you "
+        "mean `4r`?\n",
+        "its walk runs into a wall at script character 7"}},
+      {"the actors layer named Actors",
+       [&] {
+         return check(edited("cased.tmx", {{"name=\"actors\"", "name=\"Actors\""}}));
+       },
+       1,
+       {"cased.tmx: line 232: the object layer \"Actors\" is named like the actors layer in "
+        "another case, but only a layer named \"actors\" holds the actors\n",
+        "cased.tmx: hint: rename the layer \"actors\", as written, case and all",
+        "cased.tmx: 1 fault\n"},
+       false,
+       // The built-in scripted character would walk into his room's east wall: the builder
+       // never made him, so nothing is said of him.
+       {"is not read", "runs into a wall"}},
+      {"the actors drawn on Tiled's default Object Layer 1",
+       [&] {
+         return check(edited("default.tmx", {{"name=\"actors\"", "name=\"Object Layer 1\""}}));
+       },
+       1,
+       {"default.tmx: line 232: the object layer \"Object Layer 1\" looks like the actors layer "
+        "(point objects with a type), but only a layer named \"actors\" holds the actors\n",
+        "default.tmx: hint: rename the layer \"actors\"", "default.tmx: 1 fault\n"},
+       false,
+       {"is not read", "runs into a wall"}},
+      {"an actor's point outside the map",
+       [&] {
+         return check(edited("outside.tmx", {{"x=\"24\" y=\"24\"", "x=\"-40\" y=\"24\""}}));
+       },
+       1,
+       {"object 3 \"the wall follower\": its point (-40, 24) lies outside the map",
+        "outside.tmx: hint: move the actor's point onto the map"},
+       false,
+       {"put floor"}},
+      {"an actor of no actor type",
+       [&] {
+         return check(
+             edited("type.tmx", {{"value=\"WallFollowerActor\"", "value=\"Wallfollower\""}}));
+       },
+       1,
+       {"object 3 \"the wall follower\" has type \"Wallfollower\", which is no actor type",
+        "type.tmx: hint: give the actor the property type: PlayerActor (the hero)"},
+       false,
+       {"make each actor a point object"}},
+      {"a colour that is no number",
+       [&] {
+         return check(edited("colour.tmx", {{"name=\"colour\" type=\"int\" value=\"5\"",
+                                             "name=\"colour\" type=\"int\" value=\"pink\""}}));
+       },
+       1,
+       {"object 3 \"the wall follower\": colour \"pink\" is not a whole number from 0 to 255",
+        "colour.tmx: hint: give the property a value the actor can take"},
+       false,
+       {"make each actor a point object"}},
+      {"a second hero",
+       [&] {
+         return check(
+             edited("heroes.tmx", {{"value=\"WallFollowerActor\"", "value=\"PlayerActor\""}}));
+       },
+       1,
+       {": a second PlayerActor; a world has one hero (make it an Actor)",
+        "heroes.tmx: hint: a world has one PlayerActor (the hero)"},
+       false,
+       {"make each actor a point object"}},
+      {"an actor drawn as an ellipse",
+       [&] {
+         return check(
+             edited("ellipse.tmx", {{"value=\"Twin\"/>\n   </properties>\n   <point/>",
+                                     "value=\"Twin\"/>\n   </properties>\n   <ellipse/>"}}));
+       },
+       1,
+       {"object 3 \"the wall follower\" is an ellipse; an actor is a point object",
+        "ellipse.tmx: hint: make each actor a point object"}},
+      {"a map whose width was edited, its layer not resized",
+       [&] {
+         return check(edited("wide.tmx", {{"width=\"260\"", "width=\"261\""}}));
+       },
+       1,
+       {"wide.tmx: the tile layer is 260 x 220 cells, but the map says 261 x 220 (Tarnbel's is "
+        "260 x 220)\n  hint: resize the map in Tiled (Map > Resize Map)"}},
+      {"backslashes in the map's paths",
+       [&] {
+         fs::create_directories(dir.path() / "u/music");
+         fs::copy_file(dir.path() / "u/world.song", dir.path() / "u/music/world.song");
+         return check(
+             edited("slashes.tmx", {{"source=\"tiles.tsx\"", "source=\".\\tiles.tsx\""},
+                                    {"value=\"world.song\"", "value=\"music\\world.song\""}}));
+       },
+       0,
+       {"slashes.tmx: warning: the map's tileset source \".\\tiles.tsx\" separates its folders "
+        "with backslashes: read as \"./tiles.tsx\" (Tiled writes /, which every platform reads)\n",
+        "slashes.tmx: warning: the map's song property \"music\\world.song\" separates its "
+        "folders with backslashes: read as \"music/world.song\"",
+        "slashes.tmx: ok (world map) with 3 warnings\n"}},
+      {"a fault in the song, which pack-level leaves to pack-world",
+       [&] {
+         assets::writeTextFile(dir.path() / "u/bad.song",
+                               "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\n");
+         return packLevel(path("u/tiles.png"),
+                          edited("badsong.tmx", {{"value=\"world.song\"", "value=\"bad.song\""}}));
+       },
+       0,
+       {"E.DAT: level file written\n",
+        "badsong.tmx: note: its actors and song, which a level file does not hold, have 1 fault: "
+        "tarnbel-assets check "},
+       true,
+       {"reads past its end"}},
       {"an output that names an input",
        [&] {
          return packLevel(path("u/tiles.png"), path("u/world.tmx"), {"-o", path("u/tiles.png")});
@@ -363,6 +541,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
     const std::string said = c.run();
     EXPECT_EQ(last.code, c.code) << said;
     for (const std::string& m : c.messages) EXPECT_NE(said.find(m), std::string::npos) << said;
+    for (const std::string& m : c.absent) EXPECT_EQ(said.find(m), std::string::npos) << said;
     if (c.sameBytesAsTheOriginal) {
       EXPECT_EQ(bytes("E.DAT"), original);
     }
@@ -371,6 +550,18 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
     }
   }
   EXPECT_EQ(bytes("u/tiles.png"), tilesFile) << "the input named as the output is untouched";
+}
+
+// The hints the cases above see are each their own kind's: no two kinds share one, so a fault
+// filed under a kind that does not fit it shows as the wrong text there.
+TEST(FaultHints, EachKindHasAHintOfItsOwn) {
+  std::map<std::string, int> kindOf;
+  for (int k = 0; k < assets::faultKindCount; ++k) {
+    const std::string hint = assets::faultHint(static_cast<assets::FaultKind>(k));
+    EXPECT_FALSE(hint.empty()) << "kind " << k;
+    const auto [it, fresh] = kindOf.emplace(hint, k);
+    EXPECT_TRUE(fresh) << "kinds " << it->second << " and " << k << " share \"" << hint << "\"";
+  }
 }
 
 TEST_F(BuilderMistakes, AFailedPackLeavesTheOldFileUntouched) {

@@ -222,9 +222,11 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   };
   const Case cases[] = {
       {"broken.tmx",
-       "broken.tmx: cell (60, 11) in room (52, 11) at (8, 0): tile number 0 is outside 1 to 143"},
+       "broken.tmx: cell (60, 11), (8, 0) in room (4, 1) at cell (52, 11): tile number 0 is "
+       "outside 1 to 143"},
       {"broken.tmx",
-       "broken.tmx: row 2 across the edge between room (0, 0) and room (13, 0): cell (12, 2) is "
+       "broken.tmx: row 2 across the edge between room (0, 0) at cell (0, 0) and room (1, 0) at "
+       "cell (13, 0): cell (12, 2) is "
        "floor but cell (13, 2) "
        "is wall"},
       {"EDITOR-short.DAT",
@@ -270,7 +272,8 @@ TEST_F(AssetCommands, TheClosingCountIsEveryFaultShownOrNot) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("w.tmx: ... and 5 more of the same kind (25 in all)\n"), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("w.tmx: row 0 across the edge between room (13, 0) and room (26, 0)"),
+  EXPECT_NE(r.err.find("w.tmx: row 0 across the edge between room (1, 0) at cell (13, 0) and room "
+                       "(2, 0) at cell (26, 0)"),
             std::string::npos)
       << r.err;
   // And the built-in scripted character's walk runs into his walled room's east wall.

@@ -96,7 +96,11 @@ TEST(SongPlay, CheckTellsASongFilesFaultsAtTheirLines) {
   assets::writeTextFile(bad, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\n");
   const auto r = tool({"check", good.string(), bad.string()});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find(good.string() + ": ok (song)\n"), std::string::npos) << r.out;
+  // 50 ticks of 11931 / 1193182 s.
+  EXPECT_NE(r.out.find(good.string() +
+                       ": ok (song of 1 channel, 6 bytes, 0.5 s, then it falls silent)\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find(bad.string() + ": 1 fault\n"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find(bad.string() + ": line 3, column 13: channel 0 reads past its end"),
             std::string::npos)

@@ -49,18 +49,23 @@ TEST(CheckWorld, EachFaultIsReportedWithItsCoordinates) {
   };
   const Case cases[] = {
       {"tile number 0", [&](Map& m) { at(m, 20, 5) = 0; },
-       "cell (20, 5) in room (13, 0) at (7, 5): tile number 0 is outside 1 to 143"},
+       "cell (20, 5), (7, 5) in room (1, 0) at cell (13, 0): tile number 0 is outside 1 to 143"},
       {"tile number over 143", [&](Map& m) { at(m, 100, 100) = 200; },
-       "cell (100, 100) in room (91, 99) at (9, 1): tile number 200 is outside 1 to 143"},
+       "cell (100, 100), (9, 1) in room (7, 9) at cell (91, 99): tile number 200 is outside 1 to "
+       "143"},
       {"floor on the map's edge", [&](Map& m) { at(m, 0, 50) = 1; },
-       "cell (0, 50) in room (0, 44) at (0, 6): on the map's edge but not a wall (tile 1)"},
+       "cell (0, 50), (0, 6) in room (0, 4) at cell (0, 44): on the map's edge but not a wall "
+       "(tile 1)"},
       {"floor on the bottom edge", [&](Map& m) { at(m, 259, 219) = 9; },
-       "cell (259, 219) in room (247, 209) at (12, 10): on the map's edge but not a wall (tile 9)"},
+       "cell (259, 219), (12, 10) in room (19, 19) at cell (247, 209): on the map's edge but not a "
+       "wall (tile 9)"},
       {"opening on one side of a vertical edge", [&](Map& m) { at(m, 25, 3) = 2; },
-       "row 3 across the edge between room (13, 0) and room (26, 0): cell (25, 3) is floor but "
+       "row 3 across the edge between room (1, 0) at cell (13, 0) and room (2, 0) at cell (26, 0): "
+       "cell (25, 3) is floor but "
        "cell (26, 3) is wall; open (26, 3) or close (25, 3)"},
       {"opening on one side of a horizontal edge", [&](Map& m) { at(m, 30, 11) = 2; },
-       "column 30 across the edge between room (26, 0) and room (26, 11): cell (30, 10) is wall "
+       "column 30 across the edge between room (2, 0) at cell (26, 0) and room (2, 1) at cell (26, "
+       "11): cell (30, 10) is wall "
        "but cell (30, 11) is floor; open (30, 10) or close (30, 11)"},
       {"a room sealed off",
        [&](Map& m) {
@@ -69,11 +74,13 @@ TEST(CheckWorld, EachFaultIsReportedWithItsCoordinates) {
          at(m, 136, 110) = at(m, 136, 109) = 30;  // north
          at(m, 136, 120) = at(m, 136, 121) = 30;  // south
        },
-       "room (130, 110): cannot be reached on foot from the hero's start in room (13, 0)"},
+       "room (10, 10) at cell (130, 110): cannot be reached on foot from the hero's start in room "
+       "(1, 0) at cell (13, 0)"},
       {"an actor starting on a wall", [&](Map& m) { at(m, 18, 2) = 50; },
-       "the scripted character starts at (80, 32) in room (13, 0) on a wall: cell (18, 2)"},
+       "the scripted character starts at (80, 32) in room (1, 0) at cell (13, 0) on a wall: cell "
+       "(18, 2)"},
       {"the wall follower on a wall", [&](Map& m) { at(m, 1, 1) = 50; },
-       "the wall follower starts at (16, 16) in room (0, 0) on a wall: cell (1, 1)"},
+       "the wall follower starts at (16, 16) in room (0, 0) at cell (0, 0) on a wall: cell (1, 1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,8 +164,9 @@ TEST(CheckMap, AWrongFirstGidIsTheOneFault) {
   stray.gids[20 * W + 20] = stray.tiles[20 * W + 20] = 150;
   const assets::CheckReport report = assets::checkMap(stray);
   ASSERT_EQ(report.texts().size(), 1u);
-  EXPECT_EQ(report.texts()[0],
-            "cell (20, 20) in room (13, 11) at (7, 9): tile number 150 is outside 1 to 143");
+  EXPECT_EQ(
+      report.texts()[0],
+      "cell (20, 20), (7, 9) in room (1, 1) at cell (13, 11): tile number 150 is outside 1 to 143");
 }
 
 TEST(CheckWorld, WrongSizeIsTheOneFault) {

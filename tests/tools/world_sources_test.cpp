@@ -153,7 +153,8 @@ TEST_F(WorldMistakes, EachIsToldWithItsPlaceByCheckAndStopsThePack) {
          cell(m, 15, 1) = 50;
          return write(builtin, m);
        },
-       "line 233: actor 1 \"the hero\" starts at (32, 16) in room (13, 0) on a wall: cell (15, 1)"},
+       "line 233: actor 1 \"the hero\" starts at (32, 16) in room (1, 0) at cell (13, 0) on a "
+       "wall: cell (15, 1)"},
       {"a start outside the map",
        [&] {
          return write(builtin, cells, [](std::string& t) {
@@ -194,7 +195,8 @@ TEST_F(WorldMistakes, EachIsToldWithItsPlaceByCheckAndStopsThePack) {
          return write(builtin, m);
        },
        "actor 2 \"the scripted character\": its walk runs into a wall at script character 14 "
-       "(\"r\"), heading right from cell (20, 2) in room (13, 0): cell (21, 2) is a wall (frame "},
+       "(\"r\"), heading right from cell (20, 2) in room (1, 0) at cell (13, 0): cell (21, 2) is a "
+       "wall (frame "},
       {"a song token out of range",
        [&] { return write(builtin, cells, {}, "tarnbel-song 1\nchannel 0\n  I o9 v63 a 5 end\n"); },
        "world.song:3:5: octave 9 is out of range; fix: give an octave o0 to o7"},
@@ -429,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"the hero on a lantern post", "world.tmx",
                  "name=\"the lamplighter\" x=\"232\" y=\"88\"",
                  "name=\"the lamplighter\" x=\"264\" y=\"40\"",
-                 "actor 1 \"the lamplighter\" starts at (48, 32) in room (13, 0) on a wall: cell "
+                 "actor 1 \"the lamplighter\" starts at (48, 32) in room (1, 0) at cell (13, 0) on "
+                 "a wall: cell "
                  "(16, 2)"},
         Breakage{"the cat outside the map", "world.tmx", "name=\"the cat\" x=\"440\"",
                  "name=\"the cat\" x=\"4200\"",
@@ -450,10 +453,11 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"a text too wide for a label", "world.tmx", "...and so do I.",
                  "...and so do I, and so does everyone who has ever lived by the sea.",
                  "actor 8 \"the old sailor\": the text at script character 39"},
-        Breakage{
-            "a walk into the pond", "world.tmx", "&quot;&quot;1r20-1l40-", "&quot;&quot;3r20-3l40-",
-            "actor 5 \"the watchman\": its walk runs into a wall at script character 30 "
-            "(\"r\"), heading right from cell (30, 5) in room (26, 0): cell (31, 5) is a wall"},
+        Breakage{"a walk into the pond", "world.tmx", "&quot;&quot;1r20-1l40-",
+                 "&quot;&quot;3r20-3l40-",
+                 "actor 5 \"the watchman\": its walk runs into a wall at script character 30 "
+                 "(\"r\"), heading right from cell (30, 5) in room (2, 0) at cell (26, 0): cell "
+                 "(31, 5) is a wall"},
         Breakage{"a jump into another channel", "world.song", "  jump pad", "  jump bass",
                  "world.song:43:8: jump outside its channel: label bass is in channel 1"},
         Breakage{"a duration out of range", "world.song", "  h 60\n", "  h 600\n",

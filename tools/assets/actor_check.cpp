@@ -25,6 +25,22 @@ std::string quoted(char c) {
   return std::string("\"") + c + "\"";
 }
 
+// What a letter that walks nowhere most likely meant: its walk letter for an upper-case one.
+std::string letterAdvice(char c, const std::string& before) {
+  const char walk = static_cast<char>(c - 'A' + 'a');
+  if (std::string("UDLR").find(c) != std::string::npos)
+    return "did you mean `" + before + walk + "`?";
+  return "the walk letters are u, d, l and r (and - a plain pause)";
+}
+
+bool isLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isWalkLetter(char c) {
+  return c == 'u' || c == 'd' || c == 'l' || c == 'r';
+}
+
 std::string cellText(int col, int row) {
   return "cell (" + std::to_string(col) + ", " + std::to_string(row) + ")";
 }
@@ -54,6 +70,9 @@ ScriptReading readScript(const std::string& script) {
   const int n = static_cast<int>(script.size());
   auto at = [&](int character) { return script[static_cast<std::size_t>(character - 1)]; };
   int pos = 1;
+  // After a quote taken as a companion, the text's letters run as commands: that warning
+  // tells them all, so they get none of their own until the next quote.
+  bool quoteRun = false;
   while (pos <= n) {
     const actors::CommandStart start = actors::commandStart(static_cast<uint8_t>(at(pos)));
     if (start == actors::CommandStart::number) {
@@ -83,6 +102,17 @@ ScriptReading readScript(const std::string& script) {
                             false});
         break;
       }
+      const char companion = at(pos);
+      if (isLetter(companion) && !isWalkLetter(companion)) {
+        const std::string number = script.substr(static_cast<std::size_t>(first - 1),
+                                                 static_cast<std::size_t>(pos - first));
+        r.issues.push_back({pos,
+                            "`" + number + companion + "` waits " + number +
+                                " frames, its companion `" + companion + "` walking nowhere; " +
+                                letterAdvice(companion, number),
+                            true});
+      }
+      quoteRun = quoteRun || at(pos) == '"';
       if (at(pos) == '"')
         r.issues.push_back(
             {pos,
@@ -92,6 +122,7 @@ ScriptReading readScript(const std::string& script) {
              true});
       ++pos;  // the companion
     } else if (start == actors::CommandStart::text) {
+      quoteRun = false;
       const int open = pos;
       std::string text;
       ++pos;
@@ -105,6 +136,10 @@ ScriptReading readScript(const std::string& script) {
       r.texts.push_back({open, text});
       ++pos;
     } else {
+      const char c = at(pos);
+      if (isLetter(c) && !isWalkLetter(c) && !quoteRun)
+        r.issues.push_back(
+            {pos, std::string("`") + c + "` waits one frame; " + letterAdvice(c, ""), true});
       ++pos;
     }
   }
@@ -255,10 +290,11 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
                        a.roomRow + roomRows <= mapRows && a.x >= 0 && a.x <= actors::roomMaxX &&
                        a.y >= 0 && a.y <= actors::roomMaxY;
     if (!inMap) {
-      report.add(FaultKind::actorOnWall,
-                 who + ": starts outside the map (room (" + std::to_string(a.roomCol) + ", " +
-                     std::to_string(a.roomRow) + "), at (" + std::to_string(a.x) + ", " +
-                     std::to_string(a.y) + ")); put its point on a cell of the 260 x 220 map");
+      report.add(FaultKind::actorOutsideMap,
+                 who + ": starts outside the map (its room's top-left cell (" +
+                     std::to_string(a.roomCol) + ", " + std::to_string(a.roomRow) + "), at (" +
+                     std::to_string(a.x) + ", " + std::to_string(a.y) +
+                     ")); put its point on a cell of the 260 x 220 map");
       continue;
     }
     const std::pair<int, int> cell{a.roomCol + a.x / actors::boxPixels,

@@ -34,7 +34,9 @@ struct ScriptReading {
 // Reads a script command by command as the interpreter starts them: a number over 255 (the
 // game's fatal range error), a number with no companion after it, a text with no closing
 // quote, are faults; a quote right after a number (it is the companion, so the text's
-// characters run as commands) is a warning.
+// characters run as commands) is a warning, and so is a letter other than u, d, l and r where
+// a command starts or as a number's companion: the language takes it as a wait, but it is
+// most likely a walk letter mistyped ("R" for "r"), which a later walk would pay for.
 ScriptReading readScript(const std::string& script);
 
 // Where a scripted actor's walk first runs into a wall, played alone on the map as the game

@@ -11,6 +11,7 @@
 #include "assets/level_data.h"
 #include "assets/palette_map.h"
 #include "assets/render.h"
+#include "assets/song_check.h"
 #include "assets/song_text.h"
 #include "assets/sprite_sheet.h"
 #include "assets/tiled.h"
@@ -182,19 +183,19 @@ int packLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (const std::string warning = paletteWarning(target); !warning.empty())
     err << outPath << ": warning: " << warning << "\n";
 
-  // Every check of `check` first: a world that the game would show broken is not written.
+  // Every check of `check` on what a level file holds first: a level that the game would show
+  // broken is not written. The actors and the song are the world file's, which pack-world
+  // judges; a fault there leaves the level as good as it was.
   const MapWorld world = checkMapWorld(mapPath, map);
-  CheckReport report = world.report;
+  CheckReport report = world.levelReport;
   checkPalette(level, report);
   const bool force = a.has("--force");
   const std::string faults =
       std::to_string(report.faultCount()) + (report.faultCount() == 1 ? " fault" : " faults");
-  if (!report.ok()) {
-    report.print(mapPath.string(), err);
-    if (!force)
-      throw AssetError(outPath + ": not written: " + faults +
-                       " in the world (fix them, or pack with --force to write it anyway)");
-  }
+  report.print(mapPath.string(), err);
+  if (!report.ok() && !force)
+    throw AssetError(outPath + ": not written: " + faults +
+                     " in the level (fix them, or pack with --force to write it anyway)");
   for (std::size_t i = 0; i < map.tiles.size(); ++i) {
     if (map.tiles[i] > 255)
       throw AssetError(mapPath.string() + ": cell (" + std::to_string(i % graphics::mapColumns) +
@@ -206,7 +207,13 @@ int packLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   out << outPath << ": level file written";
   if (!report.ok()) out << " with " << faults << " (--force)";
   out << "\n";
-  if (world.ownWorld && world.world != driver::builtinWorld())
+  const int worldFaults = world.report.faultCount() - world.levelReport.faultCount();
+  if (worldFaults > 0)
+    err << mapPath.string()
+        << ": note: its actors and song, which a level file does not hold, have " << worldFaults
+        << (worldFaults == 1 ? " fault" : " faults") << ": tarnbel-assets check "
+        << mapPath.string() << " lists them\n";
+  else if (world.ownWorld && world.world != driver::builtinWorld())
     err << mapPath.string()
         << ": note: its actors and song are not in a level file; pack them with tarnbel-assets "
            "pack-world "
@@ -448,7 +455,10 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
         what = "world map";
       } else if (kind == FileKind::song) {
         report = checkSongFile(file, bytes);
-        what = "song";
+        const SongParse parsed = parseSongText(std::string(bytes.begin(), bytes.end()));
+        what = "song of " + std::to_string(parsed.song.channels.size()) +
+               (parsed.song.channels.size() == 1 ? " channel, " : " channels, ") +
+               songSizeText(parsed.song.channels);
       } else if (kind == FileKind::world) {
         report = checkWorldFile(file, bytes);
         what = "world file";

@@ -2,11 +2,14 @@
 #include "assets/song_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "input/timer.h"
 #include "music/music.h"
+#include "platform/pit.h"
 
 namespace assets {
 
@@ -153,6 +156,55 @@ std::vector<SongDiagnostic> checkSongStreams(const SongStreams& song) {
     }
   }
   return out;
+}
+
+SongLength songLength(const std::vector<std::vector<uint8_t>>& channels) {
+  SongLength length;
+  for (const std::vector<uint8_t>& s : channels) {
+    const std::size_t n = s.size();
+    std::vector<bool> played(n, false);
+    uint64_t ticks = 0;
+    std::size_t p = 0;
+    // Every event marks a byte it starts on, so the walk ends within n events.
+    for (;;) {
+      if (p >= n || s[p] == endByte) break;
+      if (s[p] == jumpByte) {
+        // The target is this event's next field, read at once: the event starts there.
+        if (p + 1 >= n || s[p + 1] >= n) break;
+        p = s[p + 1];
+      }
+      if (played[p]) {
+        length.repeats = true;
+        break;
+      }
+      played[p] = true;
+      if (p < n && s[p] >= 'A' && s[p] <= 'Z') ++p;
+      if (p < n && s[p] < 0x08) ++p;
+      if (p < n && s[p] < 0x40) ++p;
+      if (p >= n || s[p] < 'a') break;  // no note or rest: the sequencer stops here
+      if (++p >= n) break;
+      uint32_t wait = s[p++];
+      if (wait == extendedDuration) {
+        if (p >= n) break;
+        wait = 255u + s[p++];
+      }
+      ticks += std::max<uint32_t>(wait, 1);
+    }
+    length.ticks = std::max(length.ticks, ticks);
+  }
+  return length;
+}
+
+std::string songSizeText(const std::vector<std::vector<uint8_t>>& channels) {
+  std::size_t bytes = 0;
+  for (const auto& c : channels) bytes += c.size();
+  const SongLength length = songLength(channels);
+  const double seconds =
+      static_cast<double>(length.ticks) * input::Timer::timerDivisor / platform::Pit::inputClockHz;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f s", seconds);
+  return std::to_string(bytes) + " bytes, " + text +
+         (length.repeats ? ", then it repeats" : ", then it falls silent");
 }
 
 }  // namespace assets

@@ -68,7 +68,12 @@ TilesetInfo tilesetFromNode(const std::filesystem::path& file, const pugi::xml_n
   if (source.empty()) fail(file, "the tileset's <image> has no source");
   info.imageWidth = intAttribute(file, img, "width", 0);
   info.imageHeight = intAttribute(file, img, "height", 0);
-  info.image = file.parent_path() / source;
+  info.image =
+      file.parent_path() /
+      mapRelativePath(source,
+                      (file.extension() == ".tmx" ? std::string("the map's tileset image")
+                                                  : file.filename().string() + ": its image"),
+                      info.warnings);
   return info;
 }
 
@@ -198,6 +203,17 @@ std::vector<uint32_t> readLayerData(const std::filesystem::path& file, const pug
 }
 
 }  // namespace
+
+std::filesystem::path mapRelativePath(const std::string& value, const std::string& what,
+                                      std::vector<std::string>& warnings) {
+  if (value.find('\\') == std::string::npos) return value;
+  std::string forward = value;
+  std::replace(forward.begin(), forward.end(), '\\', '/');
+  warnings.push_back(what + " \"" + value +
+                     "\" separates its folders with backslashes: read as \"" + forward +
+                     "\" (Tiled writes /, which every platform reads)");
+  return forward;
+}
 
 TilesetInfo readTsx(const std::filesystem::path& path) {
   const pugi::xml_document doc = loadXml(path);
@@ -381,16 +397,21 @@ TiledMap readTmx(const std::filesystem::path& path) {
   if (source.empty()) {
     out.tileset = tilesetFromNode(path, ts);
   } else {
+    const std::filesystem::path tsx =
+        path.parent_path() / mapRelativePath(source, "the map's tileset source", out.warnings);
     try {
-      out.tileset = readTsx(path.parent_path() / source);
+      out.tileset = readTsx(tsx);
     } catch (const AssetError& e) {
       fail(path, std::string("its tileset: ") + e.what());
     }
   }
+  out.warnings.insert(out.warnings.end(), out.tileset.warnings.begin(), out.tileset.warnings.end());
 
   for (const pugi::xml_node& p : map.child("properties").children("property"))
     if (std::string(p.attribute("name").value()) == "palette" && *p.attribute("value").value())
-      out.palette = path.parent_path() / p.attribute("value").value();
+      out.palette =
+          path.parent_path() /
+          mapRelativePath(p.attribute("value").value(), "the map's palette property", out.warnings);
 
   auto layers = map.children("layer");
   if (const auto n = std::distance(layers.begin(), layers.end()); n != 1)
@@ -403,7 +424,12 @@ TiledMap readTmx(const std::filesystem::path& path) {
   const int lw = intAttribute(path, layer, "width", out.width),
             lh = intAttribute(path, layer, "height", out.height);
   if (lw != out.width || lh != out.height)
-    fail(path, "the tile layer's size differs from the map's");
+    fail(path, "the tile layer is " + std::to_string(lw) + " x " + std::to_string(lh) +
+                   " cells, but the map says " + std::to_string(out.width) + " x " +
+                   std::to_string(out.height) +
+                   " (Tarnbel's is 260 x 220)\n  hint: resize the map in "
+                   "Tiled (Map > Resize Map), which resizes its layers with it, rather than "
+                   "editing its width and height");
   out.gids = readLayerData(path, data, out.width, out.height);
   out.firstGid = firstGid;
   const std::vector<uint32_t>& gids = out.gids;

@@ -14,8 +14,9 @@ namespace assets {
 
 // What a tileset says about its image; the pixels are read by loadTileset.
 struct TilesetInfo {
-  std::filesystem::path source;  // the .tsx or .tmx that describes it; empty for a bare PNG
-  std::filesystem::path image;   // resolved against the file that names it
+  std::filesystem::path source;       // the .tsx or .tmx that describes it; empty for a bare PNG
+  std::vector<std::string> warnings;  // about its paths (see mapRelativePath)
+  std::filesystem::path image;        // resolved against the file that names it
   int tileWidth = 16;
   int tileHeight = 16;
   int tileCount = 0;  // 0: as many as the image holds
@@ -49,6 +50,13 @@ struct TileGraphics {
   // a sheet in the palette's own order packs to.
   std::vector<uint8_t> tiles;
 };
+
+// A file name as a map or tileset gives it (relative to that file), with each backslash read
+// as a folder separator on every platform: Tiled writes "/", but a map edited by hand on
+// Windows may say "music\frost.song", which Linux would take as one odd file name. Such a
+// name adds a warning to `warnings` that names `what` ("the map's song property").
+std::filesystem::path mapRelativePath(const std::string& value, const std::string& what,
+                                      std::vector<std::string>& warnings);
 
 // Reads a .tsx file. Throws AssetError naming the file and the fault.
 TilesetInfo readTsx(const std::filesystem::path& path);
@@ -85,6 +93,8 @@ struct TiledMap {
   int firstGid = 1;
   TilesetInfo tileset;            // external (resolved) or embedded
   std::filesystem::path palette;  // the map's "palette" file property, if any (resolved)
+  // About its paths and its tileset's (see mapRelativePath), for the map's report.
+  std::vector<std::string> warnings;
 };
 
 // Reads an orthogonal, finite .tmx with one tileset and one tile layer, in CSV, XML or base64

@@ -58,6 +58,35 @@ std::string pointText(double v) {
   return s.str();
 }
 
+std::string shapeOf(const pugi::xml_node& o) {
+  return o.child("point")      ? "point"
+         : o.child("ellipse")  ? "ellipse"
+         : o.child("polygon")  ? "polygon"
+         : o.child("polyline") ? "polyline"
+         : o.child("text")     ? "text"
+         : o.attribute("gid")  ? "tile"
+                               : "rectangle";
+}
+
+// A layer of point objects, some with a type (as a property, a class or a pre-1.9 type).
+bool looksLikeActors(const pugi::xml_node& layer) {
+  bool any = false, typed = false;
+  for (const pugi::xml_node& o : layer.children("object")) {
+    if (shapeOf(o) != "point") return false;
+    any = true;
+    typed = typed || *o.attribute("type").value() || *o.attribute("class").value();
+    for (const pugi::xml_node& p : o.child("properties").children("property"))
+      typed = typed || std::string(p.attribute("name").value()) == "type";
+  }
+  return any && typed;
+}
+
+// "a rectangle", "an ellipse".
+std::string withArticle(const std::string& word) {
+  const bool vowel = !word.empty() && std::string("aeiou").find(word[0]) != std::string::npos;
+  return (vowel ? "an " : "a ") + word;
+}
+
 }  // namespace
 
 TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
@@ -77,16 +106,34 @@ TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
   for (const pugi::xml_node& p : map.child("properties").children("property")) {
     const std::string name = p.attribute("name").value();
     const std::string value = p.attribute("value").value();
-    if (value.empty()) continue;
-    if (name == "song") world.song = tmx.parent_path() / value;
-    if (name == "sprites") world.sprites = tmx.parent_path() / value;
+    if (value.empty() || (name != "song" && name != "sprites")) continue;
+    const std::filesystem::path file =
+        tmx.parent_path() /
+        mapRelativePath(value, "the map's " + name + " property", world.pathWarnings);
+    (name == "song" ? world.song : world.sprites) = file;
+  }
+  // The layer the actors are read from: the one named "actors", else one plainly meant so.
+  std::vector<pugi::xml_node> objectLayers;
+  for (const pugi::xml_node& layer : map.children("objectgroup")) objectLayers.push_back(layer);
+  auto named = [&](auto&& test) {
+    const auto it = std::find_if(objectLayers.begin(), objectLayers.end(), [&](const auto& l) {
+      return test(std::string(l.attribute("name").value()));
+    });
+    return it == objectLayers.end() ? pugi::xml_node() : *it;
+  };
+  pugi::xml_node actorLayer = named([](const std::string& n) { return n == actorLayerName; });
+  if (!actorLayer) {
+    actorLayer = named([](const std::string& n) { return lower(n) == actorLayerName; });
+    world.misnamedInCase = bool(actorLayer);
+    if (!actorLayer && objectLayers.size() == 1 && looksLikeActors(objectLayers[0]))
+      actorLayer = objectLayers[0];
+    if (actorLayer) world.misnamedActorLayer = actorLayer.attribute("name").value();
   }
   for (const pugi::xml_node& layer : map.children()) {
     const std::string kind = layer.name();
     if (kind != "objectgroup" && kind != "imagelayer" && kind != "group") continue;
-    const std::string name = layer.attribute("name").value();
-    if (kind != "objectgroup" || name != actorLayerName || world.hasActorLayer) {
-      world.otherLayers.emplace_back(name, lineOf(layer));
+    if (layer != actorLayer) {
+      world.otherLayers.emplace_back(layer.attribute("name").value(), lineOf(layer));
       continue;
     }
     world.hasActorLayer = true;
@@ -98,13 +145,7 @@ TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
       a.name = o.attribute("name").value();
       a.x = o.attribute("x").as_double();
       a.y = o.attribute("y").as_double();
-      a.shape = o.child("point")      ? "point"
-                : o.child("ellipse")  ? "ellipse"
-                : o.child("polygon")  ? "polygon"
-                : o.child("polyline") ? "polyline"
-                : o.child("text")     ? "text"
-                : o.attribute("gid")  ? "tile"
-                                      : "rectangle";
+      a.shape = shapeOf(o);
       // The class (type, before Tiled 1.9) stands in for a type property.
       for (const char* attribute : {"type", "class"})
         if (*o.attribute(attribute).value()) a.properties["type"] = o.attribute(attribute).value();
@@ -133,7 +174,7 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
     const std::string who =
         at + ": object " + std::to_string(t.id) + (t.name.empty() ? "" : " \"" + t.name + "\"");
     if (t.shape != "point") {
-      report.add(FaultKind::actorLayer, who + " is a " + t.shape +
+      report.add(FaultKind::actorLayer, who + " is " + withArticle(t.shape) +
                                             "; an actor is a point object (Insert Point), "
                                             "placed on the cell it starts in");
       continue;
@@ -159,7 +200,7 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
       a.name = t.name;
       boomerang = true;
     } else {
-      report.add(FaultKind::actorLayer,
+      report.add(FaultKind::actorType,
                  who +
                      (type == t.properties.end()
                           ? std::string(" has no type")
@@ -173,20 +214,20 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
       const auto it = t.properties.find(property);
       if (it == t.properties.end()) {
         if (!fallback)
-          report.add(FaultKind::actorLayer, who + " has no " + property +
-                                                " property: give it a "
-                                                "whole number from " +
-                                                std::to_string(low) + " to " +
-                                                std::to_string(high));
+          report.add(FaultKind::actorProperty, who + " has no " + property +
+                                                   " property: give it a "
+                                                   "whole number from " +
+                                                   std::to_string(low) + " to " +
+                                                   std::to_string(high));
         return fallback;
       }
       int v = 0;
       const std::string& s = it->second;
       const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
       if (ec != std::errc() || end != s.data() + s.size() || v < low || v > high) {
-        report.add(FaultKind::actorLayer, who + ": " + property + " \"" + s +
-                                              "\" is not a whole number from " +
-                                              std::to_string(low) + " to " + std::to_string(high));
+        report.add(FaultKind::actorProperty,
+                   who + ": " + property + " \"" + s + "\" is not a whole number from " +
+                       std::to_string(low) + " to " + std::to_string(high));
         return std::nullopt;
       }
       return v;
@@ -211,7 +252,7 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
       (property[1] == 'p' ? a.speech : a.script) = it->second;
     }
     if (a.name.size() > driver::maxWorldString) {
-      report.add(FaultKind::actorLayer, who + ": its name is longer than 255 characters");
+      report.add(FaultKind::actorProperty, who + ": its name is longer than 255 characters");
       fits = false;
     }
     // The cell under the point is the start.
@@ -219,7 +260,7 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
                  row = std::floor(t.y / actors::boxPixels);
     // Written so that a point at no number (nan) is outside too.
     if (!(col >= 0 && row >= 0 && col < graphics::mapColumns && row < graphics::mapRows)) {
-      report.add(FaultKind::actorOnWall,
+      report.add(FaultKind::actorOutsideMap,
                  who + ": its point (" + pointText(t.x) + ", " + pointText(t.y) +
                      ") lies outside the map; put it on a cell of the 260 x 220 map");
       continue;
@@ -242,13 +283,13 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
   const std::string layer =
       "line " + std::to_string(world.actorLayerLine) + ": the " + actorLayerName + " layer";
   if (heroes.empty())
-    report.add(FaultKind::actorLayer,
+    report.add(FaultKind::actorRoles,
                layer + " has no hero: give one point the property type PlayerActor");
   for (std::size_t i = 1; i < heroes.size(); ++i)
-    report.add(FaultKind::actorLayer,
+    report.add(FaultKind::actorRoles,
                heroWhere[i] + ": a second PlayerActor; a world has one hero (make it an Actor)");
   for (std::size_t i = 1; i < boomerangs.size(); ++i)
-    report.add(FaultKind::actorLayer,
+    report.add(FaultKind::actorRoles,
                boomerangWhere[i] + ": a second Boomerang; the hero throws one (remove it)");
   std::vector<driver::WorldActor> rows;
   where.clear();
@@ -261,7 +302,7 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
   rows.push_back(boomerangs.empty() ? builtinBoomerang() : boomerangs[0]);
   where.push_back(boomerangs.empty() ? "" : boomerangWhere[0]);
   if (rows.size() > driver::maxWorldActors)
-    report.add(FaultKind::actorLayer,
+    report.add(FaultKind::actorRoles,
                layer + " holds " + std::to_string(rows.size() - 1) +
                    " actors and the boomerang; a world holds at most 64 in all (remove " +
                    std::to_string(rows.size() - driver::maxWorldActors) + ")");

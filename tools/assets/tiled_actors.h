@@ -29,6 +29,14 @@ struct TiledActor {
 struct TiledWorld {
   bool hasActorLayer = false;
   int actorLayerLine = 0;
+  // Set when the map has no layer named "actors" and the actors were read from the layer
+  // that is plainly meant as one: an object layer named so in another case ("Actors"), or the
+  // map's only object layer when its objects are points and some have a type (Tiled's
+  // "Object Layer 1" drawn as the actors). The layer's name, for the fault that it is misnamed.
+  std::string misnamedActorLayer;
+  bool misnamedInCase = false;  // "Actors", rather than a lone layer of typed points
+  // Warnings about the map's paths (a backslash read as a folder separator), each with its line.
+  std::vector<std::string> pathWarnings;
   std::vector<TiledActor> actors;
   // Object, image and group layers other than the actors', which nothing reads: name, line.
   std::vector<std::pair<std::string, int>> otherLayers;
@@ -37,6 +45,8 @@ struct TiledWorld {
 };
 
 // Reads the actors layer and the world's map properties of a .tmx that readTmx has read.
+// Without a layer named "actors", a layer plainly meant as one (see misnamedActorLayer) is read
+// in its place.
 // Throws AssetError for a file that is no well-formed map.
 TiledWorld readTiledWorld(const std::filesystem::path& tmx);
 

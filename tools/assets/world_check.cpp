@@ -16,10 +16,11 @@ using graphics::mapRows;
 using graphics::roomColumns;
 using graphics::roomRows;
 
+// "cell (14, 3), (1, 3) in room (1, 0) at cell (13, 0)": on the map, then in its room.
 std::string cell(int col, int row) {
-  return "cell (" + std::to_string(col) + ", " + std::to_string(row) + ") in " +
-         roomName(col, row) + " at (" + std::to_string(col % roomColumns) + ", " +
-         std::to_string(row % roomRows) + ")";
+  return "cell (" + std::to_string(col) + ", " + std::to_string(row) + "), (" +
+         std::to_string(col % roomColumns) + ", " + std::to_string(row % roomRows) + ") in " +
+         roomName(col, row);
 }
 
 std::string wallOrFloor(uint32_t tile) {
@@ -29,8 +30,9 @@ std::string wallOrFloor(uint32_t tile) {
 }  // namespace
 
 std::string roomName(int col, int row) {
-  const int rc = col / roomColumns * roomColumns, rr = row / roomRows * roomRows;
-  return "room (" + std::to_string(rc) + ", " + std::to_string(rr) + ")";
+  const int c = col / roomColumns, r = row / roomRows;
+  return "room (" + std::to_string(c) + ", " + std::to_string(r) + ") at cell (" +
+         std::to_string(c * roomColumns) + ", " + std::to_string(r * roomRows) + ")";
 }
 
 const char* faultHint(FaultKind kind) {
@@ -54,6 +56,9 @@ const char* faultHint(FaultKind kind) {
              "the way, walls (10 to 143) on both close it";
     case FaultKind::actorOnWall:
       return "put floor (tiles 1 to 9) under the actor's start box";
+    case FaultKind::actorOutsideMap:
+      return "move the actor's point onto the map: a cell of the 260 x 220 map, 0 to 4159 "
+             "across and 0 to 3519 down in pixels";
     case FaultKind::unreachableRoom:
       return "open a way into the room: floor cells facing each other across an edge it "
              "shares with a reachable room";
@@ -72,6 +77,18 @@ const char* faultHint(FaultKind kind) {
       return "make each actor a point object of the map's \"actors\" object layer, with the "
              "properties type, sprites, speech, colour and script (see the README's \"Make your "
              "own world\")";
+    case FaultKind::actorLayerName:
+      return "rename the layer \"actors\", as written, case and all: only the layer of that "
+             "name holds a world's actors (meanwhile its objects are checked as the actors)";
+    case FaultKind::actorType:
+      return "give the actor the property type: PlayerActor (the hero), Actor (scripted, or "
+             "wandering with no script), WallFollowerActor or Boomerang";
+    case FaultKind::actorProperty:
+      return "give the property a value the actor can take: sprites and colour are whole "
+             "numbers in the range named, a name holds at most 255 characters";
+    case FaultKind::actorRoles:
+      return "a world has one PlayerActor (the hero), at most one Boomerang and at most 64 "
+             "actors in all, the boomerang among them";
     case FaultKind::actorScript:
       return "numbers run 1 to 255 and take a companion character (- for a plain pause, or a "
              "walk letter u d l r); a text is closed by a second double quote";
@@ -98,6 +115,50 @@ const char* faultHint(FaultKind kind) {
       return "a level file is exactly 94576 bytes: pack it again with tarnbel-assets pack-level";
   }
   return "";
+}
+
+bool isLevelFault(FaultKind kind, bool ownActors) {
+  switch (kind) {
+    case FaultKind::mapSize:
+    case FaultKind::tileOutOfRange:
+    case FaultKind::everyTileOutOfRange:
+    case FaultKind::wrongFirstGid:
+    case FaultKind::edgeNotWall:
+    case FaultKind::unmatchedOpening:
+    case FaultKind::unreachableRoom:
+    case FaultKind::paletteValue:
+    case FaultKind::tileColours:
+    case FaultKind::tileset:
+    case FaultKind::palette:
+    case FaultKind::levelFileSize:
+    case FaultKind::notThisKindOfFile:
+      return true;
+    case FaultKind::actorOnWall:
+      return !ownActors;
+    case FaultKind::actorOutsideMap:
+    case FaultKind::damagedSprites:
+    case FaultKind::actorLayer:
+    case FaultKind::actorLayerName:
+    case FaultKind::actorType:
+    case FaultKind::actorProperty:
+    case FaultKind::actorRoles:
+    case FaultKind::actorScript:
+    case FaultKind::actorsShareCell:
+    case FaultKind::spriteBlock:
+    case FaultKind::labelWidth:
+    case FaultKind::actorRoute:
+    case FaultKind::song:
+    case FaultKind::worldFile:
+      return false;
+  }
+  return false;
+}
+
+void CheckReport::merge(const CheckReport& other) {
+  for (const Kind& k : other.kinds_)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(k.count); ++i)
+      add(k.kind, i < k.shown.size() ? k.shown[i] : "");
+  warnings_.insert(warnings_.end(), other.warnings_.begin(), other.warnings_.end());
 }
 
 void CheckReport::add(FaultKind kind, std::string text) {

@@ -17,8 +17,9 @@ inline bool isWall(uint32_t tile) {
   return tile >= graphics::firstWallTile;
 }
 
-// "room (COL, ROW)", the map cell at the top left of the room that holds cell (col, row): how
-// every check names a room.
+// "room (C, R) at cell (COL, ROW)": the room that holds map cell (col, row), by its number
+// across and down (as a builder counts rooms) and by the map cell at its top left (as the
+// level file and render-room place it). How every check names a room.
 std::string roomName(int col, int row);
 
 // The kinds of fault a check finds; each has a one-line hint on what to do about it.
@@ -30,6 +31,7 @@ enum class FaultKind {
   edgeNotWall,
   unmatchedOpening,
   actorOnWall,
+  actorOutsideMap,
   unreachableRoom,
   paletteValue,
   tileColours,
@@ -39,17 +41,29 @@ enum class FaultKind {
   notThisKindOfFile,
   levelFileSize,
   actorLayer,
+  actorLayerName,
+  actorType,
+  actorProperty,
+  actorRoles,
   actorScript,
   actorsShareCell,
   spriteBlock,
   labelWidth,
   actorRoute,
   song,
-  worldFile,
+  worldFile,  // the last: faultKindCount counts on it
 };
 
-// What to do about a kind of fault, in one line.
+// What to do about a kind of fault, in one line; every kind has a hint of its own.
 const char* faultHint(FaultKind kind);
+
+// Whether faults of `kind` are in what pack-level writes (the map, the tiles, the palette),
+// rather than in the world file's actors and song. An actor's start on a wall is the level's
+// only while the map has no actors of its own: then the built-in actors start on its cells.
+bool isLevelFault(FaultKind kind, bool ownActors);
+
+// How many kinds there are: worldFile is the last one declared.
+inline constexpr int faultKindCount = static_cast<int>(FaultKind::worldFile) + 1;
 
 // The faults of one file, by kind in order of first appearance. Each kind keeps the first few
 // faults' texts and counts them all, so a wholly wrong map stays readable and the total is
@@ -65,6 +79,8 @@ class CheckReport {
 
   void add(FaultKind kind, std::string text);
   void warn(std::string text) { warnings_.push_back(std::move(text)); }
+  // Adds every fault (shown or only counted) and warning of `other` after this report's own.
+  void merge(const CheckReport& other);
 
   const std::vector<Kind>& kinds() const { return kinds_; }
   const std::vector<std::string>& warnings() const { return warnings_; }

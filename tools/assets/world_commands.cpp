@@ -2,6 +2,7 @@
 #include "assets/world_commands.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "assets/actor_check.h"
 #include "assets/asset_files.h"
@@ -18,7 +19,7 @@
 namespace assets {
 namespace {
 
-constexpr uint32_t ticksPerSecond = 100;
+constexpr uint32_t ticksPerSecond = 100;  // --seconds, counted as the sequencer's ticks
 constexpr int defaultSongSeconds = 30;
 constexpr int maxSongSeconds = 3600;
 
@@ -78,10 +79,9 @@ int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err) {
     throw CommandUsageError("--wav " + paths.wav + " and --opl-log " + paths.oplLog +
                             " are one file; give each output its own");
   const SongStreams song = readSongFile(in.positional[0], err);
-  std::size_t total = 0;
-  for (const auto& c : song.channels) total += c.size();
   out << in.positional[0] << ": " << song.channels.size()
-      << (song.channels.size() == 1 ? " channel, " : " channels, ") << total << " bytes\n";
+      << (song.channels.size() == 1 ? " channel, " : " channels, ") << songSizeText(song.channels)
+      << "\n";
   if (!paths.any()) return 0;
   SongPlayResult played;
   try {
@@ -145,13 +145,97 @@ void addSongDiagnostics(const std::vector<SongDiagnostic>& diagnostics, const st
 
 }  // namespace
 
+namespace {
+
+bool isSongFile(const fs::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".song";
+}
+
+// The same file however it is named ("./a.song", "music/../a.song").
+fs::path sameName(const fs::path& path) {
+  std::error_code ec;
+  const fs::path canonical = fs::weakly_canonical(path, ec);
+  return ec ? path.lexically_normal() : canonical;
+}
+
+// Warnings for the song files beside the map that no map beside them names: the game never
+// plays them, and a builder who forgot the map's song property hears the built-in tune.
+void warnUnnamedSongs(const fs::path& tmx, const TiledWorld& tiled, CheckReport& report) {
+  const fs::path dir = tmx.parent_path().empty() ? fs::path(".") : tmx.parent_path();
+  std::vector<fs::path> songs, named;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& file = it->path();
+    if (isSongFile(file) && it->is_regular_file(ec)) songs.push_back(file);
+    if (file.extension() != ".tmx" || !it->is_regular_file(ec)) continue;
+    try {
+      const TiledWorld other = sameName(file) == sameName(tmx) ? tiled : readTiledWorld(file);
+      if (!other.song.empty()) named.push_back(sameName(other.song));
+    } catch (const AssetError&) {
+      // A map beside it that cannot be read names nothing; its own check tells why.
+    }
+  }
+  std::sort(songs.begin(), songs.end());
+  std::vector<std::string> unnamed;
+  for (const fs::path& song : songs) {
+    if (std::find(named.begin(), named.end(), sameName(song)) != named.end()) continue;
+    if (!tiled.song.empty()) {
+      report.warn(song.filename().string() +
+                  " lies beside the map, but no map names it (this "
+                  "map's song is " +
+                  tiled.song.filename().string() + "), so it is never played");
+      continue;
+    }
+    unnamed.push_back(song.filename().string());
+  }
+  if (unnamed.size() == 1)
+    report.warn("the map has no song property, so the game plays the built-in tune, but " +
+                unnamed[0] +
+                " lies beside it: to play it, give the map the file property song = " + unnamed[0]);
+  if (unnamed.size() > 1) {
+    std::string list;
+    for (const std::string& name : unnamed) list += (list.empty() ? "" : ", ") + name;
+    report.warn("the map has no song property, so the game plays the built-in tune, but " + list +
+                " lie beside it: to play one, give the map the file property song naming it");
+  }
+}
+
+// The faults of `report` that `keep` keeps; no warnings.
+CheckReport filtered(const CheckReport& report, const std::function<bool(FaultKind)>& keep) {
+  CheckReport out;
+  for (const CheckReport::Kind& k : report.kinds())
+    if (keep(k.kind))
+      for (std::size_t i = 0; i < static_cast<std::size_t>(k.count); ++i)
+        out.add(k.kind, i < k.shown.size() ? k.shown[i] : "");
+  return out;
+}
+
+}  // namespace
+
 MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
                        const std::optional<fs::path>& sprites) {
   MapWorld out;
   const TiledWorld tiled = readTiledWorld(tmx);
-  const std::string file = tmx.string();
-  CheckReport own;
+  CheckReport own;  // the world file's: the actors and the song
   std::vector<std::string> where;
+  for (const std::string& w : tiled.pathWarnings) own.warn(w);
+  if (!tiled.misnamedActorLayer.empty()) {
+    const std::string layer = "line " + std::to_string(tiled.actorLayerLine) +
+                              ": the object layer \"" + tiled.misnamedActorLayer + "\"";
+    own.add(FaultKind::actorLayerName,
+            tiled.misnamedInCase
+                ? layer +
+                      " is named like the actors layer in another case, but only a layer "
+                      "named \"" +
+                      actorLayerName + "\" holds the actors"
+                : layer +
+                      " looks like the actors layer (point objects with a type), but only "
+                      "a layer named \"" +
+                      actorLayerName + "\" holds the actors");
+  }
   for (const auto& [name, line] : tiled.otherLayers)
     own.warn("line " + std::to_string(line) + ": layer \"" + name +
              "\" is not read: a world's actors are the point objects of the object layer named "
@@ -172,6 +256,7 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
       own.add(FaultKind::song, std::string("its song: ") + e.what());
     }
   }
+  warnUnnamedSongs(tmx, tiled, own);
   std::optional<std::size_t> spriteCount;
   // The sheet named, else the map's sprites property, else a sprites.png beside the map.
   fs::path spriteFile = sprites ? *sprites : tiled.sprites;
@@ -189,17 +274,23 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
                e.what());
     }
   }
-  // The map's checks with the world's own starts, then the actors' and the song's.
-  out.report = checkMap(map, actorPlaces(out.world, where));
+  // The map's checks with the world's own starts, then the actors' and the song's. Without a
+  // hero the starts are still checked, but no room is judged unreachable from another actor.
   const bool wellFormed =
       !out.world.actors.empty() && out.world.actors.front().type == actors::ActorType::playerActor;
+  std::vector<ActorPlace> places = actorPlaces(out.world, where);
+  if (!wellFormed) places.insert(places.begin(), ActorPlace{"no hero", -1, -1, 0, 0});
+  const CheckReport mapReport = checkMap(map, places);
   const std::vector<uint8_t> cells = mapBytes(map.tiles);
   const bool mapFits = map.width == graphics::mapColumns && map.height == graphics::mapRows;
   if (wellFormed) checkWorldActors(out.world, where, mapFits ? &cells : nullptr, spriteCount, own);
-  for (const CheckReport::Kind& k : own.kinds())
-    for (std::size_t i = 0; i < static_cast<std::size_t>(k.count); ++i)
-      out.report.add(k.kind, i < k.shown.size() ? k.shown[i] : "");
-  for (const std::string& w : own.warnings()) out.report.warn(w);
+  const bool ownActors = tiled.hasActorLayer;
+  out.levelReport =
+      filtered(mapReport, [&](FaultKind kind) { return isLevelFault(kind, ownActors); });
+  for (const std::string& w : map.warnings) out.levelReport.warn(w);
+  out.report = mapReport;
+  for (const std::string& w : map.warnings) out.report.warn(w);
+  out.report.merge(own);
   return out;
 }
 
@@ -231,10 +322,11 @@ int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& er
     throw AssetError(*outPath + ": not written, the world file cannot hold it: " + e.what());
   }
   writeFileBytes(*outPath, bytes);
-  out << *outPath << ": world file written, " << world.world.actors.size() - 1
-      << " actors and the boomerang, " << world.world.channels.size()
-      << (world.world.channels.size() == 1 ? " channel, " : " channels, ") << bytes.size()
-      << " bytes";
+  out << *outPath << ": world file written, " << bytes.size()
+      << " bytes: " << world.world.actors.size() - 1 << " actors and the boomerang, a song of "
+      << world.world.channels.size()
+      << (world.world.channels.size() == 1 ? " channel (" : " channels (")
+      << songSizeText(world.world.channels) << ")";
   if (!report.ok()) out << " with " << faults << " (--force)";
   out << "\n";
   if (!world.ownWorld)

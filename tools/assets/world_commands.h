@@ -41,11 +41,13 @@ int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err);
 
 // The world a map's sources make: its actor table (the built-in actors when the map has no
 // actors layer) and its song (the built-in tune unless the map names a song file), with every
-// check of the map, its actors and its song in `report`.
+// check of the map, its actors and its song in `report`, and in `levelReport` only those of
+// what a level file holds (the map, its tiles' paths), which pack-level judges alone.
 struct MapWorld {
   driver::WorldFile world;
   bool ownWorld = false;  // the map has an actors layer or names a song: it needs WORLD.DAT
   CheckReport report;
+  CheckReport levelReport;
 };
 // `sprites`, when given, is the sprite sheet or library the blocks are checked against in
 // place of the map's "sprites" property.
