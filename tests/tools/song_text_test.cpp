@@ -222,4 +222,42 @@ TEST(SongText, WriterRefusesWhatTextCannotHold) {
   }
 }
 
+// How long a song plays before it repeats or falls silent, as the sequencer times it.
+TEST(SongLength, OnePassOfTheLongestChannel) {
+  struct Case {
+    const char* what;
+    std::string text;
+    uint64_t ticks;
+    bool repeats;
+  };
+  const Case cases[] = {
+      {"two notes and an end", song("I o3 v63 a 25 f 30 end"), 55, false},
+      {"a duration of 0 plays as 1", song("I o3 v63 a 0 f 0 end"), 2, false},
+      {"a duration of two bytes", song("I o3 v63 a 300 end"), 300, false},
+      {"an intro, then a loop", song("I o3 v63 a 25 loop: f 30 g 45 jump loop"), 100, true},
+      {"a loop back to the start", song("top: I o3 v63 a 20 jump top"), 20, true},
+      {"the longest channel",
+       "tarnbel-song 1\nchannel 0\n I o3 v63 a 10 end\nchannel 1\n I o3 v63 a 400 end\n", 400,
+       false},
+      {"one channel ends, another loops",
+       "tarnbel-song 1\nchannel 0\n I o3 v63 a 90 end\nchannel 1\n top: I o3 v63 a 10 jump top\n",
+       90, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const assets::SongParse p = parseSongText(c.text);
+    ASSERT_TRUE(p.ok()) << faults(p);
+    const assets::SongLength length = assets::songLength(p.song.channels);
+    EXPECT_EQ(length.ticks, c.ticks);
+    EXPECT_EQ(length.repeats, c.repeats);
+  }
+  // The built-in tune, and a tick of 11931 / 1193182 s: 100 ticks are 0.99993 s.
+  const Bytes builtin(music::builtinSong.begin(), music::builtinSong.end());
+  EXPECT_EQ(assets::songSizeText({builtin}), "82 bytes, 8.2 s, then it repeats");
+  EXPECT_EQ(assets::songSizeText(parseSongText(song("I o3 v63 a 100 end")).song.channels),
+            "6 bytes, 1.0 s, then it falls silent");
+  // A stream cut short is measured as far as it reads.
+  EXPECT_EQ(assets::songLength({{'I', 3, 63, 'a', 40, 'f'}}).ticks, 40u);
+}
+
 }  // namespace
