@@ -16,8 +16,9 @@ const char* const packLevelHelp =
     "so a sheet in any palette order, RGB or RGBA, packs the same; a colour that is not in it\n"
     "is refused with its pixel, its RGB value and the nearest entry, unless --nearest, which\n"
     "gives it the nearest entry and says how many pixels moved.\n"
-    "Every check of `check` runs first: a broken world is listed fault by fault and nothing is\n"
-    "written (exit 1), unless --force.";
+    "Every check of `check` on what a level holds (the map, its tiles, the palette) runs\n"
+    "first: a broken level is listed fault by fault and nothing is written (exit 1), unless\n"
+    "--force. Faults of the actors and the song are pack-world's: a note counts them.";
 
 const char* const packSpritesHelp =
     "Packs a sheet of 16 x 16 cells, in sprite-number order, into a run-length sprite library.\n"
@@ -60,7 +61,13 @@ const char* const checkHelp =
     "(checked with the EDITOR.DAT beside them), SPRITE* sprite libraries; other names go by\n"
     "size.\n"
     "Warns when a library lacks sprites the game draws (1 to 12 the hero, 13 to 24 the\n"
-    "scripted character, 25 to 27 the boomerang). Exits 1 when anything is wrong.";
+    "scripted character, 25 to 27 the boomerang), of a script letter other than u d l r\n"
+    "(a wait: \"`R` waits one frame; did you mean `r`?\"), of song files beside a map that no\n"
+    "map names, and of backslashes in a map's paths (read as folders). An object layer named\n"
+    "\"Actors\", or a map's only object layer of typed points, is read as the actors layer,\n"
+    "with a fault until it is renamed \"actors\". Rooms are named by their number across and\n"
+    "down and their top-left cell: room (1, 0) at cell (13, 0).\n"
+    "Exits 1 when anything is wrong.";
 
 const char* const renderWorldHelp =
     "Draws the whole map, 4160 x 3520 pixels, in the built-in palette.";
