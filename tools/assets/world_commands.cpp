@@ -143,10 +143,6 @@ void addSongDiagnostics(const std::vector<SongDiagnostic>& diagnostics, const st
   }
 }
 
-}  // namespace
-
-namespace {
-
 bool isSongFile(const fs::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -183,10 +179,9 @@ void warnUnnamedSongs(const fs::path& tmx, const TiledWorld& tiled, CheckReport&
   for (const fs::path& song : songs) {
     if (std::find(named.begin(), named.end(), sameName(song)) != named.end()) continue;
     if (!tiled.song.empty()) {
-      report.warn(song.filename().string() +
-                  " lies beside the map, but no map names it (this "
-                  "map's song is " +
-                  tiled.song.filename().string() + "), so it is never played");
+      const std::string ours = tiled.song.filename().string();
+      report.warn(song.filename().string() + " lies beside the map, but no map names it (this " +
+                  "map's song is " + ours + "), so it is never played");
       continue;
     }
     unnamed.push_back(song.filename().string());
@@ -225,16 +220,11 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
   if (!tiled.misnamedActorLayer.empty()) {
     const std::string layer = "line " + std::to_string(tiled.actorLayerLine) +
                               ": the object layer \"" + tiled.misnamedActorLayer + "\"";
+    const std::string why = tiled.misnamedInCase
+                                ? " is named like the actors layer in another case"
+                                : " looks like the actors layer (point objects with a type)";
     own.add(FaultKind::actorLayerName,
-            tiled.misnamedInCase
-                ? layer +
-                      " is named like the actors layer in another case, but only a layer "
-                      "named \"" +
-                      actorLayerName + "\" holds the actors"
-                : layer +
-                      " looks like the actors layer (point objects with a type), but only "
-                      "a layer named \"" +
-                      actorLayerName + "\" holds the actors");
+            layer + why + ", but only a layer named \"" + actorLayerName + "\" holds the actors");
   }
   for (const auto& [name, line] : tiled.otherLayers)
     own.warn("line " + std::to_string(line) + ": layer \"" + name +
