@@ -528,6 +528,20 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
         "tarnbel-assets check "},
        true,
        {"reads past its end"}},
+      {"a song told in bytes alone: its length in seconds, packed and checked",
+       [&] {
+         fs::create_directories(dir.path() / "w");
+         const ToolRun packed =
+             tool({"pack-world", path("u/world.tmx"), "-o", path("w/WORLD.DAT")});
+         return packed.out + packed.err + check(path("w/WORLD.DAT"));
+       },
+       0,
+       // The built-in tune: 825 ticks of 11931 / 1193182 s before its loop comes round.
+       {"WORLD.DAT: world file written, ",
+        " bytes: 3 actors and the boomerang, a song of 1 channel (82 bytes, 8.2 s, then it "
+        "repeats)\n",
+        "WORLD.DAT: ok (world file of 3 actors and the boomerang, a song of 1 channel (82 bytes, "
+        "8.2 s, then it repeats)) with 1 warning\n"}},
       {"an output that names an input",
        [&] {
          return packLevel(path("u/tiles.png"), path("u/world.tmx"), {"-o", path("u/tiles.png")});

@@ -462,6 +462,15 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
       } else if (kind == FileKind::world) {
         report = checkWorldFile(file, bytes);
         what = "world file";
+        try {
+          const driver::WorldFile world = driver::parseWorldFile(bytes);
+          what += " of " + std::to_string(world.actors.size() - 1) +
+                  " actors and the boomerang, a song of " + std::to_string(world.channels.size()) +
+                  (world.channels.size() == 1 ? " channel (" : " channels (") +
+                  songSizeText(world.channels) + ")";
+        } catch (const driver::WorldFileError&) {
+          // Told as the report's fault.
+        }
       } else if (kind == FileKind::level) {
         report = checkLevel(parseLevelFile(bytes, file));
         what = "level file";
