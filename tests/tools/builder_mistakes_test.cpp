@@ -423,6 +423,14 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        {"script character 2: `4R` waits 4 frames, its companion `R` walking nowhere; did you "
         "mean `4r`?\n",
         "its walk runs into a wall at script character 7"}},
+      {"a script longer than an actor holds",
+       [&] { return check(scripted("long.tmx", std::string(300, '-'))); },
+       1,
+       {"object 2 \"the scripted character\": its script is 300 characters long, more than the 255 "
+        "an actor holds\n",
+        "long.tmx: hint: give the property a value the actor can take"},
+       false,
+       {"numbers run 1 to 255"}},
       {"the actors layer named Actors",
        [&] {
          return check(edited("cased.tmx", {{"name=\"actors\"", "name=\"Actors\""}}));

@@ -244,7 +244,8 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
       const auto it = t.properties.find(property);
       if (it == t.properties.end()) continue;
       if (it->second.size() > driver::maxWorldString) {
-        report.add(property[1] == 'p' ? FaultKind::labelWidth : FaultKind::actorScript,
+        // A speech too long is a label too wide; a script too long is a value too large.
+        report.add(property[1] == 'p' ? FaultKind::labelWidth : FaultKind::actorProperty,
                    who + ": its " + property + " is " + std::to_string(it->second.size()) +
                        " characters long, more than the 255 an actor holds");
         fits = false;

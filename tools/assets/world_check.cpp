@@ -85,7 +85,7 @@ const char* faultHint(FaultKind kind) {
              "wandering with no script), WallFollowerActor or Boomerang";
     case FaultKind::actorProperty:
       return "give the property a value the actor can take: sprites and colour are whole "
-             "numbers in the range named, a name holds at most 255 characters";
+             "numbers in the range named, a name or a script holds at most 255 characters";
     case FaultKind::actorRoles:
       return "a world has one PlayerActor (the hero), at most one Boomerang and at most 64 "
              "actors in all, the boomerang among them";
