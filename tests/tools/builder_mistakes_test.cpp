@@ -523,6 +523,15 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
         "slashes.tmx: warning: the map's song property \"music\\world.song\" separates its "
         "folders with backslashes: read as \"music/world.song\"",
         "slashes.tmx: ok (world map) with 3 warnings\n"}},
+      {"a song property naming a file that is not there",
+       [&] {
+         return check(edited("gone.tmx", {{"value=\"world.song\"", "value=\"gone.song\""}}));
+       },
+       1,
+       {"gone.tmx: its song: ", "gone.song: cannot open the file (no such file)\n",
+        "gone.tmx: hint: name in the map's song property a song file that can be read"},
+       false,
+       {"fix the song file at the place named"}},
       {"a fault in the song, which pack-level leaves to pack-world",
        [&] {
          assets::writeTextFile(dir.path() / "u/bad.song",
@@ -550,6 +559,19 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
         "repeats)\n",
         "WORLD.DAT: ok (world file of 3 actors and the boomerang, a song of 1 channel (82 bytes, "
         "8.2 s, then it repeats)) with 1 warning\n"}},
+      {"a world file whose song jumps outside its channel",
+       [&] {
+         driver::WorldFile w = driver::builtinWorld();
+         w.channels = {{'A', 0x03, 0x30, 'a', 5, 0x5C, 9}};
+         fs::create_directories(dir.path() / "j");
+         assets::writeFileBytes(dir.path() / "j/WORLD.DAT", driver::encodeWorldFile(w));
+         return check(path("j/WORLD.DAT"));
+       },
+       1,
+       {"WORLD.DAT: the song: channel 0, byte 5: jump outside its channel",
+        "WORLD.DAT: hint: pack the world file again from its sources"},
+       false,
+       {"fix the song file at the place named"}},
       {"an output that names an input",
        [&] {
          return packLevel(path("u/tiles.png"), path("u/world.tmx"), {"-o", path("u/tiles.png")});

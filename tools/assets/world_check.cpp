@@ -105,6 +105,9 @@ const char* faultHint(FaultKind kind) {
     case FaultKind::song:
       return "fix the song file at the place named; tarnbel-assets song --help describes the "
              "notation";
+    case FaultKind::songFile:
+      return "name in the map's song property a song file that can be read, relative to the "
+             "map (folders written with /, as Tiled writes them)";
     case FaultKind::worldFile:
       return "pack the world file again from its sources with tarnbel-assets pack-world";
     case FaultKind::notThisKindOfFile:
@@ -148,6 +151,7 @@ bool isLevelFault(FaultKind kind, bool ownActors) {
     case FaultKind::labelWidth:
     case FaultKind::actorRoute:
     case FaultKind::song:
+    case FaultKind::songFile:
     case FaultKind::worldFile:
       return false;
   }

@@ -51,6 +51,7 @@ enum class FaultKind {
   labelWidth,
   actorRoute,
   song,
+  songFile,
   worldFile,  // the last: faultKindCount counts on it
 };
 

@@ -131,14 +131,14 @@ std::vector<uint8_t> mapBytes(const std::vector<uint32_t>& tiles) {
 }
 
 void addSongDiagnostics(const std::vector<SongDiagnostic>& diagnostics, const std::string& file,
-                        CheckReport& report) {
+                        CheckReport& report, FaultKind kind = FaultKind::song) {
   for (const SongDiagnostic& d : diagnostics) {
     if (d.warning) {
       SongDiagnostic plain = d;
       plain.warning = false;  // the report says "warning" itself
       report.warn(plain.text(file));
     } else {
-      report.add(FaultKind::song, d.text(file));
+      report.add(kind, d.text(file));
     }
   }
 }
@@ -243,7 +243,7 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
       addSongDiagnostics(parsed.diagnostics, tiled.song.string(), own);
       out.world.channels = parsed.song.channels;
     } catch (const AssetError& e) {
-      own.add(FaultKind::song, std::string("its song: ") + e.what());
+      own.add(FaultKind::songFile, std::string("its song: ") + e.what());
     }
   }
   warnUnnamedSongs(tmx, tiled, own);
@@ -385,7 +385,9 @@ CheckReport checkWorldFile(const fs::path& path, const std::vector<uint8_t>& byt
   }
   for (std::string& n : notes) report.warn(std::move(n));
   checkWorldActors(world, {}, map ? &*map : nullptr, spriteCount, report);
-  addSongDiagnostics(checkSongStreams({world.channels, {}}), "the song", report);
+  // No song text to fix here: the world file is packed again from its sources.
+  addSongDiagnostics(checkSongStreams({world.channels, {}}), "the song", report,
+                     FaultKind::worldFile);
   return report;
 }
 
