@@ -353,8 +353,16 @@ TEST(ActorScripts, EachFaultAtItsCharacter) {
       {R"(r"ab)", 2, "the text opened at character 2 is never closed", false},
       {R"("")", 0, "", false},
       // The quote after a number is its companion, so the next one opens a text: closed here.
+      // That warning alone tells the letters between, which run as commands.
       {R"(5"ab"")", 2, "the double quote at character 2 is the companion", true},
       {R"("9999"5l)", 0, "", false},  // digits inside a text are text
+      // A letter that walks nowhere is a wait the builder most likely did not mean.
+      {"udlr-10-", 0, "", false},
+      {"llR", 3, "`R` waits one frame; did you mean `r`?", true},
+      {"1U", 2, "`1U` waits 1 frame, its companion `U` walking nowhere; did you mean `1u`?", true},
+      {"12D", 3, "`12D` waits 12 frames", true},
+      {"x", 1, "`x` waits one frame; the walk letters are u, d, l and r", true},
+      {R"("Run, Lola")", 0, "", false},  // letters inside a text are speech
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -108,8 +108,8 @@ ScriptReading readScript(const std::string& script) {
                                                  static_cast<std::size_t>(pos - first));
         r.issues.push_back({pos,
                             "`" + number + companion + "` waits " + number +
-                                " frames, its companion `" + companion + "` walking nowhere; " +
-                                letterAdvice(companion, number),
+                                (value == 1 ? " frame" : " frames") + ", its companion `" +
+                                companion + "` walking nowhere; " + letterAdvice(companion, number),
                             true});
       }
       quoteRun = quoteRun || at(pos) == '"';
