@@ -129,7 +129,7 @@ TEST_F(TiledFiles, WhatCannotBeReadIsAClearError) {
       {"truncated file", good.substr(0, good.size() / 2), "not well-formed XML"},
       {"not a map", "<tileset/>", "not a Tiled map (no <map> element); it is a Tiled tileset"},
       {"too few cells", tmx("<data encoding=\"csv\">10,10,10</data>"),
-       "the layer has 3 cells, needs 12"},
+       "the layer has 3 cells, needs 12 for its 4 x 3"},
       {"too many cells", tmx("<data encoding=\"csv\">" + repeated("10", ",", 13) + "</data>"),
        "the layer has more than 12 values"},
       {"too many xml tiles", tmx("<data>" + repeated("<tile gid=\"10\"/>", "", 13) + "</data>"),

@@ -197,8 +197,9 @@ std::vector<uint32_t> readLayerData(const std::filesystem::path& file, const pug
     fail(file, "layer encoding \"" + encoding + "\" is not supported");
   }
   if (gids.size() != cells)
-    fail(file,
-         "the layer has " + std::to_string(gids.size()) + " cells, needs " + std::to_string(cells));
+    fail(file, "the layer has " + std::to_string(gids.size()) + " cells, needs " +
+                   std::to_string(cells) + " for its " + std::to_string(width) + " x " +
+                   std::to_string(height));
   return gids;
 }
 
