@@ -1,6 +1,7 @@
 // Fuzzes the asset tool's readers: any bytes as a level file, a sprite library, a Tiled map
-// (with its actors layer and song), a tile or sprite sheet, a song file, a script and a world
-// file give data (checked as `check` would) or an AssetError naming the file, never a crash.
+// (with its actors layer and song), a tile or sprite sheet, a song file and its length, a
+// script and a world file give data (checked as `check` would) or an AssetError naming the
+// file, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   assets::parseSongText(text);
   const std::vector<std::vector<uint8_t>> channels = {bytes};
   assets::checkSongStreams({channels, {}});
+  assets::songSizeText(channels);
   try {
     assets::writeSongText(channels);
   } catch (const std::invalid_argument&) {
