@@ -42,33 +42,11 @@ std::string dataHint(const ExitContext& c) {
   return c.dataDirectoryGiven ? "" : " (--data DIR reads the data files from DIR)";
 }
 
-// What ran out of its range or its memory at each site of the program.
+// What ran out of its range or its memory at `site`, in the site's own words; "" for an address
+// that is no site, or a site the error's code explains.
 std::string whatFailedAt(core::FarPtr site) {
-  namespace f = core::fatalSite;
-  struct Site {
-    core::FarPtr at;
-    const char* what;
-  };
-  static const Site sites[] = {
-      {f::levelMapAllocation, "allocating the map's 57200 bytes"},
-      {f::tileBlockAllocation, "allocating the tiles' 37180 bytes"},
-      {f::backgroundAllocation, "allocating the background frame"},
-      {f::backBufferAllocation, "allocating the back frame"},
-      {f::spriteAllocation, "allocating the sprite library"},
-      {f::keyTableIndex, "a key outside the key table"},
-      {f::roomRange, "a room outside the map: an actor walked off its edge"},
-      {f::actorIndex, "an actor number outside the actor table"},
-      {f::scriptNumber, "a number over 255 in an actor's script"},
-      {f::drawOrderPosition, "a position in the drawing order outside 1 to 64"},
-      {f::spriteFileSize, "SPRITELIB.DAT is larger than the 65535 bytes the game can hold"},
-      {f::musicChannel, "a music channel outside the chip's nine"},
-      {f::musicInstrument, "an instrument letter after N in a song"},
-      {f::musicNote, "a byte in a song's pitch place that is no note"},
-      {f::musicStream, "a song read past its end"},
-  };
-  for (const Site& s : sites)
-    if (s.at == site) return s.what;
-  return "";
+  const core::FatalSite* known = core::fatalSiteAt(site);
+  return known && known->words ? known->words : "";
 }
 
 }  // namespace
