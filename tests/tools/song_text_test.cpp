@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "music/music.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ std::string faults(const assets::SongParse& p) {
   std::string s;
   for (const SongDiagnostic& d : p.diagnostics) s += d.text("s") + "\n";
   return s;
+}
+
+// Each case of a table is named by its song's body.
+template <typename Case>
+std::string bodyName(const ::testing::TestParamInfo<Case>& info) {
+  return testing_support::caseName(info.param.body);
 }
 
 TEST(SongText, BuiltinSongRoundTripsToTheByte) {
@@ -75,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         Encoding{"o1 rest=255 9 end", {0x01, 0xFF, 9, 0}},
         Encoding{"o2 v20 b 5 top: d 6 jump top", {0x02, 0x14, 'b', 5, 'd', 6, 0x5C, 4}},
         // A jump into an event: the sequencer reads on from the volume there.
-        Encoding{"A o2 v20 b 5 jump 2", {'A', 0x02, 0x14, 'b', 5, 0x5C, 2}}));
+        Encoding{"A o2 v20 b 5 jump 2", {'A', 0x02, 0x14, 'b', 5, 0x5C, 2}}),
+    bodyName<Encoding>);
 
 // A fault's place (line and column of the token, the body starting on line 3) and words of
 // its message and fix.
@@ -130,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A jump lands on an end: the sequencer reads it as octave 0 and runs on.
         Fault{"o3 a 5 jump stop stop: end", 3, 24, "reads past its end", "end the channel"},
         // A jump lands on another jump: 0x5C is no note.
-        Fault{"o3 a 5 j: jump j", 3, 11, "byte 0x5C stands where the note", "note or rest"}));
+        Fault{"o3 a 5 j: jump j", 3, 11, "byte 0x5C stands where the note", "note or rest"}),
+    bodyName<Fault>);
 
 TEST(SongText, MissingHeaderIsTold) {
   const assets::SongParse p = parseSongText("channel 0\no3 a 5 end\n");
@@ -199,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SongWarnings,
                                                    "stays silent"},
                                            Warning{"o3 v63 a 5 end", 3, 8, "before any instrument"},
                                            Warning{"I o3 v63 a 5 C b 5 end", 3, 14,
-                                                   "instrument changes with no volume"}));
+                                                   "instrument changes with no volume"}),
+                         bodyName<Warning>);
 
 TEST(SongStreams, BytesWithoutPlacesNameChannelAndByte) {
   // As unpack and check see a world file: no text, so the place is channel and byte.

@@ -11,6 +11,7 @@
 #include "assets/tiled.h"
 #include "assets/world_commands.h"
 #include "driver/world_file.h"
+#include "support/case_name.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
 
@@ -471,6 +472,9 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"a duration out of range", "world.song", "  h 60\n", "  h 600\n",
                  "world.song:19:5: duration 600 is out of range"},
         Breakage{"a channel without its end", "world.song", "  jump lead\n", "\n",
-                 "channel 0 reads past its end after its last byte"}));
+                 "channel 0 reads past its end after its last byte"}),
+    [](const ::testing::TestParamInfo<Breakage>& info) {
+      return testing_support::caseName(info.param.mistake);
+    });
 
 }  // namespace
