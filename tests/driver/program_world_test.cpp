@@ -116,6 +116,42 @@ TEST_F(ProgramWorldTest, AWorldFileThatIsNoFileIsRefusedWithItsDosError) {
       << *program->worldFault;
 }
 
+// The largest file the layout allows: 64 rows with three texts of 255 bytes each, nine channels
+// of 65535 bytes. It plays; the same file with one byte more is refused for its size alone,
+// before it is read (read, it would be refused for the byte after the last channel).
+TEST_F(ProgramWorldTest, TheLargestWorldPlaysAndAByteMoreIsRefusedForItsSize) {
+  WorldFile largest = builtinWorld();
+  const WorldActor boomerang = largest.actors.back();
+  largest.actors.pop_back();
+  while (largest.actors.size() < maxWorldActors - 1) largest.actors.push_back(largest.actors[1]);
+  largest.actors.push_back(boomerang);
+  for (WorldActor& a : largest.actors) {
+    a.name = std::string(255, 'n');
+    a.speech = std::string(255, 's');
+    a.script = "200-" + std::string(251, '.');  // a long pause, then nothing
+  }
+  // Each channel waits on its first note for longer than the run; the rest is never read.
+  Bytes channel(maxWorldChannelBytes, 0);
+  const Bytes note = {'A', 0x03, 0x30, 'a', 200};
+  std::copy(note.begin(), note.end(), channel.begin());
+  largest.channels.assign(maxWorldChannels, channel);
+  Bytes bytes = encodeWorldFile(largest);
+  ASSERT_EQ(bytes.size(), size_t{639765});
+  ASSERT_EQ(bytes.size(), maxWorldFileBytes);
+
+  testing_support::writeFile(dir.path() / "WORLD.DAT", bytes);
+  EXPECT_EQ(run({.lastFrame = 2}), 0);
+  ASSERT_TRUE(program->worldFile);
+  EXPECT_EQ(*program->worldFile, largest);
+  EXPECT_EQ(program->actorTable.count(), 64);
+
+  bytes.push_back(0);
+  testing_support::writeFile(dir.path() / "WORLD.DAT", bytes);
+  EXPECT_EQ(run(), worldRefusedExitCode);
+  EXPECT_EQ(program->worldFault, "it is 639766 bytes, more than a world file can be (639765)");
+  EXPECT_EQ(machine->dos().openFiles(), 0u);
+}
+
 // Twenty actors in the hero's room: the hero, six scripted characters, six that wander, five
 // wall followers and the boomerang. Each stands in a column of its own, on a row that does not
 // follow its index, with a label of a colour of its own.
