@@ -139,6 +139,21 @@ TEST_F(HeadlessVideo, AGifShowsEachFrameInItsOwnColours) {
   }
 }
 
+// A headless clip runs as fast as its encoder, so the run says how far it has got: a line at
+// every 10 s of the clip (250 frames), none between, none after the last.
+TEST_F(HeadlessVideo, AClipSaysHowFarItHasGotEveryTenSeconds) {
+  const e2e::Result r = tarnbel("--headless --frames 760 --scale 1 --no-aspect --video p.mkv");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::istringstream in(r.output);
+  std::string progress;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("recorded") != std::string::npos) progress += line + "\n";
+  EXPECT_EQ(progress,
+            "tarnbel: p.mkv: 10 s recorded\n"
+            "tarnbel: p.mkv: 20 s recorded\n"
+            "tarnbel: p.mkv: 30 s recorded\n");
+}
+
 TEST_F(HeadlessVideo, BadVideoOptionsAreRefused) {
   EXPECT_EQ(tarnbel("--headless --frames 2 --video a.avi").exitCode, 2);
   const e2e::Result nowhere = tarnbel("--headless --frames 2 --video nowhere/a.mkv");
