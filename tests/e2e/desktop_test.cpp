@@ -1,6 +1,7 @@
 // End to end: the real tarnbel executable in a real window, under Xvfb, driven with xdotool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -359,6 +360,44 @@ TEST_F(DesktopGame, AStalledSoundDeviceDoesNotHoldTheExit) {
   EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
   EXPECT_NE(readText(dir.path() / "err.txt").find("the sound device stopped taking sound"),
             std::string::npos);
+}
+
+// What the window's sound gets of --volume and --mute: the same tune at half its level, and no
+// sound device at all; the sound files of the run are the same either way.
+TEST_F(DesktopGame, VolumeScalesTheWindowsSoundAndMuteSilencesOnlyTheWindow) {
+  struct Case {
+    const char* name;
+    const char* args;
+  };
+  const Case cases[] = {{"full", ""}, {"half", " --volume 50"}, {"muted", " --mute"}};
+  std::vector<int> peaks;
+  std::vector<std::string> wavs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string raw = (dir.path() / (std::string(c.name) + ".raw")).string();
+    ASSERT_NO_FATAL_FAILURE(
+        startGame(std::string("--scale 1 --frames 75 --wav ") + c.name + ".wav" + c.args,
+                  "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw));
+    EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+    const std::vector<int16_t> heard = std::filesystem::exists(raw)
+                                           ? testing_support::readRawSamples(raw)
+                                           : std::vector<int16_t>{};
+    int peak = 0;
+    for (const int16_t s : heard) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    peaks.push_back(peak);
+    wavs.push_back(readText(dir.path() / (std::string(c.name) + ".wav")));
+  }
+  ASSERT_EQ(peaks.size(), 3u);
+  EXPECT_GT(peaks[0], 2000) << "the window sounds the tune";
+  // The device's samples scaled by the volume; the stream may move a write by a few samples to
+  // keep its latency, so the loudest sample of the two runs need not be the same one.
+  EXPECT_NEAR(peaks[1], peaks[0] / 2.0, peaks[0] * 0.05) << peaks[0];
+  EXPECT_EQ(peaks[2], 0) << "a muted window opens no sound device";
+  const std::vector<int16_t> tune =
+      testing_support::readWav((dir.path() / "full.wav").string()).samples;
+  EXPECT_GT(*std::max_element(tune.begin(), tune.end()), 2000) << "the file holds the tune";
+  EXPECT_TRUE(wavs[1] == wavs[0]) << "--volume leaves the WAV as it is";
+  EXPECT_TRUE(wavs[2] == wavs[0]) << "--mute leaves the WAV as it is";
 }
 
 // Where the music sounds and where it is silent: the first sample of each stretch of at
