@@ -91,10 +91,14 @@ class FatalSiteWords : public testing_support::ProgramRun {
     EXPECT_EQ(end.errorAddress, c.site->at);
     const std::string report = reportOf(expected, c.site->at);
     EXPECT_TRUE(out.str().ends_with(report)) << out.str();
-    context.code = code;
-    context.fatal = end.fatal;
-    context.errorAddress = end.errorAddress;
-    return explainExit(context).value_or("");
+    // The program's end as the session hands it to the desktop and the page.
+    SessionResult result;
+    result.code = code;
+    result.programEnded = true;
+    result.programCode = code;
+    result.fatal = end.fatal;
+    result.errorAddress = end.errorAddress;
+    return explainSessionEnd(std::move(context), result).value_or("");
   }
 };
 
