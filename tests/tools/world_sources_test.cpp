@@ -379,17 +379,20 @@ TEST(ActorScripts, EachFaultAtItsCharacter) {
   }
 }
 
-TEST(ActorRoutes, TheBuiltinWizardWalksHisFirstPassFreelyOnTheDemoMap) {
+TEST(ActorRoutes, TheBuiltinWizardFindsHisBeatAgainstTheWallsOfHisRoom) {
   const assets::TiledMap map = assets::readTmx(assetsDir / "world.tmx");
   const std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
   const driver::WorldActor wizard = driver::builtinWorld().actors[1];
-  EXPECT_FALSE(assets::firstRouteStop(wizard, cells, 1));
-  // His passes drift two tiles right and one down: on the demo map a wall stops him in the
-  // second, at the "r" of his "5r".
-  const std::optional<assets::RouteStop> later = assets::firstRouteStop(wizard, cells, 2);
-  ASSERT_TRUE(later);
-  EXPECT_EQ(later->pass, 2);
-  EXPECT_EQ(later->character, 14);
+  // His passes drift two tiles right and one down: on the demo map his first pass is free, a
+  // wall stops him in the second at the "r" of his "5r", and from then on every pass is the
+  // same, inside his room.
+  const assets::Route route = assets::followRoute(wizard, cells);
+  ASSERT_TRUE(route.stop);
+  EXPECT_EQ(route.stop->pass, 2);
+  EXPECT_EQ(route.stop->character, 14);
+  EXPECT_TRUE(route.repeats);
+  EXPECT_FALSE(route.exit);
+  EXPECT_EQ(route.passes, 3);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // The actors' checks: scripts, labels, starts, sprite blocks and routes.
 #include "assets/actor_check.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <stdexcept>
+#include <string_view>
+#include <tuple>
 
 #include "actors/actor.h"
+#include "actors/start_table.h"
 #include "core/runtime_error.h"
 #include "graphics/level.h"
 #include "graphics/text.h"
@@ -113,6 +119,11 @@ ScriptReading readScript(const std::string& script) {
                             true});
       }
       quoteRun = quoteRun || at(pos) == '"';
+      if (const actors::WalkSteps walk = actors::walkSteps(static_cast<uint8_t>(at(pos)));
+          walk.steps != 0 && !over) {
+        const bool last = pos == n;
+        r.walks.push_back({first, pos - first + 1, at(pos), last ? 1 : value + 1, last});
+      }
       if (at(pos) == '"')
         r.issues.push_back(
             {pos,
@@ -140,10 +151,22 @@ ScriptReading readScript(const std::string& script) {
       if (isLetter(c) && !isWalkLetter(c) && !quoteRun)
         r.issues.push_back(
             {pos, std::string("`") + c + "` waits one frame; " + letterAdvice(c, ""), true});
+      if (actors::walkSteps(static_cast<uint8_t>(at(pos))).steps != 0)
+        r.walks.push_back({pos, 1, at(pos), 1, pos == n});
       ++pos;
     }
   }
   return r;
+}
+
+ScriptDrift scriptDrift(const ScriptReading& reading) {
+  ScriptDrift d;
+  for (const ScriptWalk& w : reading.walks) {
+    const actors::WalkSteps steps = actors::walkSteps(static_cast<uint8_t>(w.letter));
+    const int sign = steps.steps > 0 ? 1 : -1;
+    (steps.horizontal ? d.tilesX : d.tilesY) += sign * w.tiles;
+  }
+  return d;
 }
 
 std::string actorName(std::size_t row, const driver::WorldActor& actor) {
@@ -152,19 +175,55 @@ std::string actorName(std::size_t row, const driver::WorldActor& actor) {
   return s;
 }
 
-std::optional<RouteStop> firstRouteStop(const driver::WorldActor& start,
-                                        const std::vector<uint8_t>& map, int passes) {
-  // The actor on the map, and its twin on a map without walls: until the first wall stops
-  // it, the two walk alike, so the first frame they part is where it stopped.
+namespace {
+
+// Where a frame's move was refused: `before` is the actor as the frame began, `twin` where it
+// stands after the same frame on a map without walls, `real` on the map.
+RouteStop stopAt(const actors::Actor& before, const actors::Actor& real, const actors::Actor& twin,
+                 const actors::World& onMap, uint32_t frame, int pass) {
+  RouteStop stop;
+  stop.frame = frame;
+  stop.pass = pass;
+  stop.character = real.scriptPos;
+  // Vertical moves come first: the axis the twin moved on and the actor did not.
+  int probeX = twin.x, probeY = real.y;
+  if (twin.y != before.y && real.y == before.y) {
+    probeX = before.x;
+    probeY = twin.y;
+    stop.heading = twin.y > before.y ? "down" : "up";
+  } else {
+    stop.heading = twin.x > before.x ? "right" : "left";
+  }
+  const actors::ProbeCells cells = actors::probeCells(probeX, probeY);
+  // The first wall of the four probes, in the order the move looks at them.
+  const std::pair<int, int> probes[] = {{cells.colLeft, cells.rowTop},
+                                        {cells.colRight, cells.rowTop},
+                                        {cells.colLeft, cells.rowBottom},
+                                        {cells.colRight, cells.rowBottom}};
+  stop.wallCol = real.roomCol + cells.colLeft;
+  stop.wallRow = real.roomRow + cells.rowTop;
+  for (const auto& [col, row] : probes)
+    if (onMap.isWall(real.roomCol + col, real.roomRow + row)) {
+      stop.wallCol = real.roomCol + col;
+      stop.wallRow = real.roomRow + row;
+      break;
+    }
+  stop.actorCol = real.roomCol + real.x / actors::boxPixels;
+  stop.actorRow = real.roomRow + (real.y + actors::boxPixels / 2) / actors::boxPixels;
+  return stop;
+}
+
+}  // namespace
+
+Route followRoute(const driver::WorldActor& start, const std::vector<uint8_t>& map,
+                  const RouteFrame& onFrame) {
+  // Each frame the actor thinks on the map and a copy of it, as it began the frame, on a map
+  // without walls: the two part only where a wall refused a move.
   static const std::vector<uint8_t> open(graphics::mapBytes, 1);
-  auto make = [&] {
-    actors::Actor a(start.spriteBase, start.roomCol, start.roomRow, start.x, start.y);
-    a.speech.assign(start.speech);
-    a.speechColor = start.speechColor;
-    a.script.assign(start.script);
-    return a;
-  };
-  actors::Actor real = make(), twin = make();
+  actors::Actor real(start.spriteBase, start.roomCol, start.roomRow, start.x, start.y);
+  real.speech.assign(start.speech);
+  real.speechColor = start.speechColor;
+  real.script.assign(start.script);
   auto world = [](const uint8_t* cells) {
     actors::World w;
     w.levelMap = cells;
@@ -172,53 +231,71 @@ std::optional<RouteStop> firstRouteStop(const driver::WorldActor& start,
     return w;
   };
   actors::World onMap = world(map.data()), onOpen = world(open.data());
-  int pass = 1;
-  // A pass is at most 255 commands of at most 256 thinks of at most 4 frames each.
-  const uint32_t limit = static_cast<uint32_t>(passes) * 256u * 1024u;
+  // What decides a pass: where it starts and the pause it starts in (the last command's, which
+  // runs before the first character). Speech, facing and the walking frame move nothing.
+  using PassStart = std::tuple<int16_t, int16_t, int16_t, int16_t, uint8_t, uint8_t>;
+  auto passStart = [](const actors::Actor& a) {
+    return PassStart{a.roomCol, a.roomRow, a.x, a.y, a.scriptPos, a.scriptWait};
+  };
+  std::set<PassStart> started{passStart(real)};
+  Route route;
   try {
-    for (uint32_t frame = 1; frame <= limit; ++frame) {
-      const actors::Actor before = real;
-      real.think(onMap);
-      twin.think(onOpen);
-      if (real.scriptPos < before.scriptPos && ++pass > passes) return std::nullopt;
-      if (real.roomCol == twin.roomCol && real.roomRow == twin.roomRow && real.x == twin.x &&
-          real.y == twin.y)
-        continue;
-      // Vertical moves come first: the axis the twin moved on and the actor did not.
-      RouteStop stop;
-      stop.frame = frame;
-      stop.pass = pass;
-      stop.character = real.scriptPos;
-      int probeX = twin.x, probeY = real.y;
-      if (twin.y != before.y && real.y == before.y) {
-        probeX = before.x;
-        probeY = twin.y;
-        stop.heading = twin.y > before.y ? "down" : "up";
-      } else {
-        stop.heading = twin.x > before.x ? "right" : "left";
-      }
-      const actors::ProbeCells cells = actors::probeCells(probeX, probeY);
-      // The first wall of the four probes, in the order the move looks at them.
-      const std::pair<int, int> probes[] = {{cells.colLeft, cells.rowTop},
-                                            {cells.colRight, cells.rowTop},
-                                            {cells.colLeft, cells.rowBottom},
-                                            {cells.colRight, cells.rowBottom}};
-      stop.wallCol = real.roomCol + cells.colLeft;
-      stop.wallRow = real.roomRow + cells.rowTop;
-      for (const auto& [col, row] : probes)
-        if (onMap.isWall(real.roomCol + col, real.roomRow + row)) {
-          stop.wallCol = real.roomCol + col;
-          stop.wallRow = real.roomRow + row;
+    for (uint32_t frame = 1; frame <= routeFrameLimit; ++frame) {
+      // The think that finds the script at its end, idle, starts it over: a new pass.
+      if (real.stepsX == 0 && real.stepsY == 0 && real.scriptPos == real.script.length()) {
+        if (!started.insert(passStart(real)).second) {
+          route.repeats = true;
           break;
         }
-      stop.actorCol = real.roomCol + real.x / actors::boxPixels;
-      stop.actorRow = real.roomRow + (real.y + actors::boxPixels / 2) / actors::boxPixels;
-      return stop;
+        if (route.passes == routePassLimit) break;
+        ++route.passes;
+      }
+      const actors::Actor before = real;
+      actors::Actor twin = real;
+      real.think(onMap);
+      twin.think(onOpen);
+      route.frames = frame;
+      const bool blocked = real.roomCol != twin.roomCol || real.roomRow != twin.roomRow ||
+                           real.x != twin.x || real.y != twin.y;
+      if (blocked && !route.stop)
+        route.stop = stopAt(before, real, twin, onMap, frame, route.passes);
+      if (onFrame) onFrame(real, route.passes, blocked);
+      if (real.roomCol != start.roomCol || real.roomRow != start.roomRow) {
+        route.exit = RouteExit{frame, route.passes, real.scriptPos, real.roomCol, real.roomRow};
+        break;
+      }
     }
   } catch (const core::Termination&) {
     // Where the game would end with a fatal error: the route stops there.
   }
-  return std::nullopt;
+  return route;
+}
+
+int reachableCells(const driver::WorldActor& actor, const std::vector<uint8_t>& map, int limit) {
+  const actors::ProbeCells probe = actors::probeCells(actor.x, actor.y);
+  std::vector<bool> seen(map.size(), false);
+  std::vector<int> todo;
+  int count = 0;
+  auto visit = [&](int col, int row) {
+    if (col < 0 || row < 0 || col >= mapColumns || row >= mapRows) return;
+    const std::size_t i = static_cast<std::size_t>(row) * mapColumns + col;
+    if (seen[i] || isWall(map[i])) return;
+    seen[i] = true;
+    ++count;
+    todo.push_back(static_cast<int>(i));
+  };
+  for (int row : {probe.rowTop, probe.rowBottom})
+    for (int col : {probe.colLeft, probe.colRight}) visit(actor.roomCol + col, actor.roomRow + row);
+  while (!todo.empty() && count < limit) {
+    const int i = todo.back();
+    todo.pop_back();
+    const int col = i % mapColumns, row = i / mapColumns;
+    visit(col - 1, row);
+    visit(col + 1, row);
+    visit(col, row - 1);
+    visit(col, row + 1);
+  }
+  return std::min(count, limit);
 }
 
 std::vector<ActorPlace> actorPlaces(const driver::WorldFile& world,
@@ -231,6 +308,98 @@ std::vector<ActorPlace> actorPlaces(const driver::WorldFile& world,
   }
   return places;
 }
+
+namespace {
+
+std::string tilesText(int n, const char* way) {
+  return std::to_string(n) + (n == 1 ? " tile " : " tiles ") + way;
+}
+
+// "4 tiles right and 1 tile down".
+std::string driftText(const ScriptDrift& d) {
+  std::string s;
+  if (d.tilesX != 0) s = tilesText(std::abs(d.tilesX), d.tilesX > 0 ? "right" : "left");
+  if (d.tilesY != 0)
+    s += (s.empty() ? "" : " and ") + tilesText(std::abs(d.tilesY), d.tilesY > 0 ? "down" : "up");
+  return s;
+}
+
+// "6 right, 4 left and 1 down": what a pass's walks add up to on each heading.
+std::string walksText(const ScriptReading& reading) {
+  int tiles[4] = {};  // right, left, down, up
+  for (const ScriptWalk& w : reading.walks)
+    tiles[std::string_view("rldu").find(w.letter)] += w.tiles;
+  const char* ways[4] = {"right", "left", "down", "up"};
+  std::vector<std::string> parts;
+  for (int i = 0; i < 4; ++i)
+    if (tiles[i] > 0) parts.push_back(std::to_string(tiles[i]) + " " + ways[i]);
+  std::string s;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return s;
+}
+
+// The route check of one scripted actor whose script reads without fault, from a start on
+// floor: a walk into a wall in any pass is a fault; a route that does not bring the actor back
+// to its start, or takes it out of its room, a warning, as is a route the bound cut short.
+void checkRoute(const std::string& who, const driver::WorldActor& a, const ScriptReading& reading,
+                const std::vector<uint8_t>& map, CheckReport& report) {
+  const Route route = followRoute(a, map);
+  // The demo's own script is the design's: its passes go two tiles right and one down, and
+  // from the second the walls of its room stop it where the design has it find its beat. Only
+  // its first pass, and whether it stays in its room, are a builder's to answer for.
+  const bool designs = a.script == actors::builtinScript;
+  if (const std::optional<RouteStop>& stop = route.stop; stop && (stop->pass == 1 || !designs)) {
+    const char c = a.script[static_cast<std::size_t>(std::max(stop->character, 1) - 1)];
+    report.add(FaultKind::actorRoute,
+               who + ": its walk runs into a wall at script character " +
+                   std::to_string(stop->character) + " (" + quoted(c) + "), heading " +
+                   stop->heading + " from " + cellText(stop->actorCol, stop->actorRow) + " in " +
+                   roomName(stop->actorCol, stop->actorRow) + ": " +
+                   cellText(stop->wallCol, stop->wallRow) + " is a wall (frame " +
+                   std::to_string(stop->frame) + ", pass " + std::to_string(stop->pass) + ")");
+  }
+  const ScriptDrift drift = designs ? ScriptDrift{} : scriptDrift(reading);
+  std::string text;
+  if (!drift.none()) {
+    text = who + ": does not come back to its start: each pass takes it " + driftText(drift);
+    const ScriptWalk* last = nullptr;
+    for (const ScriptWalk& w : reading.walks)
+      if (w.endsScript && w.length > 1) last = &w;
+    if (last) {
+      const std::string command = a.script.substr(static_cast<std::size_t>(last->character - 1),
+                                                  static_cast<std::size_t>(last->length));
+      ScriptReading fixed = reading;
+      for (ScriptWalk& w : fixed.walks)
+        if (w.endsScript) w.tiles = std::stoi(command) + 1;
+      text += std::string(scriptDrift(fixed).none() ? ", because its" : "; its") +
+              " last command, \"" + command + "\" at character " +
+              std::to_string(last->character) + ", walks 1 tile, not " +
+              std::to_string(std::stoi(command) + 1) +
+              ": it ends the script, so the rest of its pause runs as the script starts over, " +
+              "where nothing walks; end the script with a pause (\"" + command + "1-\")";
+      if (!scriptDrift(fixed).none()) text += ", and make its walks add up: " + walksText(reading);
+    } else {
+      text += ", as its walks add up to " + walksText(reading);
+    }
+  }
+  if (const std::optional<RouteExit>& exit = route.exit) {
+    const char c = a.script[static_cast<std::size_t>(std::max(exit->character, 1) - 1)];
+    text += std::string(text.empty() ? who + ": its route" : "; it") + " leaves " +
+            roomName(a.roomCol, a.roomRow) + " for " + roomName(exit->roomCol, exit->roomRow) +
+            " at script character " + std::to_string(exit->character) + " (" + quoted(c) +
+            ") in pass " + std::to_string(exit->pass) + " (frame " +
+            std::to_string(exit->frame) + "), and is drawn only while the hero is there";
+  }
+  if (!text.empty()) report.warn(text);
+  if (!route.repeats && !route.exit)
+    report.warn(who + ": its route was followed for " + std::to_string(route.passes) +
+                " passes (" + std::to_string(route.frames) +
+                " frames) without coming round to one it had started before; the passes after "
+                "are not checked");
+}
+
+}  // namespace
 
 void checkWorldActors(const driver::WorldFile& world, const std::vector<std::string>& where,
                       const std::vector<uint8_t>* map, std::optional<std::size_t> spriteCount,
@@ -263,6 +432,7 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
     if (!isBoomerang) label(a.speech, "its speech");
     const bool scripted = a.type == actors::ActorType::actor && !isBoomerang;
     bool scriptOk = true;
+    ScriptReading reading;
     if (!a.script.empty()) {
       if (!scripted) {
         report.warn(who + ": has a script, but " +
@@ -270,7 +440,7 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
                                  : std::string("a ") + actorTypeName(a.type) +
                                        " does not play one (only an Actor does)"));
       } else {
-        const ScriptReading reading = readScript(a.script);
+        reading = readScript(a.script);
         scriptOk = reading.ok();
         for (const ScriptIssue& issue : reading.issues) {
           const std::string t =
@@ -312,7 +482,7 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
                        (*spriteCount == 0 ? std::string("none")
                                           : "0 to " + std::to_string(*spriteCount - 1)));
     }
-    if (!map || !scripted || a.script.empty() || !scriptOk) continue;
+    if (!map || !scripted || !scriptOk) continue;
     // The start must be free of walls for the walk to mean anything; that is told above.
     const actors::ProbeCells probe = actors::probeCells(a.x, a.y);
     bool onWall = false;
@@ -321,18 +491,16 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
         onWall |= isWall(
             (*map)[static_cast<std::size_t>(a.roomRow + row) * mapColumns + a.roomCol + col]);
     if (onWall) continue;
-    // The first pass: a script whose passes do not bring the actor back to its start (the
-    // demo's does not) drifts until a wall stops it, which is how it finds its beat.
-    const std::optional<RouteStop> stop = firstRouteStop(a, *map, 1);
-    if (!stop) continue;
-    const char c = a.script[static_cast<std::size_t>(std::max(stop->character, 1) - 1)];
-    std::string t = who + ": its walk runs into a wall at script character " +
-                    std::to_string(stop->character) + " (" + quoted(c) + "), heading " +
-                    stop->heading + " from " + cellText(stop->actorCol, stop->actorRow) + " in " +
-                    roomName(stop->actorCol, stop->actorRow) + ": " +
-                    cellText(stop->wallCol, stop->wallRow) + " is a wall (frame " +
-                    std::to_string(stop->frame);
-    report.add(FaultKind::actorRoute, t + ")");
+    if (a.script.empty()) {
+      const int cells = reachableCells(a, *map, wandererPocketCells);
+      if (cells < wandererPocketCells)
+        report.warn(who + ": has no script, so it wanders, but walls close it into " +
+                    std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " from " +
+                    cellText(cell.first, cell.second) + ": it can barely move (open its pocket, " +
+                    "or give it a script)");
+      continue;
+    }
+    checkRoute(who, a, reading, *map, report);
   }
 }
 

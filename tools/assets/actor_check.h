@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "actors/actor.h"
 #include "assets/world_check.h"
 #include "driver/world_file.h"
 
@@ -25,9 +27,22 @@ struct ScriptText {
   std::string text;
 };
 
+// A walk of a script as one pass plays it: a walk letter on its own walks one tile, a number
+// with a walk letter as its companion value + 1 tiles, but only one when the two end the
+// script: the next idle think starts the script over, and the rest of the pause runs there,
+// before the first character, where nothing walks.
+struct ScriptWalk {
+  int character = 0;  // the command's first character
+  int length = 1;     // of the command: the number's digits and its companion, or 1
+  char letter = 'r';  // u, d, l or r
+  int tiles = 1;      // walked in one pass
+  bool endsScript = false;
+};
+
 struct ScriptReading {
   std::vector<ScriptIssue> issues;
   std::vector<ScriptText> texts;
+  std::vector<ScriptWalk> walks;
   bool ok() const;
 };
 
@@ -39,9 +54,8 @@ struct ScriptReading {
 // most likely a walk letter mistyped ("R" for "r"), which a later walk would pay for.
 ScriptReading readScript(const std::string& script);
 
-// Where a scripted actor's walk first runs into a wall, played alone on the map as the game
-// plays it: the frame, the script character being acted on, the actor's cell and the wall
-// cell in the way; or nothing in `frames` frames.
+// Where a scripted actor's walk runs into a wall: the frame, the script's pass and character
+// being acted on, the actor's cell and the wall cell in the way.
 struct RouteStop {
   uint32_t frame = 0;
   int pass = 1;  // the script's pass through its characters, from 1
@@ -50,9 +64,54 @@ struct RouteStop {
   int wallCol = 0, wallRow = 0;
   const char* heading = "";  // "down", "up", "right", "left"
 };
-// `map` is the 260 x 220 tile numbers. The actor's script must read without fault.
-std::optional<RouteStop> firstRouteStop(const driver::WorldActor& actor,
-                                        const std::vector<uint8_t>& map, int passes);
+
+// Where a route first leaves the room the actor starts in.
+struct RouteExit {
+  uint32_t frame = 0;
+  int pass = 1;
+  int character = 0;
+  int roomCol = 0, roomRow = 0;  // the room it walks into
+};
+
+// A scripted actor's route, followed pass by pass, as the game plays it on the map, until a
+// pass starts where and as an earlier one started (from then on every pass is one seen), the
+// actor leaves its room (where it goes then is the world's, not its route), or a bound.
+struct Route {
+  std::optional<RouteStop> stop;  // its first walk into a wall, in any pass
+  std::optional<RouteExit> exit;
+  int passes = 1;  // followed, the last one perhaps in part
+  uint32_t frames = 0;
+  bool repeats = false;  // it came round to a pass it had started before
+};
+// The bound: a pass is at most 255 commands, each of at most 256 idle thinks of at most 4
+// frames, so the frames allow 64 of the longest passes, and any route of shorter ones its 256.
+inline constexpr int routePassLimit = 256;
+inline constexpr uint32_t routeFrameLimit = uint32_t{1} << 22;
+
+// Called after every frame of a route: the actor as it stands, the pass, and whether a wall
+// refused one of its moves in that frame.
+using RouteFrame = std::function<void(const actors::Actor& actor, int pass, bool blocked)>;
+
+// `map` is the 260 x 220 tile numbers. The actor's script must read without fault; its start
+// box should be on floor (a route from a wall means little, and is told elsewhere).
+Route followRoute(const driver::WorldActor& actor, const std::vector<uint8_t>& map,
+                  const RouteFrame& onFrame = {});
+
+// How far one pass of a script that reads without fault takes its actor on open floor, in
+// tiles: + right, + down.
+struct ScriptDrift {
+  int tilesX = 0, tilesY = 0;
+  bool none() const { return tilesX == 0 && tilesY == 0; }
+};
+ScriptDrift scriptDrift(const ScriptReading& reading);
+
+// The fewest floor cells a wandering actor (an Actor with no script) should be free to walk:
+// in a smaller pocket it can barely move, which is rarely what its builder meant.
+inline constexpr int wandererPocketCells = 4;
+
+// The floor cells reachable on foot from the start box of `actor` (cells (col, row) floor with
+// their four neighbours, across room edges as the map allows), counted up to `limit`.
+int reachableCells(const driver::WorldActor& actor, const std::vector<uint8_t>& map, int limit);
 
 // The class that plays an actor of `type`, as messages and the Tiled "type" property name it:
 // "Actor", "PlayerActor" or "WallFollowerActor".
