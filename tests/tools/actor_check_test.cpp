@@ -9,12 +9,18 @@
 #include <vector>
 
 #include "actors/start_table.h"
+#include "assets/asset_files.h"
+#include "assets/render.h"
 #include "driver/world_file.h"
+#include "graphics/level.h"
+#include "image/png.h"
+#include "support/test_level.h"
 #include "tools/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::TempDir;
 using testing_support::tool;
 using testing_support::ToolRun;
 
@@ -24,7 +30,9 @@ constexpr uint8_t floorTile = 1, wallTile = 50;
 // A map of walls with floor where carved.
 struct Map {
   std::vector<uint8_t> cells = std::vector<uint8_t>(columns * rows, wallTile);
-  void set(int col, int row, uint8_t tile) { cells[static_cast<std::size_t>(row) * columns + col] = tile; }
+  void set(int col, int row, uint8_t tile) {
+    cells[static_cast<std::size_t>(row) * columns + col] = tile;
+  }
   void carve(int col0, int row0, int col1, int row1) {
     for (int r = row0; r <= row1; ++r)
       for (int c = col0; c <= col1; ++c) set(c, r, floorTile);
@@ -131,7 +139,7 @@ TEST(RouteCheck, ARouteEndsWhereItsPassesComeRound) {
   struct Case {
     const char* script;
     int col, row;
-    int passes;  // followed before a pass starts as one did before
+    int passes;    // followed before a pass starts as one did before
     int stopPass;  // 0: no wall
   };
   const Case cases[] = {
@@ -139,7 +147,7 @@ TEST(RouteCheck, ARouteEndsWhereItsPassesComeRound) {
       // command's pause has begun: the third is the second's again.
       {"3r10-3l10-", 15, 7, 2, 0},
       {"3r10-2l10-", 15, 7, 3, 3},  // from the third on it stops at the pillar each pass
-      {"r", 15, 2, 10, 10},  // nine passes to the room's east wall, the tenth pushes it
+      {"r", 15, 2, 10, 10},         // nine passes to the room's east wall, the tenth pushes it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -160,8 +168,8 @@ TEST(RouteCheck, APassWalksEachCommandAsTheGameDoes) {
   const Case cases[] = {
       // The demo's script: two tiles right and one down in all.
       {actors::builtinScript, 2, 1},
-      {"5r", 1, 0},     // the number and its walk end the script: one tile a pass
-      {"5r1-", 6, 0},   // with a pause after it, value + 1
+      {"5r", 1, 0},    // the number and its walk end the script: one tile a pass
+      {"5r1-", 6, 0},  // with a pause after it, value + 1
       {"r5-", 1, 0},
       {"4dr", 1, 5},
       {"\"9r\"2l", -1, 0},  // the walk in the text is speech; the 2l ends the script
@@ -185,6 +193,56 @@ TEST(RouteCheck, TheDemoAndTheLanternsPassWithNoRouteWarning) {
          {"runs into a wall", "does not come back", "leaves room", "walls close it", "its route"})
       EXPECT_EQ(r.err.find(routeWord), std::string::npos) << r.err;
   }
+}
+
+TEST(RouteCheck, RenderRoomDrawsTheRoutesOverTheRoom) {
+  TempDir dir;
+  const auto path = [&](const char* name) { return (dir.path() / name).string(); };
+  // The demo's level with a wall across the wizard's first walk right, at cell (21, 2).
+  std::vector<uint8_t> level = assets::readFileBytes(fs::path(TARNBEL_DATA_DIR) / "EDITOR.DAT");
+  level[graphics::paletteBytes + graphics::tileSetBytes + 2 * columns + 21] = wallTile;
+  assets::writeFileBytes(dir.path() / "EDITOR.DAT", level);
+  ASSERT_EQ(tool({"render-room", path("EDITOR.DAT"), "13", "0", "-o", path("plain.png")}).code, 0);
+  const image::IndexedImage plain = image::readPng(path("plain.png"));
+  struct Case {
+    const char* what;
+    bool worldFile;  // a WORLD.DAT beside the level whose wizard's label is colour 14
+    uint8_t colour;
+  };
+  for (const Case& c : {Case{"the built-in world", false, 9}, Case{"the world file", true, 14}}) {
+    SCOPED_TRACE(c.what);
+    if (c.worldFile) {
+      driver::WorldFile w = driver::builtinWorld();
+      w.actors[1].speechColor = 14;
+      assets::writeFileBytes(dir.path() / "WORLD.DAT", driver::encodeWorldFile(w));
+    }
+    const ToolRun r =
+        tool({"render-room", path("EDITOR.DAT"), "13", "0", "-o", path("routes.png"), "--routes"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("with the route of actor 2 \"the scripted character\""), std::string::npos)
+        << r.out;
+    const image::IndexedImage drawn = image::readPng(path("routes.png"));
+    ASSERT_EQ(drawn.width, plain.width);
+    ASSERT_EQ(drawn.height, plain.height);
+    // His start box at (80, 32), his walk right along the middle of his box's lower half, and
+    // the cross where the wall stops him, his box at x = 112.
+    EXPECT_EQ(drawn.at(80, 32), c.colour);
+    EXPECT_EQ(drawn.at(95, 47), c.colour);
+    EXPECT_EQ(drawn.at(100, 44), c.colour);
+    EXPECT_EQ(drawn.at(120, 44), assets::routeStopColour);
+    for (uint32_t y = 0; y < plain.height; ++y)
+      for (uint32_t x = 0; x < plain.width; ++x) {
+        if (drawn.at(x, y) == plain.at(x, y)) continue;
+        ASSERT_TRUE(drawn.at(x, y) == c.colour || drawn.at(x, y) == assets::routeStopColour)
+            << "(" << x << ", " << y << ") is " << int{drawn.at(x, y)};
+      }
+  }
+  // A room where no scripted actor starts gets no route, and says so.
+  const ToolRun none =
+      tool({"render-room", path("EDITOR.DAT"), "0", "0", "-o", path("none.png"), "--routes"});
+  ASSERT_EQ(none.code, 0) << none.err;
+  EXPECT_NE(none.out.find("with no route: no scripted actor of the world"), std::string::npos)
+      << none.out;
 }
 
 }  // namespace

@@ -271,6 +271,31 @@ Route followRoute(const driver::WorldActor& start, const std::vector<uint8_t>& m
   return route;
 }
 
+namespace {
+
+// A start the map's checks accept: the box inside a room of the map, and on no wall.
+bool startsOnFloor(const driver::WorldActor& a, const std::vector<uint8_t>& map) {
+  const bool inMap = a.roomCol >= 0 && a.roomRow >= 0 && a.roomCol % roomColumns == 0 &&
+                     a.roomRow % roomRows == 0 && a.roomCol + roomColumns <= mapColumns &&
+                     a.roomRow + roomRows <= mapRows && a.x >= 0 && a.x <= actors::roomMaxX &&
+                     a.y >= 0 && a.y <= actors::roomMaxY;
+  if (!inMap) return false;
+  const actors::ProbeCells probe = actors::probeCells(a.x, a.y);
+  for (int row : {probe.rowTop, probe.rowBottom})
+    for (int col : {probe.colLeft, probe.colRight})
+      if (isWall(map[static_cast<std::size_t>(a.roomRow + row) * mapColumns + a.roomCol + col]))
+        return false;
+  return true;
+}
+
+}  // namespace
+
+bool hasRoute(const driver::WorldFile& world, std::size_t row, const std::vector<uint8_t>& map) {
+  const driver::WorldActor& a = world.actors.at(row);
+  return row + 1 < world.actors.size() && a.type == actors::ActorType::actor && !a.script.empty() &&
+         readScript(a.script).ok() && startsOnFloor(a, map);
+}
+
 int reachableCells(const driver::WorldActor& actor, const std::vector<uint8_t>& map, int limit) {
   const actors::ProbeCells probe = actors::probeCells(actor.x, actor.y);
   std::vector<bool> seen(map.size(), false);
@@ -373,9 +398,8 @@ void checkRoute(const std::string& who, const driver::WorldActor& a, const Scrip
       for (ScriptWalk& w : fixed.walks)
         if (w.endsScript) w.tiles = std::stoi(command) + 1;
       text += std::string(scriptDrift(fixed).none() ? ", because its" : "; its") +
-              " last command, \"" + command + "\" at character " +
-              std::to_string(last->character) + ", walks 1 tile, not " +
-              std::to_string(std::stoi(command) + 1) +
+              " last command, \"" + command + "\" at character " + std::to_string(last->character) +
+              ", walks 1 tile, not " + std::to_string(std::stoi(command) + 1) +
               ": it ends the script, so the rest of its pause runs as the script starts over, " +
               "where nothing walks; end the script with a pause (\"" + command + "1-\")";
       if (!scriptDrift(fixed).none()) text += ", and make its walks add up: " + walksText(reading);
@@ -388,13 +412,13 @@ void checkRoute(const std::string& who, const driver::WorldActor& a, const Scrip
     text += std::string(text.empty() ? who + ": its route" : "; it") + " leaves " +
             roomName(a.roomCol, a.roomRow) + " for " + roomName(exit->roomCol, exit->roomRow) +
             " at script character " + std::to_string(exit->character) + " (" + quoted(c) +
-            ") in pass " + std::to_string(exit->pass) + " (frame " +
-            std::to_string(exit->frame) + "), and is drawn only while the hero is there";
+            ") in pass " + std::to_string(exit->pass) + " (frame " + std::to_string(exit->frame) +
+            "), and is drawn only while the hero is there";
   }
   if (!text.empty()) report.warn(text);
   if (!route.repeats && !route.exit)
-    report.warn(who + ": its route was followed for " + std::to_string(route.passes) +
-                " passes (" + std::to_string(route.frames) +
+    report.warn(who + ": its route was followed for " + std::to_string(route.passes) + " passes (" +
+                std::to_string(route.frames) +
                 " frames) without coming round to one it had started before; the passes after "
                 "are not checked");
 }
@@ -482,15 +506,8 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
                        (*spriteCount == 0 ? std::string("none")
                                           : "0 to " + std::to_string(*spriteCount - 1)));
     }
-    if (!map || !scripted || !scriptOk) continue;
     // The start must be free of walls for the walk to mean anything; that is told above.
-    const actors::ProbeCells probe = actors::probeCells(a.x, a.y);
-    bool onWall = false;
-    for (int row : {probe.rowTop, probe.rowBottom})
-      for (int col : {probe.colLeft, probe.colRight})
-        onWall |= isWall(
-            (*map)[static_cast<std::size_t>(a.roomRow + row) * mapColumns + a.roomCol + col]);
-    if (onWall) continue;
+    if (!map || !scripted || !scriptOk || !startsOnFloor(a, *map)) continue;
     if (a.script.empty()) {
       const int cells = reachableCells(a, *map, wandererPocketCells);
       if (cells < wandererPocketCells)

@@ -97,6 +97,11 @@ using RouteFrame = std::function<void(const actors::Actor& actor, int pass, bool
 Route followRoute(const driver::WorldActor& actor, const std::vector<uint8_t>& map,
                   const RouteFrame& onFrame = {});
 
+// Whether the route check follows `actor`, row `row` of `world`, on `map`: an Actor (not the
+// boomerang) whose script is not empty and reads without fault, starting inside the map on a
+// box free of walls.
+bool hasRoute(const driver::WorldFile& world, std::size_t row, const std::vector<uint8_t>& map);
+
 // How far one pass of a script that reads without fault takes its actor on open floor, in
 // tiles: + right, + down.
 struct ScriptDrift {

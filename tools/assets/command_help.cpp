@@ -73,7 +73,11 @@ const char* const renderWorldHelp =
     "Draws the whole map, 4160 x 3520 pixels, in the built-in palette.";
 
 const char* const renderRoomHelp =
-    "Draws the room whose top-left map cell is (COL, ROW), 208 x 176 pixels.";
+    "Draws the room whose top-left map cell is (COL, ROW), 208 x 176 pixels. With --routes,\n"
+    "also the routes of the scripted actors that start in it, as check follows them through\n"
+    "every pass: the actors of the WORLD.DAT beside EDITOR.DAT, else the built-in ones, each\n"
+    "in its label's colour, with its start box, a line through the lower half of its box\n"
+    "(the half that collides), and a red cross wherever a wall stops it.";
 
 const char* const renderSpriteHelp =
     "Draws sprite N, each pixel S times over (1 to 64, default 1), its clear pixels\n"

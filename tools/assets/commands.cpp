@@ -17,6 +17,7 @@
 #include "assets/tiled.h"
 #include "assets/world_check.h"
 #include "assets/world_commands.h"
+#include "driver/world_file.h"
 #include "graphics/builtin_palette.h"
 #include "graphics/file_look.h"
 #include "image/png.h"
@@ -523,8 +524,38 @@ int renderRoomCommand(const CommandInput& a, std::ostream& out, std::ostream& er
     throw CommandUsageError(
         "a room is named by its top-left map cell: COL a multiple of 13 up to 247, ROW a multiple "
         "of 11 up to 209");
-  writePngFile(output(a), renderRoom(readLevel(a.positional[0], err), col, row));
-  out << output(a) << ": room (" << col << ", " << row << ") written\n";
+  const LevelData level = readLevel(a.positional[0], err);
+  image::IndexedImage picture = renderRoom(level, col, row);
+  std::string routes;
+  if (a.has("--routes")) {
+    // The actors the game plays with this level: the world file beside it, else the built-in.
+    driver::WorldFile world = driver::builtinWorld();
+    const fs::path levelPath = a.positional[0];
+    const fs::path dir = levelPath.parent_path().empty() ? fs::path(".") : levelPath.parent_path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      if (name != "WORLD.DAT") continue;
+      try {
+        world = driver::parseWorldFile(readFileBytes(entry.path()));
+      } catch (const driver::WorldFileError& e) {
+        throw AssetError(entry.path().string() + ": not a world file this tool can read: at byte " +
+                         std::to_string(e.offset) + ": " + e.what());
+      }
+      routes = " (" + entry.path().string() + ")";
+    }
+    const std::vector<std::string> drawn = drawRoutes(picture, col, row, world, level.map);
+    std::string names;
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == drawn.size() ? " and " : ", ") + drawn[i];
+    routes = drawn.empty()
+                 ? ", with no route: no scripted actor of the world" + routes + " starts in it"
+                 : ", with the route" + std::string(drawn.size() == 1 ? "" : "s") + " of " + names +
+                       routes;
+  }
+  writePngFile(output(a), picture);
+  out << output(a) << ": room (" << col << ", " << row << ") written" << routes << "\n";
   return 0;
 }
 
@@ -616,10 +647,10 @@ const std::vector<Command>& commands() {
        {},
        renderWorldCommand},
       {"render-room",
-       "render-room EDITOR.DAT COL ROW -o room.png",
+       "render-room EDITOR.DAT COL ROW -o room.png [--routes]",
        renderRoomHelp,
        {"-o"},
-       {},
+       {"--routes"},
        renderRoomCommand},
       {"render-sprite",
        "render-sprite SPRITELIB.DAT N [--scale S] -o sprite.png",
