@@ -72,7 +72,8 @@ TEST(AssetToolExecutable, TheDemoPainterPaintsTheSourcesOfTheRepository) {
     ASSERT_TRUE(std::filesystem::exists(kept));
     EXPECT_TRUE(read(e.path()) == read(kept)) << "differs from " << kept;
   }
-  EXPECT_EQ(painted, 5);  // tiles.png, tiles.tsx, sprites.png, world.tmx, world.song
+  // tiles.png, tiles.tsx, sprites.png, world.tmx, world.song, world.tiled-project
+  EXPECT_EQ(painted, 6);
 }
 
 TEST(AssetToolExecutable, CorruptFilesFailWithoutCrashing) {

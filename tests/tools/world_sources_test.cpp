@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 
 #include "actors/start_table.h"
 #include "assets/actor_check.h"
 #include "assets/asset_files.h"
 #include "assets/tiled.h"
+#include "assets/tiled_actors.h"
 #include "assets/world_commands.h"
 #include "driver/world_file.h"
 #include "support/case_name.h"
@@ -83,6 +86,78 @@ TEST(WorldSources, AWorldFileUnpacksAndPacksToTheSameBytes) {
   EXPECT_EQ(assets::readFileBytes(dir.path() / "again.DAT"), bytes);
 }
 
+// The first sprite each class of a Tiled project gives its points when they leave it unset,
+// read from the project's text as Tiled lays it out: a class's members, then its name.
+std::map<std::string, int> projectSprites(const std::string& project) {
+  std::map<std::string, int> sprites;
+  std::istringstream lines(project);
+  std::string line, previous;
+  int lastSprites = -1;
+  bool spritesNext = false;
+  while (std::getline(lines, line)) {
+    if (spritesNext && line.find("\"value\": ") != std::string::npos) {
+      lastSprites = std::stoi(line.substr(line.find("\"value\": ") + 9));
+      spritesNext = false;
+    }
+    if (line.find("\"name\": \"sprites\"") != std::string::npos) spritesNext = true;
+    if (line.find("\"type\": \"class\"") != std::string::npos) {
+      const std::size_t at = previous.find("\"name\": \"");
+      if (at != std::string::npos) {
+        const std::size_t from = at + 9;
+        sprites[previous.substr(from, previous.find('"', from) - from)] = lastSprites;
+      }
+    }
+    previous = line;
+  }
+  return sprites;
+}
+
+TEST(WorldSources, TheTiledProjectsClassesAreTheKindsOfActorWithTheValuesAPointLeftUnsetTakes) {
+  TempDir dir;
+  ASSERT_EQ(
+      tool({"unpack-level", (dataDir / "EDITOR.DAT").string(), "-o", (dir.path() / "u").string()})
+          .code,
+      0);
+  const std::vector<uint8_t> written = assets::readFileBytes(dir.path() / "u/world.tiled-project");
+  // The demo's and the Lanterns' sources carry the project the tool writes.
+  EXPECT_EQ(assets::readFileBytes(assetsDir / "world.tiled-project"), written);
+  EXPECT_EQ(assets::readFileBytes(assetsDir / "worlds/lanterns/world.tiled-project"), written);
+  const std::map<std::string, int> sprites =
+      projectSprites(std::string(written.begin(), written.end()));
+  ASSERT_EQ(sprites.size(), std::size(assets::actorKinds));
+
+  // Points of a class whose sprites and colour are left unset, as Tiled saves them, take the
+  // class's values; a point whose type is a property has no class to take them from.
+  const std::vector<uint8_t> tmxBytes = assets::readFileBytes(dir.path() / "u/world.tmx");
+  std::string tmx(tmxBytes.begin(), tmxBytes.end());
+  for (const char* property : {"sprites", "colour"})
+    for (std::size_t at;
+         (at = tmx.find(std::string("<property name=\"") + property)) != std::string::npos;)
+      tmx.erase(at, tmx.find('\n', at) + 1 - at);
+  assets::writeTextFile(dir.path() / "u/world.tmx", tmx);
+  const ToolRun packed = tool(
+      {"pack-world", (dir.path() / "u/world.tmx").string(), "-o", (dir.path() / "W.DAT").string()});
+  ASSERT_EQ(packed.code, 0) << packed.err;
+  const driver::WorldFile world =
+      driver::parseWorldFile(assets::readFileBytes(dir.path() / "W.DAT"));
+  ASSERT_EQ(world.actors.size(), 4u);
+  for (std::size_t i = 0; i + 1 < world.actors.size(); ++i) {
+    const driver::WorldActor& a = world.actors[i];
+    SCOPED_TRACE(a.name);
+    EXPECT_EQ(a.spriteBase, sprites.at(assets::actorTypeName(a.type)));
+    EXPECT_EQ(a.speechColor, assets::defaultSpeechColour);
+  }
+  const std::size_t hero = tmx.find(" type=\"PlayerActor\">\n   <properties>\n");
+  ASSERT_NE(hero, std::string::npos);
+  tmx.replace(hero, std::string(" type=\"PlayerActor\">\n   <properties>\n").size(),
+              ">\n   <properties>\n    <property name=\"type\" value=\"PlayerActor\"/>\n");
+  assets::writeTextFile(dir.path() / "u/world.tmx", tmx);
+  const ToolRun asProperty = tool({"check", (dir.path() / "u/world.tmx").string()});
+  EXPECT_EQ(asProperty.code, 1);
+  EXPECT_NE(asProperty.err.find("object 1 \"the hero\" has no sprites property"), std::string::npos)
+      << asProperty.err;
+}
+
 // The demo's level and sprites with a world's sources written as a builder keeps them.
 class WorldMistakes : public ::testing::Test {
  protected:
@@ -140,7 +215,7 @@ TEST_F(WorldMistakes, EachIsToldWithItsPlaceByCheckAndStopsThePack) {
   const Case cases[] = {
       {"a number over 255",
        [&] { return write(with([](World& w) { w.actors[1].script = "25-300-"; }), cells); },
-       "line 242: actor 2 \"the scripted character\": script character 6: the number from "
+       "line 241: actor 2 \"the scripted character\": script character 6: the number from "
        "character 4 reaches 300 at character 6, over 255"},
       {"an unclosed text",
        [&] { return write(with([](World& w) { w.actors[1].script = "10-\"hello"; }), cells); },
@@ -206,9 +281,8 @@ TEST_F(WorldMistakes, EachIsToldWithItsPlaceByCheckAndStopsThePack) {
        "world.song:3:14: channel 0 reads past its end after its last byte"},
       {"no hero",
        [&] {
-         return write(builtin, cells, [](std::string& t) {
-           replace(t, "value=\"PlayerActor\"", "value=\"Actor\"");
-         });
+         return write(builtin, cells,
+                      [](std::string& t) { replace(t, "type=\"PlayerActor\"", "type=\"Actor\""); });
        },
        "the actors layer has no hero: give one point the property type PlayerActor"},
       {"an actor that is no point",
@@ -222,7 +296,7 @@ TEST_F(WorldMistakes, EachIsToldWithItsPlaceByCheckAndStopsThePack) {
       {"an unknown type",
        [&] {
          return write(builtin, cells, [](std::string& t) {
-           replace(t, "value=\"WallFollowerActor\"", "value=\"Follower\"");
+           replace(t, "type=\"WallFollowerActor\"", "type=\"Follower\"");
          });
        },
        "has type \"Follower\", which is no actor type"},
@@ -434,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Breakage{"a number over 255", "world.tmx", "value=\"20-&quot;Evening",
                  "value=\"260-&quot;Evening",
-                 "line 242: actor 2 \"the harbourmaster\": script character 3: the number from "
+                 "line 241: actor 2 \"the harbourmaster\": script character 3: the number from "
                  "character 1 reaches 260 at character 3, over 255"},
         Breakage{"an unclosed text", "world.tmx", "&quot;Fresh bread!&quot;25-",
                  "&quot;Fresh bread!25-",
@@ -454,12 +528,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "actor 6 \"the child\": starts in cell (27, 1), where actor 4 \"the cat\" starts "
                  "too"},
         Breakage{"a sprite block the library lacks", "world.tmx",
-                 "name=\"the stray dog\" x=\"520\" y=\"216\">\n   <properties>\n    <property "
-                 "name=\"type\" value=\"Actor\"/>\n    <property name=\"sprites\" type=\"int\" "
-                 "value=\"1\"/>",
-                 "name=\"the stray dog\" x=\"520\" y=\"216\">\n   <properties>\n    <property "
-                 "name=\"type\" value=\"Actor\"/>\n    <property name=\"sprites\" type=\"int\" "
-                 "value=\"20\"/>",
+                 "name=\"the stray dog\" x=\"520\" y=\"216\" type=\"Actor\">\n   <properties>\n"
+                 "    <property name=\"sprites\" type=\"int\" value=\"1\"/>",
+                 "name=\"the stray dog\" x=\"520\" y=\"216\" type=\"Actor\">\n   <properties>\n"
+                 "    <property name=\"sprites\" type=\"int\" value=\"20\"/>",
                  "actor 9 \"the stray dog\": its sprites 20 to 31 are not all in the library, "
                  "which holds 0 to 27"},
         Breakage{"a text too wide for a label", "world.tmx", "...and so do I.",

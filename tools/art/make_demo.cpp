@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << dir.string()
-            << ": tiles.png, tiles.tsx, sprites.png, world.tmx, world.song written\n";
+            << ": tiles.png, tiles.tsx, sprites.png, world.tmx, world.song, world.tiled-project "
+               "written\n";
   return 0;
 }

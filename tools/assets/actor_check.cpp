@@ -2,6 +2,7 @@
 #include "assets/actor_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -53,15 +54,21 @@ std::string cellText(int col, int row) {
 
 }  // namespace
 
-const char* actorTypeName(actors::ActorType type) {
-  switch (type) {
-    case actors::ActorType::playerActor:
-      return "PlayerActor";
-    case actors::ActorType::wallFollowerActor:
-      return "WallFollowerActor";
-    case actors::ActorType::actor:
-      break;
+const ActorKind* findActorKind(const std::string& name) {
+  for (const ActorKind& k : actorKinds) {
+    const std::string_view n = k.name;
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        }))
+      return &k;
   }
+  return nullptr;
+}
+
+const char* actorTypeName(actors::ActorType type) {
+  for (const ActorKind& k : actorKinds)
+    if (k.type == type) return k.name;
   return "Actor";
 }
 

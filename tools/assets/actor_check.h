@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "actors/actor.h"
+#include "actors/player_actor.h"
+#include "actors/start_table.h"
 #include "assets/world_check.h"
 #include "driver/world_file.h"
 
@@ -117,6 +119,28 @@ inline constexpr int wandererPocketCells = 4;
 // The floor cells reachable on foot from the start box of `actor` (cells (col, row) floor with
 // their four neighbours, across room edges as the map allows), counted up to `limit`.
 int reachableCells(const driver::WorldActor& actor, const std::vector<uint8_t>& map, int limit);
+
+// The kinds of point an actors layer holds, as the sources name them: the "type" property or
+// the class of a point in Tiled, a class of the world's Tiled project, and what a point of that
+// class is when it leaves a member unset (Tiled saves only the members a point changes).
+struct ActorKind {
+  const char* name;                       // "PlayerActor"
+  const char* role;                       // for hints: "the hero"; "" when the name says it
+  std::optional<actors::ActorType> type;  // none: the boomerang, the table's last row
+  int16_t sprites;                        // the first sprite of its block
+  bool plays;                             // it plays a script, so has the member
+  const char* tiledColour;                // how Tiled draws its points, "#AARRGGBB"
+};
+inline constexpr uint8_t defaultSpeechColour = 15;
+inline constexpr ActorKind actorKinds[] = {
+    {"PlayerActor", "the hero", actors::ActorType::playerActor, 1, false, "#ffe0c020"},
+    {"Actor", "scripted, or wandering with no script", actors::ActorType::actor, 13, true,
+     "#ff4080ff"},
+    {"WallFollowerActor", "", actors::ActorType::wallFollowerActor, 1, false, "#ff40c040"},
+    {"Boomerang", "", std::nullopt, actors::boomerangSprite, false, "#ffff6060"},
+};
+// The kind named `name` in any case ("actor", "ACTOR"), or nullptr.
+const ActorKind* findActorKind(const std::string& name);
 
 // The class that plays an actor of `type`, as messages and the Tiled "type" property name it:
 // "Actor", "PlayerActor" or "WallFollowerActor".

@@ -45,7 +45,11 @@ const char* const packWorldHelp =
 const char* const unpackLevelHelp =
     "Writes tiles.png (in the level's palette), tiles.tsx, world.tmx and palette.txt into DIR,\n"
     "and the world's actors (the actors layer of world.tmx) and song (world.song): those of\n"
-    "WORLD.DAT, or the built-in ones without it. Packing them gives the same files back.";
+    "WORLD.DAT, or the built-in ones without it. Packing them gives the same files back.\n"
+    "Beside them world.tiled-project, a Tiled project whose classes are the kinds of actor\n"
+    "(PlayerActor, Actor, WallFollowerActor, Boomerang) with their members sprites, colour,\n"
+    "speech and script: open it in Tiled (File, Open Project) and a new point takes a kind\n"
+    "from the Class list, each member unset taking the class's value.";
 
 const char* const unpackSpritesHelp =
     "Writes sprites.png into DIR: 8 cells across (more for over 8192 sprites, so that the "

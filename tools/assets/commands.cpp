@@ -15,6 +15,7 @@
 #include "assets/song_text.h"
 #include "assets/sprite_sheet.h"
 #include "assets/tiled.h"
+#include "assets/tiled_actors.h"
 #include "assets/world_check.h"
 #include "assets/world_commands.h"
 #include "driver/world_file.h"
@@ -294,7 +295,8 @@ int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
     }
   }
   std::vector<fs::path> inputs(a.positional.begin(), a.positional.end());
-  for (const char* name : {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx", "world.song"})
+  for (const char* name :
+       {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx", "world.song", tiledProjectName})
     refuseOverwritingInputs(dir / name, inputs);
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -327,7 +329,8 @@ int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
         << " map cells hold tile numbers outside 1 to 143\n";
   out << dir.string()
       << ": tiles.png, tiles.tsx, world.tmx (with its actors layer), world.song, "
-         "palette.txt written\n";
+         "palette.txt, "
+      << tiledProjectName << " (the actors' classes for Tiled) written\n";
   return 0;
 }
 

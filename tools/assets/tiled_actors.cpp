@@ -18,13 +18,13 @@
 namespace assets {
 namespace {
 
-const char* const knownProperties[] = {"type", "sprites", "speech", "colour", "script"};
-
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
+
+const char* const knownProperties[] = {"type", "sprites", "speech", "colour", "script"};
 
 std::string xmlEscape(const std::string& s) {
   std::string out;
@@ -146,14 +146,17 @@ TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
       a.x = o.attribute("x").as_double();
       a.y = o.attribute("y").as_double();
       a.shape = shapeOf(o);
-      // The class (type, before Tiled 1.9) stands in for a type property.
+      // The class (type, before Tiled 1.9 and again from 1.10) stands in for a type property.
       for (const char* attribute : {"type", "class"})
         if (*o.attribute(attribute).value()) a.properties["type"] = o.attribute(attribute).value();
+      a.typeIsClass = a.properties.count("type") > 0;
       for (const pugi::xml_node& p : o.child("properties").children("property")) {
         // A text of several lines is the element's own text.
         const std::string value =
             p.attribute("value") ? p.attribute("value").value() : p.child_value();
-        a.properties[p.attribute("name").value()] = value;
+        const std::string name = p.attribute("name").value();
+        if (name == "type") a.typeIsClass = false;
+        a.properties[name] = value;
       }
       world.actors.push_back(std::move(a));
     }
@@ -187,27 +190,26 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
     driver::WorldActor a;
     a.name = t.name;
     const auto type = t.properties.find("type");
-    const std::string typeText = type == t.properties.end() ? "" : lower(type->second);
-    bool boomerang = false;
-    if (typeText == "playeractor") {
-      a.type = actors::ActorType::playerActor;
-    } else if (typeText == "actor") {
-      a.type = actors::ActorType::actor;
-    } else if (typeText == "wallfolloweractor") {
-      a.type = actors::ActorType::wallFollowerActor;
-    } else if (typeText == "boomerang") {
-      a = builtinBoomerang();
-      a.name = t.name;
-      boomerang = true;
-    } else {
+    const ActorKind* kind = type == t.properties.end() ? nullptr : findActorKind(type->second);
+    if (!kind) {
+      std::string kinds;
+      for (const ActorKind& k : actorKinds)
+        kinds += std::string(kinds.empty() ? "" : ", ") + k.name +
+                 (*k.role ? std::string(" (") + k.role + ")" : "");
       report.add(FaultKind::actorType,
                  who +
                      (type == t.properties.end()
                           ? std::string(" has no type")
                           : " has type \"" + type->second + "\", which is no actor type") +
-                     ": give it the property type, one of PlayerActor (the hero), Actor "
-                     "(scripted, or wandering with no script), WallFollowerActor, Boomerang");
+                     ": give it the property type, one of " + kinds);
       continue;
+    }
+    const bool boomerang = !kind->type;
+    if (boomerang) {
+      a = builtinBoomerang();
+      a.name = t.name;
+    } else {
+      a.type = *kind->type;
     }
     auto number = [&](const char* property, int low, int high,
                       std::optional<int> fallback) -> std::optional<int> {
@@ -232,10 +234,11 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
       }
       return v;
     };
+    // A member of the point's class that the point leaves unset is the class's.
     const std::optional<int> sprites =
         number("sprites", 0, 32767,
-               boomerang ? std::optional<int>(actors::boomerangSprite) : std::nullopt);
-    const std::optional<int> colour = number("colour", 0, 255, 15);
+               boomerang || t.typeIsClass ? std::optional<int>(kind->sprites) : std::nullopt);
+    const std::optional<int> colour = number("colour", 0, 255, defaultSpeechColour);
     if (!sprites || !colour) continue;
     a.spriteBase = static_cast<int16_t>(*sprites);
     a.speechColor = static_cast<uint8_t>(*colour);
@@ -321,11 +324,12 @@ std::string actorLayerXml(const std::vector<driver::WorldActor>& actors, int lay
     if (isBoomerang && a == boomerang) continue;
     const int col = a.roomCol + a.x / actors::boxPixels, row = a.roomRow + a.y / actors::boxPixels;
     // The point in the middle of its cell, where it plainly lies in that cell.
+    const char* type =
+        isBoomerang ? actorKinds[std::size(actorKinds) - 1].name : actorTypeName(a.type);
     s << "  <object id=\"" << id++ << "\" name=\"" << xmlEscape(a.name) << "\" x=\""
       << col * actors::boxPixels + actors::boxPixels / 2 << "\" y=\""
-      << row * actors::boxPixels + actors::boxPixels / 2 << "\">\n   <properties>\n";
-    const char* type = isBoomerang ? "Boomerang" : actorTypeName(a.type);
-    s << "    <property name=\"type\" value=\"" << type << "\"/>\n";
+      << row * actors::boxPixels + actors::boxPixels / 2 << "\" type=\"" << type
+      << "\">\n   <properties>\n";
     s << "    <property name=\"sprites\" type=\"int\" value=\"" << a.spriteBase << "\"/>\n";
     s << "    <property name=\"colour\" type=\"int\" value=\"" << static_cast<int>(a.speechColor)
       << "\"/>\n";
@@ -336,6 +340,40 @@ std::string actorLayerXml(const std::vector<driver::WorldActor>& actors, int lay
     s << "   </properties>\n   <point/>\n  </object>\n";
   }
   s << " </objectgroup>\n";
+  return s.str();
+}
+
+std::string tiledProjectText() {
+  // Member defaults are the values worldActors takes for a member a point leaves unset.
+  std::ostringstream s;
+  s << "{\n    \"automappingRulesFile\": \"\",\n    \"commands\": [],\n"
+    << "    \"extensionsPath\": \"extensions\",\n    \"folders\": [\n        \".\"\n    ],\n"
+    << "    \"properties\": [],\n    \"propertyTypes\": [\n";
+  for (std::size_t id = 1; id <= std::size(actorKinds); ++id) {
+    const ActorKind& k = actorKinds[id - 1];
+    struct Member {
+      const char* name;
+      const char* type;
+      std::string value;
+    };
+    // In the order Tiled keeps them, by name.
+    std::vector<Member> members = {{"colour", "int", std::to_string(defaultSpeechColour)}};
+    if (k.plays) members.push_back({"script", "string", "\"\""});
+    members.push_back({"speech", "string", "\"\""});
+    members.push_back({"sprites", "int", std::to_string(k.sprites)});
+    s << (id == 1 ? "" : ",\n") << "        {\n            \"color\": \"" << k.tiledColour
+      << "\",\n            \"drawFill\": true,\n            \"id\": " << id
+      << ",\n            \"members\": [\n";
+    for (std::size_t i = 0; i < members.size(); ++i)
+      s << "                {\n                    \"name\": \"" << members[i].name
+        << "\",\n                    \"type\": \"" << members[i].type
+        << "\",\n                    \"value\": " << members[i].value << "\n                }"
+        << (i + 1 == members.size() ? "\n" : ",\n");
+    s << "            ],\n            \"name\": \"" << k.name
+      << "\",\n            \"type\": \"class\",\n            \"useAs\": [\n"
+      << "                \"object\"\n            ]\n        }";
+  }
+  s << "\n    ]\n}\n";
   return s.str();
 }
 

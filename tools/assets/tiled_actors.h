@@ -23,6 +23,9 @@ struct TiledActor {
   std::string shape;    // "point", or what else it is ("rectangle", "tile", "ellipse", ...)
   double x = 0, y = 0;  // in map pixels
   std::map<std::string, std::string> properties;
+  // Its type is its class (the object's own type or class, with no "type" property): Tiled
+  // then leaves out the members it has not changed, and each takes its class's default.
+  bool typeIsClass = false;
 };
 
 // What a map says of its world beside its tiles.
@@ -60,8 +63,17 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
 // The boomerang of the built-in world, which a layer without one gets.
 driver::WorldActor builtinBoomerang();
 
-// The actors layer of `actors` as Tiled writes it, ids from `firstId`; the boomerang is left
-// out when it is the built-in one.
+// The actors layer of `actors` as Tiled writes it, ids from `firstId`, each point of the class
+// of its kind with every member set; the boomerang is left out when it is the built-in one.
 std::string actorLayerXml(const std::vector<driver::WorldActor>& actors, int layerId, int firstId);
+
+// The name of the Tiled project written beside a world's map.
+inline constexpr const char* tiledProjectName = "world.tiled-project";
+
+// A Tiled project for a world's sources: its folder, and each kind of actor as a class points
+// can take, with the members sprites (int), colour (int), speech (string) and script (string,
+// for an Actor) at the values the tool takes when a point leaves them unset, so that Tiled
+// offers the kinds in its class dropdown and shows each member to fill in.
+std::string tiledProjectText();
 
 }  // namespace assets

@@ -337,10 +337,11 @@ std::vector<std::string> writeWorldSources(const fs::path& dir, const driver::Wo
     throw AssetError(std::string("the world's song cannot be written as text: ") + e.what());
   }
   writeTextFile(dir / "world.song", song);
+  writeTextFile(dir / tiledProjectName, tiledProjectText());
   extras.fileProperties.emplace_back("song", "world.song");
   extras.objectLayers = actorLayerXml(world.actors, 2, 1);
   extras.objectCount = static_cast<int>(world.actors.size());
-  return {"world.song"};
+  return {"world.song", tiledProjectName};
 }
 
 CheckReport checkSongFile(const fs::path&, const std::vector<uint8_t>& bytes) {

@@ -57,8 +57,9 @@ MapWorld checkMapWorld(const std::filesystem::path& tmx, const TiledMap& map,
 // pack-world WORLD.tmx -o WORLD.DAT [--sprites FILE] [--force]
 int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& err);
 
-// Writes the world's sources into `dir` beside the map unpack-level writes: world.song, and
-// the actors layer and song property of world.tmx through `extras`. Returns the names written.
+// Writes the world's sources into `dir` beside the map unpack-level writes: world.song, the
+// Tiled project with the actors' classes (world.tiled-project), and the actors layer and song
+// property of world.tmx through `extras`. Returns the names written.
 std::vector<std::string> writeWorldSources(const std::filesystem::path& dir,
                                            const driver::WorldFile& world, TmxExtras& extras);
 
