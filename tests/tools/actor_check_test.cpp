@@ -90,13 +90,15 @@ TEST(RouteCheck, FollowsEveryPassOfTheCycle) {
        {"actor 2 \"the walker\": does not come back to its start: each pass takes it 4 tiles "
         "right, because its last command, \"4l\" at character 23, walks 1 tile, not 5",
         "end the script with a pause (\"4l1-\")",
-        "leaves room (13, 0) for room (26, 0) at script character 12 (\"r\") in pass 3"}},
+        "leaves room (1, 0) at cell (13, 0) for room (2, 0) at cell (26, 0) at script character 12 "
+        "(\"r\") in pass 3"}},
       {"a patrol one tile short on its way back meets the pillar in its third pass",
        "3r10-2l10-",
        15,
        7,
        {"actor 2 \"the walker\": its walk runs into a wall at script character 2 (\"r\"), "
-        "heading right from cell (20, 7) in room (13, 0): cell (21, 7) is a wall (frame ",
+        "heading right from cell (20, 7) in room (1, 0) at cell (13, 0): cell (21, 7) is a wall "
+        "(frame ",
         ", pass 3)"},
        {"does not come back to its start: each pass takes it 1 tile right, as its walks add up "
         "to 4 right and 3 left"}},

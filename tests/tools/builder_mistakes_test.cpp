@@ -466,7 +466,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
       {"an actor of no actor type",
        [&] {
          return check(
-             edited("type.tmx", {{"value=\"WallFollowerActor\"", "value=\"Wallfollower\""}}));
+             edited("type.tmx", {{"type=\"WallFollowerActor\"", "type=\"Wallfollower\""}}));
        },
        1,
        {"object 3 \"the wall follower\" has type \"Wallfollower\", which is no actor type",
@@ -486,7 +486,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
       {"a second hero",
        [&] {
          return check(
-             edited("heroes.tmx", {{"value=\"WallFollowerActor\"", "value=\"PlayerActor\""}}));
+             edited("heroes.tmx", {{"type=\"WallFollowerActor\"", "type=\"PlayerActor\""}}));
        },
        1,
        {": a second PlayerActor; a world has one hero (make it an Actor)",
