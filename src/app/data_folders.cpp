@@ -27,16 +27,20 @@ DataChoice chooseDataFolder(const DataPlaces& places,
     choice.folder = *places.given;
     choice.tried = {*places.given};
     choice.found = holdsLevel(*places.given);
+    choice.given = true;
     return choice;
   }
   std::vector<std::string> candidates = {"."};
   if (places.convention == DataConvention::windows) {
-    if (places.executableFolder) candidates.push_back(*places.executableFolder);
+    // The player's own folder before the installed demo's, as the XDG places put the user's
+    // data folder before the system's: the folder of tarnbel.exe always holds the demo, so a
+    // world put in %APPDATA%\Tarnbel would otherwise never play.
     if (places.appData) {
       std::string folder = *places.appData;
       if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
       candidates.push_back(folder + "Tarnbel");
     }
+    if (places.executableFolder) candidates.push_back(*places.executableFolder);
   } else if (places.xdgDataHome) {
     candidates.push_back(tarnbelIn(*places.xdgDataHome));
   } else if (places.home) {
@@ -59,6 +63,18 @@ DataChoice chooseDataFolder(const DataPlaces& places,
   }
   choice.folder = std::string(1, '.');  // the current folder
   return choice;
+}
+
+std::optional<std::string> chosenFolderLine(const DataChoice& choice,
+                                            const std::string& currentFolder) {
+  if (choice.given || !choice.found) return std::nullopt;
+  std::string folder = choice.folder;
+  if (folder == ".")
+    folder =
+        currentFolder.empty() ? "the current folder" : "the current folder (" + currentFolder + ")";
+  // Several places may hold a world; the first wins, and this says which one that was.
+  return "tarnbel: playing the world in " + folder + ", the first data folder that holds " +
+         driver::levelFileName + " (--data DIR plays another)";
 }
 
 std::string installedDataBeside(const std::string& executable, const std::string& gameFolder,

@@ -27,16 +27,24 @@ struct DataChoice {
   std::string folder;              // where the game reads its data
   std::vector<std::string> tried;  // every folder looked in, in order
   bool found = false;
+  bool given = false;  // --data named the folder, and no search was made
 };
 
 // --data when given, and only it. Otherwise the first that holds a level file (as
 // `holdsLevel` tells): the current folder, $XDG_DATA_HOME/tarnbel (~/.local/share/tarnbel when
 // unset), each of $XDG_DATA_DIRS/tarnbel (/usr/local/share and /usr/share when unset), then the
-// installed share/tarnbel. On Windows: the current folder, the executable's folder, then
-// %APPDATA%\Tarnbel. With none, the current folder, where the game reports the file missing
+// installed share/tarnbel. On Windows: the current folder, %APPDATA%\Tarnbel, then the
+// executable's folder. With none, the current folder, where the game reports the file missing
 // as it always has.
 DataChoice chooseDataFolder(const DataPlaces& places,
                             const std::function<bool(const std::string& folder)>& holdsLevel);
+
+// The line (without its end) with which the game names on standard error the folder its
+// search chose, `currentFolder` being the absolute name of the current folder ("" when it
+// cannot be known). None when --data named the folder, which needs no telling, or when no
+// folder holds a level: the game's report then names every folder it tried.
+std::optional<std::string> chosenFolderLine(const DataChoice& choice,
+                                            const std::string& currentFolder);
 
 // The data folder of the installation that `executable` belongs to: `dataFromGame` seen from
 // its folder, when that folder is the installation's game folder (`gameFolder` below the

@@ -30,7 +30,7 @@ DataPlaces environmentDataPlaces(const std::optional<std::string>& given) {
 }
 
 std::string dataPlacesHelp() {
-  return "the folder of tarnbel.exe (where the demo is installed) and %APPDATA%\\Tarnbel.";
+  return "%APPDATA%\\Tarnbel, then the folder of tarnbel.exe (where the demo is installed).";
 }
 
 }  // namespace app

@@ -5,8 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "actors/player_actor.h"
 #include "core/fatal_sites.h"
 #include "driver/program.h"
+#include "driver/world_file.h"
 #include "graphics/file_look.h"
 #include "graphics/level.h"
 #include "platform/dos.h"
@@ -47,6 +49,49 @@ std::string dataHint(const ExitContext& c) {
 std::string whatFailedAt(core::FarPtr site) {
   const core::FatalSite* known = core::fatalSiteAt(site);
   return known && known->words ? known->words : "";
+}
+
+// "A to B", or "A" alone.
+std::string spriteRange(long first, long last) {
+  return first == last ? std::to_string(first)
+                       : std::to_string(first) + " to " + std::to_string(last);
+}
+
+// A line for each actor of `world` drawn from sprites a library of `count` lacks: the game
+// draws nothing for a number beyond its table, so such an actor walks unseen (or flickers,
+// its missing frames left out). The boomerang's row is drawn only in flight, from the game's
+// own sprites 25 to 27, whatever its row says.
+std::vector<std::string> spriteBlockWarnings(const driver::WorldFile& world, std::size_t count,
+                                             const std::string& place) {
+  std::vector<std::string> lines;
+  const std::string holds = count == 0 ? "none" : "0 to " + std::to_string(count - 1);
+  for (std::size_t i = 0; i < world.actors.size(); ++i) {
+    const driver::WorldActor& a = world.actors[i];
+    const bool boomerang = i + 1 == world.actors.size();
+    const long first = boomerang ? actors::boomerangSprite : a.spriteBase;
+    const long last = first + (boomerang ? 3 : 12) - 1;
+    std::vector<std::string> lacking;
+    if (first < 0) lacking.push_back(spriteRange(first, std::min(last, -1L)));
+    if (last >= static_cast<long>(count))
+      lacking.push_back(spriteRange(std::max(first, static_cast<long>(count)), last));
+    if (lacking.empty()) continue;
+    std::string who = "actor " + std::to_string(i + 1);
+    if (!a.name.empty()) who += " \"" + a.name + "\"";
+    if (boomerang) who += " (the boomerang)";
+    const bool none = first >= static_cast<long>(count) || last < 0;
+    std::string line = "tarnbel: " + std::string(driver::worldFileName) + " in " + place + ": " +
+                       who + " is drawn from sprites " + spriteRange(first, last) + ", ";
+    if (none) {
+      line += "which " + std::string(driver::spriteFileName) + " lacks (it holds " + holds +
+              "): it will not be seen";
+    } else {
+      line += "of which " + std::string(driver::spriteFileName) + " lacks " + lacking.front();
+      if (lacking.size() > 1) line += " and " + lacking.back();
+      line += " (it holds " + holds + "): those frames will not be drawn";
+    }
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -100,6 +145,16 @@ std::vector<std::string> dataFileWarnings(const ExitContext& c) {
   } else if (const std::optional<std::string> fault = graphics::spriteFileFault(*bytes)) {
     lines.push_back("tarnbel: " + sprites + " in " + place + " " + *fault +
                     ": the figures will not be drawn as they should");
+  } else if (const std::optional<std::size_t> count = graphics::spriteLibraryCount(*bytes)) {
+    // A world that cannot be read is refused as the game starts, and its end says why.
+    const fs::path worldPath = platform::resolveDosName(c.dataDirectory, driver::worldFileName);
+    if (const std::optional<std::vector<uint8_t>> world = contents(worldPath)) {
+      try {
+        for (std::string& line : spriteBlockWarnings(driver::parseWorldFile(*world), *count, place))
+          lines.push_back(std::move(line));
+      } catch (const driver::WorldFileError&) {
+      }
+    }
   }
   return lines;
 }

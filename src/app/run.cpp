@@ -115,6 +115,10 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                       .dataDirectoryGiven = cl.dataDirectoryGiven,
                       .foldersTried = data.tried};
   lookAtLevelFile(context);
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (const std::optional<std::string> line = chosenFolderLine(data, ec ? "" : here.string()))
+    err << *line << "\n";
   for (const std::string& warning : dataFileWarnings(context)) err << warning << "\n";
   const SessionResult result = runSession(*host, options, out, err);
   // The program's own report is on standard output; what it means for this run follows.

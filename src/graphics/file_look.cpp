@@ -33,24 +33,30 @@ std::string described(const std::string& kind, std::span<const uint8_t> bytes) {
 }  // namespace
 
 bool readsAsSpriteLibrary(std::span<const uint8_t> bytes) {
+  return spriteLibraryCount(bytes).has_value();
+}
+
+std::optional<std::size_t> spriteLibraryCount(std::span<const uint8_t> bytes) {
   const std::size_t size = bytes.size();
-  if (size < 2 || size > SpriteLibrary::maxFileBytes) return false;
+  if (size < 2 || size > SpriteLibrary::maxFileBytes) return std::nullopt;
   // The table ends where the first sprite's data begins: at the lowest offset it holds.
   std::size_t tableEnd = size;
   std::vector<uint16_t> offsets;
   for (std::size_t n = 0; 2 * n + 1 < tableEnd; ++n) {
     const uint16_t offset = core::peek16(bytes.data() + 2 * n);
-    if (offset < 2 * (n + 1)) return false;
+    if (offset < 2 * (n + 1)) return std::nullopt;
     offsets.push_back(offset);
     tableEnd = std::min<std::size_t>(tableEnd, offset);
   }
-  if (offsets.empty()) return false;
-  return std::all_of(offsets.begin(), offsets.end(), [&](uint16_t offset) {
+  if (offsets.empty()) return std::nullopt;
+  const bool whole = std::all_of(offsets.begin(), offsets.end(), [&](uint16_t offset) {
     const SpriteWalk walk = walkSpriteRecords(
         bytes.data(), static_cast<uint32_t>(size), offset, [](const SpriteRun&) { return true; },
         4096);
     return walk.end == SpriteWalkEnd::complete;
   });
+  if (!whole) return std::nullopt;
+  return offsets.size();
 }
 
 std::string describeContent(std::span<const uint8_t> bytes) {

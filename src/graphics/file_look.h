@@ -2,6 +2,7 @@
 // what it should be: the game's own on the desktop and the page, and the asset tool's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +18,10 @@ std::string describeContent(std::span<const uint8_t> bytes);
 // Whether the bytes read as a whole sprite library: at most 65535 bytes, a table of offsets
 // that begins the data, and every sprite's runs ending inside the file.
 bool readsAsSpriteLibrary(std::span<const uint8_t> bytes);
+
+// The number of sprites in the table of a library that readsAsSpriteLibrary, sprites 0 to
+// count - 1; none for bytes that do not read as one.
+std::optional<std::size_t> spriteLibraryCount(std::span<const uint8_t> bytes);
 
 // What is wrong with `bytes` as a level file (EDITOR.DAT), as words that follow the file's
 // name ("is a Tiled map, not a level file; to make a level of it: ..."), with the fix where

@@ -94,7 +94,7 @@ TEST(DataFolders, GivenFirstThenTheCurrentFolderThenTheXdgPlacesThenTheInstallat
   expectChoices(cases);
 }
 
-TEST(DataFolders, OnWindowsTheCurrentFolderThenTheExecutablesThenAppData) {
+TEST(DataFolders, OnWindowsTheCurrentFolderThenAppDataThenTheExecutables) {
   const DataPlaces windows{.xdgDataHome = "/h",
                            .home = "/root",
                            .installed = "/i",
@@ -113,25 +113,67 @@ TEST(DataFolders, OnWindowsTheCurrentFolderThenTheExecutablesThenAppData) {
        {},
        "E:\\worlds\\mine",
        {"E:\\worlds\\mine"}},
-      {"the current folder first", windows, {".", "C:\\Games\\Tarnbel"}, ".", {"."}},
-      {"beside the executable before the user's data",
+      {"the current folder first", windows, {".", appData, "C:\\Games\\Tarnbel"}, ".", {"."}},
+      // The executable's folder always holds the demo: were it first, the player's own world
+      // would never play.
+      {"the user's world before the installed demo",
        windows,
        {"C:\\Games\\Tarnbel", appData},
-       "C:\\Games\\Tarnbel",
-       {".", "C:\\Games\\Tarnbel"}},
-      {"then %APPDATA%\\Tarnbel, and no XDG place nor installed share folder",
-       windows,
-       {appData, "/h/tarnbel", "/i"},
        appData,
-       {".", "C:\\Games\\Tarnbel", appData}},
+       {".", appData}},
+      {"then beside the executable, and no XDG place nor installed share folder",
+       windows,
+       {"C:\\Games\\Tarnbel", "/h/tarnbel", "/i"},
+       "C:\\Games\\Tarnbel",
+       {".", appData, "C:\\Games\\Tarnbel"}},
       {"%APPDATA% given with its backslash",
        trailing,
        {},
        ".",
-       {".", "C:\\Games\\Tarnbel", "D:\\Roaming\\Tarnbel"}},
+       {".", "D:\\Roaming\\Tarnbel", "C:\\Games\\Tarnbel"}},
       {"neither known: the current folder alone", bare, {}, ".", {"."}},
   };
   expectChoices(cases);
+}
+
+// The folder the search chose is named; one the player gave, or none found, is not.
+TEST(DataFolders, TheChosenFolderIsNamedOnlyWhenTheSearchFoundIt) {
+  const DataPlaces xdg{.xdgDataHome = "/h", .xdgDataDirs = "/a", .installed = "/i"};
+  const std::string tail =
+      ", the first data folder that holds EDITOR.DAT (--data DIR plays another)";
+  struct Named {
+    const char* what;
+    DataPlaces places;
+    std::set<std::string> withLevel;
+    std::string currentFolder;
+    std::optional<std::string> line;
+  };
+  const Named cases[] = {
+      {"a later place",
+       xdg,
+       {"/a/tarnbel", "/i"},
+       "/w",
+       "tarnbel: playing the world in /a/tarnbel" + tail},
+      {"the current folder, by its name",
+       xdg,
+       {"."},
+       "/home/ann/w",
+       "tarnbel: playing the world in the current folder (/home/ann/w)" + tail},
+      {"the current folder, its name unknown",
+       xdg,
+       {"."},
+       "",
+       "tarnbel: playing the world in the current folder" + tail},
+      {"given", {.given = "/g"}, {"/g"}, "/w", std::nullopt},
+      {"given, without a level", {.given = "/g"}, {}, "/w", std::nullopt},
+      {"none holds a level", xdg, {}, "/w", std::nullopt},
+  };
+  for (const Named& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DataChoice choice = chooseDataFolder(
+        c.places, [&](const std::string& folder) { return c.withLevel.count(folder) > 0; });
+    EXPECT_EQ(chosenFolderLine(choice, c.currentFolder), c.line);
+  }
 }
 
 }  // namespace

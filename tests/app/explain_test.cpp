@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/fatal_sites.h"
+#include "driver/world_file.h"
 #include "support/test_level.h"
 #include "support/test_sprites.h"
 
@@ -122,6 +123,20 @@ TEST(ExplainExit, DataFilesTheGameWouldPlayWrongAreToldInTheSameWordsAsTheTools)
   const std::vector<uint8_t> level = testing_support::TestLevel::walledRooms().bytes();
   const std::vector<uint8_t> library =
       testing_support::encodeSpriteLibrary(testing_support::testFigures());
+  // Sprites 0 to 27 in the test library, 0 to 12 in the short one.
+  const std::vector<testing_support::SpritePicture> figures = testing_support::testFigures();
+  const std::vector<uint8_t> shortLibrary = testing_support::encodeSpriteLibrary(
+      std::vector<testing_support::SpritePicture>(figures.begin(), figures.begin() + 13));
+  // The demo's actors, one drawn from one sprite past the library, one wholly, one from below sprite 0.
+  driver::WorldFile world = driver::builtinWorld();
+  world.actors.insert(world.actors.end() - 1, world.actors[1]);
+  const char* names[] = {"Hero", "Wisp", "Twin", "Ghost", "Boomerang"};
+  for (std::size_t i = 0; i < world.actors.size(); ++i) world.actors[i].name = names[i];
+  world.actors[1].spriteBase = 17;
+  world.actors[2].spriteBase = -2;
+  world.actors[3].spriteBase = 40;
+  world.actors[3].roomCol = 13;  // not in the wisp's cell
+  const std::vector<uint8_t> worldFile = driver::encodeWorldFile(world);
   const std::vector<uint8_t> map = {'<', 'm', 'a', 'p', '>'};
   std::vector<uint8_t> mapAsLevel(level.size() + 10, ' ');
   std::copy(map.begin(), map.end(), mapAsLevel.begin());
@@ -161,6 +176,47 @@ TEST(ExplainExit, DataFilesTheGameWouldPlayWrongAreToldInTheSameWordsAsTheTools)
        {"tarnbel: SPRITELIB.DAT in the folder pngsprites is a PNG image, not a sprite library; "
         "to make a library of a sprite sheet: tarnbel-assets pack-sprites SHEET.png -o "
         "SPRITELIB.DAT: the figures will not be drawn as they should"},
+       0,
+       ""},
+      // The game plays on; each actor's missing sprites are named.
+      {"world",
+       {{"EDITOR.DAT", level}, {"SPRITELIB.DAT", library}, {"world.dat", worldFile}},
+       {"tarnbel: WORLD.DAT in the folder world: actor 2 \"Wisp\" is drawn from sprites 17 to "
+        "28, of which SPRITELIB.DAT lacks 28 (it holds 0 to 27): those frames will not be "
+        "drawn",
+        "tarnbel: WORLD.DAT in the folder world: actor 3 \"Twin\" is drawn from sprites -2 to 9, "
+        "of which SPRITELIB.DAT lacks -2 to -1 (it holds 0 to 27): those frames will not be drawn",
+        "tarnbel: WORLD.DAT in the folder world: actor 4 \"Ghost\" is drawn from sprites 40 to "
+        "51, which SPRITELIB.DAT lacks (it holds 0 to 27): it will not be seen"},
+       0,
+       ""},
+      // The boomerang flies as sprites 25 to 27 whatever its row says.
+      {"shortlibrary",
+       {{"EDITOR.DAT", level}, {"SPRITELIB.DAT", shortLibrary}, {"WORLD.DAT", worldFile}},
+       {"tarnbel: WORLD.DAT in the folder shortlibrary: actor 2 \"Wisp\" is drawn from sprites "
+        "17 to 28, which SPRITELIB.DAT lacks (it holds 0 to 12): it will not be seen",
+        "tarnbel: WORLD.DAT in the folder shortlibrary: actor 3 \"Twin\" is drawn from sprites -2 "
+        "to 9, of which SPRITELIB.DAT lacks -2 to -1 (it holds 0 to 12): those frames will not be "
+        "drawn",
+        "tarnbel: WORLD.DAT in the folder shortlibrary: actor 4 \"Ghost\" is drawn from sprites 40 "
+        "to 51, which SPRITELIB.DAT lacks (it holds 0 to 12): it will not be seen",
+        "tarnbel: WORLD.DAT in the folder shortlibrary: actor 5 \"Boomerang\" (the boomerang) is "
+        "drawn from sprites 25 to 27, which SPRITELIB.DAT lacks (it holds 0 to 12): it will not be "
+        "seen"},
+       0,
+       ""},
+      // The demo's own blocks in the library: nothing to say.
+      {"demoworld",
+       {{"EDITOR.DAT", level},
+        {"SPRITELIB.DAT", library},
+        {"WORLD.DAT", driver::encodeWorldFile(driver::builtinWorld())}},
+       {},
+       0,
+       ""},
+      // A world the game refuses is told by its end, not here.
+      {"brokenworld",
+       {{"EDITOR.DAT", level}, {"SPRITELIB.DAT", shortLibrary}, {"WORLD.DAT", {1, 2, 3}}},
+       {},
        0,
        ""},
       // A library renamed as the level: too short to play, so only its end speaks.

@@ -260,7 +260,8 @@ TEST_F(DesktopGame, WindowShowsTheFrameTakesKeysAndEndsWithEscape) {
       runCommand("cd " + dir.path().string() + " && timeout 60 " + TARNBEL_EXE +
                  " --headless --replay rec.txt --screenshot " + shot + "replay.png");
   EXPECT_EQ(replay.exitCode, 0) << replay.output;
-  EXPECT_EQ(replay.output, e2e::noFiguresWarning + "Thank you for using Tarnbel\r\n");
+  EXPECT_EQ(replay.output, e2e::playingLine("", dir.path().string()) + e2e::noFiguresWarning +
+                               "Thank you for using Tarnbel\r\n");
   ASSERT_EQ(
       runCommand("cd " + dir.path().string() + " && " + TARNBEL_EXE + " --headless --frames " +
                  std::to_string(laterFrame) + " --screenshot " + shot + "still.png")

@@ -37,7 +37,9 @@ class HeadlessGame : public ::testing::Test {
 TEST_F(HeadlessGame, ScreenshotShowsTheStartRoomAndTheFarewellFollows) {
   const Result r = tarnbel("--headless --frames 3 --screenshot 1:a.png");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r.output, e2e::noFiguresWarning + "Thank you for using Tarnbel\r\n");
+  // The search found the level in the current folder, and says so.
+  EXPECT_EQ(r.output, e2e::playingLine("", dir.path().string()) + e2e::noFiguresWarning +
+                          "Thank you for using Tarnbel\r\n");
   const image::IndexedImage shot = image::readPng((dir.path() / "a.png").string());
   ASSERT_EQ(shot.width, 320u);
   ASSERT_EQ(shot.height, 200u);
@@ -192,7 +194,14 @@ TEST_F(HeadlessGame, ALevelFileThatCannotBeReadIsReportedAndExplained) {
     EXPECT_EQ(r.exitCode, c.code);
     EXPECT_EQ(r.output, c.report);
     std::ifstream err(dir.path() / "err.txt");
-    const std::string said((std::istreambuf_iterator<char>(err)), {});
+    std::string said((std::istreambuf_iterator<char>(err)), {});
+    // The current folder, found by the search with a level in it, is named first; a folder
+    // given, or none found (no level, a FIFO), is not.
+    const std::string playing = e2e::playingLine("", dir.path().string());
+    if (c.options.empty() && std::filesystem::is_regular_file(dir.path() / "EDITOR.DAT")) {
+      EXPECT_EQ(said.substr(0, playing.size()), playing);
+      said.erase(0, playing.size());
+    }
     EXPECT_EQ(said.substr(0, c.explanation.size()), c.explanation);
     EXPECT_EQ(said.back(), '\n');
   }
@@ -249,10 +258,41 @@ TEST_F(HeadlessGame, AWorldFileTheGameCannotPlayIsExplained) {
     EXPECT_EQ(r.exitCode, 65);
     // The explanation alone, after the warning of the folder's missing library: the game never
     // started, so it bids no farewell.
-    const std::string said = e2e::noFiguresWarning + c.explanation;
+    const std::string said =
+        e2e::playingLine("", dir.path().string()) + e2e::noFiguresWarning + c.explanation;
     EXPECT_EQ(r.output.substr(0, said.size()), said) << r.output;
-    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 3) << r.output;
   }
+}
+
+// A world whose actors use sprites the library lacks plays on, and says whose they are: the
+// Lanterns with a library of the hero's block alone.
+TEST_F(HeadlessGame, ActorsDrawnFromSpritesTheLibraryLacksAreNamedAndTheGamePlaysOn) {
+  const std::filesystem::path lanterns = std::filesystem::path(BUILD_DIR) / "worlds/lanterns";
+  const std::filesystem::path world = dir.path() / "short";
+  std::filesystem::create_directory(world);
+  for (const char* file : {"EDITOR.DAT", "WORLD.DAT"})
+    std::filesystem::copy_file(lanterns / file, world / file);
+  const std::vector<testing_support::SpritePicture> figures = testing_support::testFigures();
+  testing_support::writeFile(
+      world / "SPRITELIB.DAT",
+      testing_support::encodeSpriteLibrary(
+          std::vector<testing_support::SpritePicture>(figures.begin(), figures.begin() + 13)));
+  const Result r = tarnbel("--data short --headless --frames 20");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string farewell = "Thank you for using Tarnbel\r\n";
+  ASSERT_GE(r.output.size(), farewell.size());
+  EXPECT_EQ(r.output.substr(r.output.size() - farewell.size()), farewell) << r.output;
+  EXPECT_NE(r.output.find("tarnbel: WORLD.DAT in the folder short: actor 2 \"the harbourmaster\" "
+                          "is drawn from sprites 13 to 24, which SPRITELIB.DAT lacks (it holds "
+                          "0 to 12): it will not be seen\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("(the boomerang) is drawn from sprites 25 to 27"), std::string::npos)
+      << r.output;
+  // The lamplighter and the cat are drawn from 1 to 12, which the library holds.
+  EXPECT_EQ(r.output.find("the lamplighter"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("the cat"), std::string::npos) << r.output;
 }
 
 TEST_F(HeadlessGame, AClosedStandardOutputKeepsTheExitCode) {
@@ -484,7 +524,8 @@ TEST(HeadlessSignals, SigintAndSigtermEndTheGameAsEscapeDoes) {
     guard.pid = -1;
     std::ifstream out(dir.path() / "out.txt");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(out)), {}),
-              e2e::noFiguresWarning + "Thank you for using Tarnbel\r\n");
+              e2e::playingLine("", dir.path().string()) + e2e::noFiguresWarning +
+                  "Thank you for using Tarnbel\r\n");
     std::ifstream rec(dir.path() / "rec.txt");
     const std::string recording((std::istreambuf_iterator<char>(rec)), {});
     EXPECT_NE(recording.find(" key 0x01\n"), std::string::npos) << recording;

@@ -74,7 +74,8 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
       "cd " + d + "/empty && XDG_DATA_HOME=" + d + "/none XDG_DATA_DIRS=" + d + "/none " + root +
       "/usr/games/tarnbel --headless --frames 3 --screenshot 1:a.png");
   EXPECT_EQ(played.exitCode, 0) << played.output;
-  EXPECT_EQ(played.output, "Thank you for using Tarnbel\r\n");
+  EXPECT_EQ(played.output,
+            e2e::playingLine(root + "/usr/share/tarnbel") + "Thank you for using Tarnbel\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.png"));
   // The video encoders come from their module, where the package put it.
   const e2e::Result clip =
@@ -122,7 +123,8 @@ TEST(Installation, UnderAnyPrefixFindsItsWorldFromWhereItIs) {
   const e2e::Result played = e2e::runCommand("cd " + d + "/empty && " + nowhere + game +
                                              " --headless --frames 3 --video a.gif");
   EXPECT_EQ(played.exitCode, 0) << played.output;
-  EXPECT_EQ(played.output, "Thank you for using Tarnbel\r\n");
+  EXPECT_EQ(played.output,
+            e2e::playingLine(d + "/moved/share/tarnbel") + "Thank you for using Tarnbel\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.gif"));
   // And the asset tool beside it checks the world it found.
   const e2e::Result checked = e2e::runCommand(d + "/moved/games/tarnbel-assets check " + d +

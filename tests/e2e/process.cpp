@@ -5,8 +5,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace e2e {
+
+std::string playingLine(const std::string& folder, const std::string& here) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(here, ec);
+  const std::string named =
+      folder.empty() ? "the current folder (" + (ec ? here : real.string()) + ")" : folder;
+  return "tarnbel: playing the world in " + named +
+         ", the first data folder that holds EDITOR.DAT (--data DIR plays another)\n";
+}
 
 Result runCommand(const std::string& command) {
   Result r;

@@ -13,6 +13,10 @@ inline const std::string noFiguresWarning =
     "tarnbel: there is no SPRITELIB.DAT in the current folder: the game plays without its "
     "figures (the hero, the scripted character and the boomerang are not drawn)\n";
 
+// The line with which the game names the folder its search chose (no --data): `folder`, or
+// the current folder `here` when `folder` is empty.
+std::string playingLine(const std::string& folder, const std::string& here = "");
+
 struct Result {
   int exitCode = -1;
   std::string output;  // standard output and standard error together
