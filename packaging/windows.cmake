@@ -1,7 +1,8 @@
 # The Windows packages: a zip (tarnbel-VERSION-windows-x64.zip) and an NSIS installer
 # (tarnbel-VERSION-windows-x64.exe) with a Start-menu entry and an uninstaller. Both hold the
-# two programs, static and stripped, the demo world beside them (where the game looks
-# first after the current folder), the licence and a short README, both with CR LF line ends.
+# two programs, static and stripped, the demo world beside them (where the game looks last),
+# the example worlds in worlds\NAME with their sources, the world file's description, the
+# licence and a short README, the last three with CR LF line ends.
 
 # The icon: the hero's standing frame facing down (sprite 2) at 16, 32, 48 and 256 pixels,
 # rendered by the asset tool (under Wine, the build's emulator) and joined by ImageMagick.
@@ -33,10 +34,16 @@ add_dependencies(tarnbel windows_icon)
 # Text files with the line ends Notepad expects.
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(windows/README.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/docs/world-file.md ${CMAKE_CURRENT_BINARY_DIR}/world-file.md
+  @ONLY NEWLINE_STYLE CRLF)
 
 install(TARGETS tarnbel tarnbel-assets RUNTIME DESTINATION .)
 install(FILES ${TARNBEL_DATA_DIR}/EDITOR.DAT ${TARNBEL_DATA_DIR}/SPRITELIB.DAT
-  ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+  ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+  ${CMAKE_CURRENT_BINARY_DIR}/world-file.md DESTINATION .)
+# The example worlds, as the Linux installation carries them: worlds\NAME beside the game.
+include(worlds.cmake)
+tarnbel_install_worlds(worlds)
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME tarnbel)

@@ -54,6 +54,7 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
       "usr/share/doc/tarnbel/README.md",
       "usr/share/doc/tarnbel/changelog.gz",
       "usr/share/doc/tarnbel/copyright",
+      "usr/share/doc/tarnbel/world-file.md",
       "usr/share/icons/hicolor/16x16/apps/tarnbel.png",
       "usr/share/icons/hicolor/32x32/apps/tarnbel.png",
       "usr/share/icons/hicolor/48x48/apps/tarnbel.png",
@@ -64,6 +65,16 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
       "usr/share/man/man6/tarnbel.6.gz",
       "usr/share/tarnbel/EDITOR.DAT",
       "usr/share/tarnbel/SPRITELIB.DAT",
+      // The example worlds: what the build packed, beside the sources it was packed from.
+      "usr/share/tarnbel/worlds/lanterns/EDITOR.DAT",
+      "usr/share/tarnbel/worlds/lanterns/SPRITELIB.DAT",
+      "usr/share/tarnbel/worlds/lanterns/WORLD.DAT",
+      "usr/share/tarnbel/worlds/lanterns/palette.txt",
+      "usr/share/tarnbel/worlds/lanterns/sprites.png",
+      "usr/share/tarnbel/worlds/lanterns/tiles.png",
+      "usr/share/tarnbel/worlds/lanterns/tiles.tsx",
+      "usr/share/tarnbel/worlds/lanterns/world.song",
+      "usr/share/tarnbel/worlds/lanterns/world.tmx",
   };
   EXPECT_EQ(files, expected);
 
@@ -83,9 +94,26 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
                       "/usr/games/tarnbel --headless --frames 5 --video a.gif");
   EXPECT_EQ(clip.exitCode, 0) << clip.output;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "a.gif"));
-  const e2e::Result man =
-      e2e::runCommand("man -l " + root + "/usr/share/man/man6/tarnbel.6.gz | head -3");
+  const e2e::Result man = e2e::runCommand("man -l " + root + "/usr/share/man/man6/tarnbel.6.gz");
   EXPECT_NE(man.output.find("TARNBEL(6)"), std::string::npos) << man.output;
+  // The manual points at the world file's description where the package put it.
+  EXPECT_NE(man.output.find("/usr/share/doc/tarnbel/world-file.md"), std::string::npos)
+      << man.output;
+
+  // The installed Lanterns plays: its frame is the build's Lanterns', not the demo's.
+  const std::string lanterns = root + "/usr/share/tarnbel/worlds/lanterns";
+  for (const auto& [data, shot] : {std::pair{lanterns, "lanterns.png"},
+                                   std::pair{std::string(BUILD_DIR "/worlds/lanterns"), "built.png"},
+                                   std::pair{root + "/usr/share/tarnbel", "demo.png"}}) {
+    const e2e::Result run = e2e::runCommand("cd " + d + "/empty && " + root +
+                                            "/usr/games/tarnbel --data " + data +
+                                            " --headless --frames 30 --screenshot 30:" + shot);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "Thank you for using Tarnbel\r\n");
+  }
+  const std::string empty = d + "/empty/";
+  EXPECT_EQ(e2e::runCommand("cmp " + empty + "lanterns.png " + empty + "built.png").exitCode, 0);
+  EXPECT_EQ(e2e::runCommand("cmp -s " + empty + "lanterns.png " + empty + "demo.png").exitCode, 1);
 }
 
 // What a distribution would refuse: lintian on the package, every error and warning a fault.
@@ -130,6 +158,21 @@ TEST(Installation, UnderAnyPrefixFindsItsWorldFromWhereItIs) {
   const e2e::Result checked = e2e::runCommand(d + "/moved/games/tarnbel-assets check " + d +
                                               "/moved/share/tarnbel/EDITOR.DAT");
   EXPECT_EQ(checked.exitCode, 0) << checked.output;
+  // An example world's sources, copied where a builder works, pack to the data installed
+  // beside them.
+  const std::string copy = d + "/mine";
+  const std::string tool = d + "/moved/games/tarnbel-assets";
+  const e2e::Result packed = e2e::runCommand(
+      "cp -r " + d + "/moved/share/tarnbel/worlds/lanterns " + copy + " && cd " + copy + " && " +
+      tool + " pack-level world.tmx -o level.dat && " + tool +
+      " pack-sprites sprites.png -o sprites.dat && " + tool + " pack-world world.tmx -o world2.dat");
+  ASSERT_EQ(packed.exitCode, 0) << packed.output;
+  for (const auto& [made, installed] : {std::pair{"level.dat", "EDITOR.DAT"},
+                                        std::pair{"sprites.dat", "SPRITELIB.DAT"},
+                                        std::pair{"world2.dat", "WORLD.DAT"}})
+    EXPECT_EQ(e2e::runCommand("cmp " + copy + "/" + made + " " + copy + "/" + installed).exitCode,
+              0)
+        << made;
 }
 
 }  // namespace

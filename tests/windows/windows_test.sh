@@ -92,7 +92,7 @@ done
 
 echo "-- the data places of Windows"
 wine_run "$game_exe" --help
-[[ "$OUT" == *'the folder of tarnbel.exe (where the demo is installed) and %APPDATA%\Tarnbel.'* ]] ||
+[[ "$OUT" == *'%APPDATA%\Tarnbel, then the folder of tarnbel.exe (where the demo is installed).'* ]] ||
   fail "--help does not name the Windows data places: $OUT"
 # Beside the executable: a copy of the game with the demo beside it, started from elsewhere.
 mkdir -p "$scratch/beside" "$scratch/elsewhere"
@@ -101,18 +101,21 @@ OUT=$(cd "$scratch/elsewhere" && wine "$scratch/beside/tarnbel.exe" --headless -
   STATUS=0 || STATUS=$?
 [ "$STATUS" -eq 0 ] && [ "$OUT" = "$farewell" ] ||
   fail "the game did not find the demo beside it (exit $STATUS): $(cat "$scratch/wine-stderr")"
-# Then %APPDATA%\Tarnbel, for a game with no world beside it.
+grep -qF "tarnbel: playing the world in $(win "$scratch/beside")," "$scratch/wine-stderr" ||
+  fail "the game did not name the folder beside it: $(cat "$scratch/wine-stderr")"
+# %APPDATA%\Tarnbel, the player's own, comes before the demo beside the game.
 appdata=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
 appdata_unix=$(winepath -u "$appdata" 2>/dev/null)
 [ -n "$appdata" ] && [ -d "$appdata_unix" ] || fail "Wine gives no %APPDATA% folder: '$appdata'"
 mkdir -p "$appdata_unix/Tarnbel"
 cp "$linux/data/EDITOR.DAT" "$linux/data/SPRITELIB.DAT" "$appdata_unix/Tarnbel/"
-rm "$scratch/beside/EDITOR.DAT" "$scratch/beside/SPRITELIB.DAT"
 OUT=$(cd "$scratch/elsewhere" && wine "$scratch/beside/tarnbel.exe" --headless --frames 5 2>"$scratch/wine-stderr") &&
   STATUS=0 || STATUS=$?
 rm -rf "${appdata_unix:?}/Tarnbel"
 [ "$STATUS" -eq 0 ] && [ "$OUT" = "$farewell" ] ||
-  fail "the game did not find the demo in %APPDATA%\\Tarnbel (exit $STATUS): $(cat "$scratch/wine-stderr")"
+  fail "the game did not play from %APPDATA%\\Tarnbel (exit $STATUS): $(cat "$scratch/wine-stderr")"
+grep -qF "tarnbel: playing the world in $appdata\Tarnbel," "$scratch/wine-stderr" ||
+  fail "the game did not play %APPDATA%\\Tarnbel before the demo beside it: $(cat "$scratch/wine-stderr")"
 
 echo "-- outputs told apart by what they are, not by how they are spelt"
 touch "$scratch/one.wav" "$scratch/two.vgm"
