@@ -455,6 +455,47 @@ TEST_F(HeadlessGame, HelpAndVersion) {
   EXPECT_EQ(tarnbel("--version").output.rfind("tarnbel ", 0), 0u);
 }
 
+// "Make your own world" run from a checkout as the README writes it: every command block that
+// uses the build tree, in order, in a folder whose build/release is this build. Unpacking the
+// demo and packing it unchanged gives the demo's data back, and the world plays.
+TEST(Readme, AWorldIsMadeFromACheckoutAsItsCommandsSay) {
+  std::ifstream readme(README_FILE);
+  ASSERT_TRUE(readme) << README_FILE;
+  std::vector<std::string> blocks;
+  bool inSection = false;
+  bool inBlock = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Make your own world";
+    // A list item's code block is indented by 7 spaces.
+    const bool code = inSection && line.rfind("       ", 0) == 0;
+    if (code && !inBlock) blocks.emplace_back();
+    if (code) blocks.back() += line.substr(7) + "\n";
+    inBlock = code;
+  }
+  std::erase_if(blocks,
+                [](const std::string& b) { return b.find("build/release/") == std::string::npos; });
+  ASSERT_EQ(blocks.size(), 3u) << "the checkout's commands to unpack, pack and play were not found";
+  testing_support::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "build");
+  std::filesystem::create_directory_symlink(BUILD_DIR, dir.path() / "build" / "release");
+  for (const std::string& block : blocks) {
+    SCOPED_TRACE(block);
+    std::ofstream(dir.path() / "step.sh") << "set -euo pipefail\n" << block;
+    const Result r = runCommand("cd " + dir.path().string() + " && timeout 120 bash step.sh");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+  }
+  const std::filesystem::path data = std::filesystem::path(BUILD_DIR) / "data";
+  for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT"})
+    EXPECT_EQ(runCommand("cmp " + (dir.path() / "myworld/data" / file).string() + " " +
+                         (data / file).string())
+                  .exitCode,
+              0)
+        << file;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "myworld/data/WORLD.DAT"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "shot.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "music.wav"));
+}
+
 // Every exit code of the README's table is told by --help too, where a player looks first.
 TEST_F(HeadlessGame, HelpTellsEveryExitCodeOfTheReadme) {
   std::ifstream readme(README_FILE);

@@ -102,12 +102,13 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
 
   // The installed Lanterns plays: its frame is the build's Lanterns', not the demo's.
   const std::string lanterns = root + "/usr/share/tarnbel/worlds/lanterns";
-  for (const auto& [data, shot] : {std::pair{lanterns, "lanterns.png"},
-                                   std::pair{std::string(BUILD_DIR "/worlds/lanterns"), "built.png"},
-                                   std::pair{root + "/usr/share/tarnbel", "demo.png"}}) {
-    const e2e::Result run = e2e::runCommand("cd " + d + "/empty && " + root +
-                                            "/usr/games/tarnbel --data " + data +
-                                            " --headless --frames 30 --screenshot 30:" + shot);
+  for (const auto& [data, shot] :
+       {std::pair{lanterns, "lanterns.png"},
+        std::pair{std::string(BUILD_DIR "/worlds/lanterns"), "built.png"},
+        std::pair{root + "/usr/share/tarnbel", "demo.png"}}) {
+    const e2e::Result run =
+        e2e::runCommand("cd " + d + "/empty && " + root + "/usr/games/tarnbel --data " + data +
+                        " --headless --frames 30 --screenshot 30:" + shot);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "Thank you for using Tarnbel\r\n");
   }
@@ -162,14 +163,15 @@ TEST(Installation, UnderAnyPrefixFindsItsWorldFromWhereItIs) {
   // beside them.
   const std::string copy = d + "/mine";
   const std::string tool = d + "/moved/games/tarnbel-assets";
-  const e2e::Result packed = e2e::runCommand(
-      "cp -r " + d + "/moved/share/tarnbel/worlds/lanterns " + copy + " && cd " + copy + " && " +
-      tool + " pack-level world.tmx -o level.dat && " + tool +
-      " pack-sprites sprites.png -o sprites.dat && " + tool + " pack-world world.tmx -o world2.dat");
+  const e2e::Result packed =
+      e2e::runCommand("cp -r " + d + "/moved/share/tarnbel/worlds/lanterns " + copy + " && cd " +
+                      copy + " && " + tool + " pack-level world.tmx -o level.dat && " + tool +
+                      " pack-sprites sprites.png -o sprites.dat && " + tool +
+                      " pack-world world.tmx -o world2.dat");
   ASSERT_EQ(packed.exitCode, 0) << packed.output;
-  for (const auto& [made, installed] : {std::pair{"level.dat", "EDITOR.DAT"},
-                                        std::pair{"sprites.dat", "SPRITELIB.DAT"},
-                                        std::pair{"world2.dat", "WORLD.DAT"}})
+  for (const auto& [made, installed] :
+       {std::pair{"level.dat", "EDITOR.DAT"}, std::pair{"sprites.dat", "SPRITELIB.DAT"},
+        std::pair{"world2.dat", "WORLD.DAT"}})
     EXPECT_EQ(e2e::runCommand("cmp " + copy + "/" + made + " " + copy + "/" + installed).exitCode,
               0)
         << made;
