@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -337,6 +338,31 @@ TEST_F(HeadlessGame, PlayTakesPathsFromWhereItIsRun) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output, "Thank you for using Tarnbel\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots" / "x.png"));
+}
+
+// What ./play builds, the play target, is what a game needs and nothing of ./check's: Ninja's
+// commands for it write the game, its video module, the tool and the data, and no test,
+// benchmark or fuzz target.
+TEST(PlayTarget, BuildsTheGameTheToolAndTheDataAlone) {
+  if (!e2e::onPath("ninja")) GTEST_SKIP() << "ninja is missing";
+  const Result r = runCommand("ninja -C " BUILD_DIR " -t commands play");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::set<std::string> written;
+  std::istringstream commands(r.output);
+  for (std::string line; std::getline(commands, line);) {
+    std::istringstream words(line);
+    for (std::string word, last; words >> word; last = word)
+      if (last == "-o" && !word.ends_with(".o")) written.insert(word);
+  }
+  const std::string build = BUILD_DIR;
+  for (const std::string& wanted :
+       {std::string("src/app/tarnbel"), std::string("src/app/tarnbel-video.so"),
+        std::string("tools/tarnbel-assets"), build + "/data/EDITOR.DAT",
+        build + "/data/SPRITELIB.DAT", build + "/worlds/lanterns/WORLD.DAT"})
+    EXPECT_EQ(written.count(wanted), 1u) << wanted << " is not built by the play target";
+  for (const std::string& w : written)
+    for (const char* folder : {"tests/", "bench/", "fuzz/"})
+      EXPECT_EQ(w.find(folder), std::string::npos) << "the play target builds " << w;
 }
 
 TEST_F(HeadlessGame, DataDirectoryOption) {
