@@ -360,11 +360,11 @@ test('two picks in quick succession play one game at a time, the last one picked
 
 // A world file of two actors and no music, as docs/world-file.md lays it out: the hero, with a
 // line of its own, in the demo's start room, and the boomerang.
-function twoActorWorld(speech) {
+function twoActorWorld(speech, heroSprites = 1) {
   const bytes = [...Buffer.from('TBWORLD'), 0x1A, 1, 0, 2];
   const i16 = (v) => [v & 0xFF, (v >> 8) & 0xFF];
   const str = (t) => [t.length, ...Buffer.from(t, 'latin1')];
-  bytes.push(1, ...i16(1), ...i16(13), ...i16(0), ...i16(96), ...i16(80), 14,
+  bytes.push(1, ...i16(heroSprites), ...i16(13), ...i16(0), ...i16(96), ...i16(80), 14,
              ...str('hero'), ...str(speech), ...str(''));
   bytes.push(0, ...i16(25), ...i16(0), ...i16(0), ...i16(0), ...i16(0), 15,
              ...str('boomerang'), ...str(''), ...str(''));
@@ -392,6 +392,35 @@ test('a WORLD.DAT dropped alone on the page plays on the demo\'s map and sprites
   assert.equal(differingPixels(canvasPixels, expected.rgba), 0);
   assert.ok(differingPixels(canvasPixels, Buffer.from(demo.rgba, 'base64')) > 0,
             'the page still shows the demo\'s actors');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a world whose hero is drawn from sprites the library lacks is told, and plays on', async () => {
+  const world = path.join(scratch, 'unseen');
+  fs.mkdirSync(world);
+  for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT'])
+    fs.copyFileSync(path.join(dataDir, name), path.join(world, name));
+  fs.writeFileSync(path.join(world, 'WORLD.DAT'), twoActorWorld('Unseen', 2000));
+  const desktop = spawnSync(tarnbelExe, ['--data', world, '--headless', '--frames', '3'],
+                            {encoding: 'utf8'});
+  assert.equal(desktop.status, 0, desktop.stderr);
+  const said = desktop.stderr.split('\n').filter((l) => / is drawn from sprites /.test(l));
+  assert.equal(said.length, 1, desktop.stderr);
+  assert.match(said[0], /actor 1 "hero" is drawn from sprites 2000 to 2011, which SPRITELIB.DAT lacks/);
+
+  const {page, consoleLines, errors} = await openPage('?pause=5');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  await page.setInputFiles('#files', path.join(world, 'WORLD.DAT'));
+  await page.waitForFunction(() => window.tarnbel.paused && /your WORLD.DAT/.test(
+    document.getElementById('console').textContent), null, {timeout: 15000});
+  const explained = said[0].replace('the folder ' + world, 'the page\'s world');
+  assert.deepEqual(await page.evaluate(() => window.tarnbel.explanations), [explained]);
+  assert.ok(consoleLines.includes(explained), consoleLines.join('\n'));
+  assert.ok((await page.textContent('#console')).includes(explained));
+  // A warning, not an end: the game is at the frame it pauses after.
+  assert.equal(await page.evaluate(() => window.tarnbel.explanation), null);
+  assert.equal((await canvasFrame(page)).frame, 5);
   assert.deepEqual(errors, []);
   await page.close();
 });
