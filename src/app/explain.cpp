@@ -1,6 +1,7 @@
 // Words for the program's exit codes.
 #include "app/explain.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

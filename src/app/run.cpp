@@ -3,10 +3,12 @@
 #include "app/run.h"
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <utility>
 
 #include "app/data_folders.h"
@@ -59,6 +61,15 @@ std::unique_ptr<platform::Host> makeHost(const CommandLine& cl,
       return renderer;
     };
   return std::make_unique<hosts::SdlHost>(std::move(options));
+}
+
+// The current folder's absolute name, "" when it cannot be known or put in a string.
+std::string currentFolderName() {
+  try {
+    return std::filesystem::current_path().string();
+  } catch (const std::exception&) {
+    return "";
+  }
 }
 
 }  // namespace
@@ -115,9 +126,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                       .dataDirectoryGiven = cl.dataDirectoryGiven,
                       .foldersTried = data.tried};
   lookAtLevelFile(context);
-  std::error_code ec;
-  const std::filesystem::path here = std::filesystem::current_path(ec);
-  if (const std::optional<std::string> line = chosenFolderLine(data, ec ? "" : here.string()))
+  if (const std::optional<std::string> line = chosenFolderLine(data, currentFolderName()))
     err << *line << "\n";
   for (const std::string& warning : dataFileWarnings(context)) err << warning << "\n";
   const SessionResult result = runSession(*host, options, out, err);
