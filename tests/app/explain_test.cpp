@@ -127,7 +127,8 @@ TEST(ExplainExit, DataFilesTheGameWouldPlayWrongAreToldInTheSameWordsAsTheTools)
   const std::vector<testing_support::SpritePicture> figures = testing_support::testFigures();
   const std::vector<uint8_t> shortLibrary = testing_support::encodeSpriteLibrary(
       std::vector<testing_support::SpritePicture>(figures.begin(), figures.begin() + 13));
-  // The demo's actors, one drawn from one sprite past the library, one wholly, one from below sprite 0.
+  // The demo's actors, one drawn from one sprite past the library, one wholly, one from below
+  // sprite 0.
   driver::WorldFile world = driver::builtinWorld();
   world.actors.insert(world.actors.end() - 1, world.actors[1]);
   const char* names[] = {"Hero", "Wisp", "Twin", "Ghost", "Boomerang"};
