@@ -74,6 +74,7 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
       "usr/share/tarnbel/worlds/lanterns/tiles.png",
       "usr/share/tarnbel/worlds/lanterns/tiles.tsx",
       "usr/share/tarnbel/worlds/lanterns/world.song",
+      "usr/share/tarnbel/worlds/lanterns/world.tiled-project",
       "usr/share/tarnbel/worlds/lanterns/world.tmx",
   };
   EXPECT_EQ(files, expected);
