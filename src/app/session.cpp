@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 #include "app/session_files.h"
 #include "driver/program.h"
@@ -46,55 +47,139 @@ class FileFeedHost : public platform::Host {
 
 }  // namespace
 
-SessionResult runSession(platform::Host& host, const SessionOptions& options, std::ostream& out,
-                         std::ostream& err) {
-  SessionResult result;
-  const std::unique_ptr<SessionFiles> files = openSessionFiles(options.outputs, err, result.code);
-  if (!files) return result;
+struct Session::State {
+  State(platform::Host& host, SessionOptions options, std::ostream& out, std::ostream& err)
+      : host(host), options(std::move(options)), out(out), err(err) {}
 
+  void finish();
+
+  platform::Host& host;
+  const SessionOptions options;
+  std::ostream& out;
+  std::ostream& err;
+  SessionResult result;
+  std::unique_ptr<SessionFiles> files;
   // The chain the machine sees: each recording, then the files' feed and the tap rule, then
   // the host; the recordings hold the input as it reached the machine.
-  FileFeedHost fed(host, *files);
-  platform::Host* front = &fed;
+  std::optional<FileFeedHost> fed;
   std::optional<hosts::RecordingHost> toFile, toStream;
-  if (std::ostream* record = files->recording()) front = &toFile.emplace(*front, *record);
-  if (options.recordTo) front = &toStream.emplace(*front, *options.recordTo);
-  platform::Machine machine(*front,
-                            {.currentDirectory = options.dataFolder, .standardOutput = &out});
+  std::optional<platform::Machine> machine;
+  std::optional<driver::Program> program;  // made at the first step
+  bool over = false;
+};
 
-  driver::ProgramOptions programOptions;
-  programOptions.lastFrame = options.lastFrame;
-  programOptions.framePresented = [&](uint32_t frame) {
-    result.framesPresented = frame;
-    fed.framePresented();  // the tap rule: a frame whose keys the game is about to look at
-    files->framePresented(machine.vga(), machine.nowClocks(), frame);
-    if (options.framePresented) options.framePresented(frame);
-  };
-  try {
-    driver::Program program(machine, programOptions);
-    result.code = program.run();
-    result.programCode = result.code;
-    const platform::Termination& end = machine.runtime().lastTermination();
-    result.programEnded = true;
-    result.fatal = end.fatal;
-    result.errorAddress = end.errorAddress;
-    result.worldFault = program.worldFault;
-  } catch (const platform::MachineError& e) {
-    // Outside the range of the program's own exit codes, which are DOS and runtime errors.
-    err << "tarnbel: " << e.what() << "\n";
-    result.code = 70;
-  } catch (const std::exception& e) {
-    // Anything else that escapes is a fault of ours; the outputs are still finished.
-    err << "tarnbel: internal error: " << e.what() << "\n";
-    result.code = 70;
-  }
+void Session::State::finish() {
+  over = true;
+  if (!files) return;  // an output that could not be opened: nothing ran
   // The tune stops with the game, not when the window closes after the files are finished.
   host.programEnded();
-  const bool written = files->finish(machine.nowClocks(), result.framesPresented);
+  const bool written = files->finish(machine->nowClocks(), result.framesPresented);
   out.flush();
   if (!out) err << "tarnbel: standard output could not be written\n";
   if (result.code == 0 && !written) result.code = 1;
-  return result;
+}
+
+Session::Session(platform::Host& host, SessionOptions options, std::ostream& out,
+                 std::ostream& err)
+    : state_(std::make_unique<State>(host, std::move(options), out, err)) {
+  State& s = *state_;
+  s.files = openSessionFiles(s.options.outputs, err, s.result.code);
+  if (!s.files) {
+    s.over = true;
+    return;
+  }
+  platform::Host* front = &s.fed.emplace(host, *s.files);
+  if (std::ostream* record = s.files->recording()) front = &s.toFile.emplace(*front, *record);
+  if (s.options.recordTo) front = &s.toStream.emplace(*front, *s.options.recordTo);
+  s.machine.emplace(*front, platform::MachineConfig{.currentDirectory = s.options.dataFolder,
+                                                    .standardOutput = &out});
+}
+
+Session::~Session() {
+  if (!state_ || state_->over) return;
+  try {
+    state_->finish();
+  } catch (const std::exception& e) {
+    state_->err << "tarnbel: internal error: " << e.what() << "\n";
+  }
+}
+
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
+
+bool Session::stepFrame() {
+  State& s = *state_;
+  if (s.over) return false;
+  platform::Machine& machine = *s.machine;
+  platform::Runtime& runtime = machine.runtime();
+  bool going = true;
+  try {
+    if (!s.program) {
+      driver::ProgramOptions programOptions;
+      programOptions.lastFrame = s.options.lastFrame;
+      programOptions.framePresented = [&s](uint32_t frame) {
+        s.result.framesPresented = frame;
+        s.fed->framePresented();  // the tap rule: a frame whose keys the game is about to see
+        s.files->framePresented(s.machine->vga(), s.machine->nowClocks(), frame);
+        if (s.options.framePresented) s.options.framePresented(frame);
+      };
+      driver::Program& program = s.program.emplace(machine, std::move(programOptions));
+      // The program's entry up to its frame loop, as Program::run begins.
+      going = runtime.runPart([&program] {
+        program.engineInit();
+        program.startUp();
+      });
+    }
+    // One turn of Program::frameLoop, its wait for the frame's ticks taken here.
+    driver::Program& program = *s.program;
+    if (going)
+      going = runtime.runPart([&] {
+        program.frameStep();
+        while (!program.frameTicksPassed()) machine.halt();
+        if (!program.endFrame()) runtime.halt(0);
+      });
+    if (!going) {
+      s.result.code = runtime.end();
+      s.result.programCode = s.result.code;
+      const platform::Termination& end = runtime.lastTermination();
+      s.result.programEnded = true;
+      s.result.fatal = end.fatal;
+      s.result.errorAddress = end.errorAddress;
+      s.result.worldFault = program.worldFault;
+    }
+  } catch (const platform::MachineError& e) {
+    // Outside the range of the program's own exit codes, which are DOS and runtime errors.
+    s.err << "tarnbel: " << e.what() << "\n";
+    s.result.code = 70;
+    going = false;
+  } catch (const std::exception& e) {
+    // Anything else that escapes is a fault of ours; the outputs are still finished.
+    s.err << "tarnbel: internal error: " << e.what() << "\n";
+    s.result.code = 70;
+    going = false;
+  }
+  if (!going) s.finish();
+  return going;
+}
+
+bool Session::over() const {
+  return state_->over;
+}
+
+const SessionResult& Session::result() const {
+  return state_->result;
+}
+
+uint32_t Session::ticks() const {
+  return state_->machine ? state_->machine->ticks() : 0;
+}
+
+SessionResult runSession(platform::Host& host, const SessionOptions& options, std::ostream& out,
+                         std::ostream& err) {
+  Session session(host, options, out, err);
+  while (session.stepFrame()) {
+  }
+  return session.result();
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,10 +69,43 @@ struct SessionResult {
   uint32_t framesPresented = 0;
 };
 
-// Plays one run on `host`: the program's standard output goes to `out`, the reasons of every
-// failed output and of a stopped machine to `err`. Every output is finished (or removed)
-// before it returns; the host is left open, so the caller explains the end while a window is
-// still shown and closes it afterwards.
+// One run on `host`, played a frame at a time by whoever owns the loop: the program's standard
+// output goes to `out`, the reasons of every failed output and of a stopped machine to `err`.
+// The machine halts only inside stepFrame, through the host's waitForTick: a host that owns
+// its loop returns from there at once and calls stepFrame when the next frame is due; a
+// host with virtual time (or a catch-up in front of a live one) runs it as fast as the CPU
+// allows. Every output is finished (or removed) by the time the run is over; the host is left
+// open, so the caller explains the end while a window is still shown and closes it afterwards.
+// `host`, `out` and `err` must outlive the session.
+class Session {
+ public:
+  // Opens every output; when one cannot be opened, says why on `err` and the session is over
+  // before anything ran (result().code tells the exit code).
+  Session(platform::Host& host, SessionOptions options, std::ostream& out, std::ostream& err);
+  // A session given up before its end (the page left, say) ends as a machine switched off:
+  // the program runs no further, and its outputs are finished with what was made so far.
+  ~Session();
+  Session(Session&&) noexcept;
+  Session& operator=(Session&&) noexcept;
+
+  // Plays the next frame, the program's start-up before the first: draw, present, the
+  // joystick, the actors' thinking and the wait for the frame's ticks, then the test for the
+  // loop's end. Returns false once the run is over (the program ended, the machine stopped or
+  // a fault of ours escaped): the host has been told, every output is finished and result()
+  // is final. Calls after that do nothing and return false.
+  bool stepFrame();
+  bool over() const;
+  // Complete once the run is over; until then framesPresented counts the frames so far.
+  const SessionResult& result() const;
+  // Machine time so far, in ticks of the interval timer.
+  uint32_t ticks() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// A session played to its end in one call: the blocking loop over stepFrame.
 SessionResult runSession(platform::Host& host, const SessionOptions& options, std::ostream& out,
                          std::ostream& err);
 

@@ -179,34 +179,42 @@ void Program::installHandlers() {
 
 void Program::frameLoop() {
   for (;;) {
-    ++frame;
-    const actors::Actor& hero = actorTable[1];
-    actors::FrameState& state = world.frame;
-    if (state.currentRoomCol != hero.roomCol || state.currentRoomRow != hero.roomRow) {
-      // The hero never leaves the map, so the room is always one drawRoom can paint.
-      state.currentRoomCol = hero.roomCol;
-      state.currentRoomRow = hero.roomRow;
-      level.drawRoom(static_cast<uint16_t>(state.currentRoomCol),
-                     static_cast<uint16_t>(state.currentRoomRow), video.backgroundBuffer);
-    }
-    video.restoreBackground();
-    actors::drawActors(actorTable, world);
-    video.presentFrame();
-    if (options_.framePresented) options_.framePresented(frame);
-    joystick.readJoystick();
-    // Nothing changes the keys or the stick while the actors think: interrupts come only
-    // while the loop waits below.
-    world.controls = readControls();
-    // The boomerang, the last actor, never thinks: the hero's think flies it.
-    for (uint8_t i = 1; i < actorTable.count(); ++i) actorTable[i].think(world);
+    frameStep();
     // The CPU halts until the next interrupt; a tick falling between the test and the reset
     // is lost, as it always was.
-    while (timer.frameTicks < ticksPerFrame) machine_.halt();
-    timer.frameTicks = 0;
-    if (keyboard.keyTable.isDown(input::scan::escape)) break;
-    if (joystick.joystickButton2()) break;
-    if (frame == options_.lastFrame) break;
+    while (!frameTicksPassed()) machine_.halt();
+    if (!endFrame()) break;
   }
+}
+
+void Program::frameStep() {
+  ++frame;
+  const actors::Actor& hero = actorTable[1];
+  actors::FrameState& state = world.frame;
+  if (state.currentRoomCol != hero.roomCol || state.currentRoomRow != hero.roomRow) {
+    // The hero never leaves the map, so the room is always one drawRoom can paint.
+    state.currentRoomCol = hero.roomCol;
+    state.currentRoomRow = hero.roomRow;
+    level.drawRoom(static_cast<uint16_t>(state.currentRoomCol),
+                   static_cast<uint16_t>(state.currentRoomRow), video.backgroundBuffer);
+  }
+  video.restoreBackground();
+  actors::drawActors(actorTable, world);
+  video.presentFrame();
+  if (options_.framePresented) options_.framePresented(frame);
+  joystick.readJoystick();
+  // Nothing changes the keys or the stick while the actors think: interrupts come only
+  // while the loop waits for the frame's ticks.
+  world.controls = readControls();
+  // The boomerang, the last actor, never thinks: the hero's think flies it.
+  for (uint8_t i = 1; i < actorTable.count(); ++i) actorTable[i].think(world);
+}
+
+bool Program::endFrame() {
+  timer.frameTicks = 0;
+  if (keyboard.keyTable.isDown(input::scan::escape)) return false;
+  if (joystick.joystickButton2()) return false;
+  return frame != options_.lastFrame;
 }
 
 void Program::exitHandler() {

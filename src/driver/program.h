@@ -65,6 +65,15 @@ class Program {
   // This frame's controls as the actors see them: the key table and the joystick tests.
   actors::Controls readControls() const;
   void frameLoop();
+  // The frame loop's body in the steps a caller that owns the loop takes one at a time, as
+  // frameLoop does: frameStep, then machine halts until frameTicksPassed(), then endFrame.
+  // frameStep draws the room and the actors, presents the frame, reads the joystick and lets
+  // the actors think.
+  void frameStep();
+  bool frameTicksPassed() const { return timer.frameTicks >= ticksPerFrame; }
+  // Starts the next frame's count of ticks; false when the loop ends with this frame (Escape
+  // or the stick's second button down, or options.lastFrame reached).
+  bool endFrame();
   // Never called directly: installHandlers puts it in the exit slot.
   void exitHandler();
 

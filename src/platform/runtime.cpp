@@ -9,12 +9,25 @@
 namespace platform {
 
 int Runtime::run(const std::function<void()>& body) {
-  Termination end;
+  runPart(body);
+  return end();
+}
+
+bool Runtime::runPart(const std::function<void()>& part) {
+  if (ended_) return false;
   try {
-    body();
+    part();
   } catch (const Termination& t) {
-    end = t;
+    ending_ = t;
+    ended_ = true;
   }
+  return !ended_;
+}
+
+int Runtime::end() {
+  Termination end = ending_;
+  ending_ = {};
+  ended_ = false;
   while (!exitSlot.isNull()) {
     const FarPtr procedure = exitSlot;
     exitSlot = {};

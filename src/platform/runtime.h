@@ -29,6 +29,14 @@ class Runtime {
   // error, and the exit code, which it returns. Nothing is left running afterwards.
   int run(const std::function<void()>& body);
 
+  // The same in parts, for a caller that owns the loop: each runPart runs one part of the
+  // main program and returns false once the program has ended (halt, or a runtime error, in
+  // this part or an earlier one); a part after the end is not run. end() then runs the
+  // termination sequence and returns the exit code, as run does after its body. Errors of the
+  // machine (anything but a Termination) pass through both.
+  bool runPart(const std::function<void()>& part);
+  int end();
+
   // A block of `bytes` bytes, zeroed, owned by the runtime until released. Exhaustion is the
   // fatal error 203, reported at `site`.
   uint8_t* allocate(uint32_t bytes, FarPtr site);
@@ -61,6 +69,8 @@ class Runtime {
   uint32_t heapUsed_ = 0;
   std::vector<Block> blocks_;
   uint32_t randSeed_ = 0;
+  Termination ending_;  // how the main program ended, once it has
+  bool ended_ = false;
   Termination last_;
 };
 
