@@ -79,8 +79,7 @@ void Session::State::finish() {
   if (result.code == 0 && !written) result.code = 1;
 }
 
-Session::Session(platform::Host& host, SessionOptions options, std::ostream& out,
-                 std::ostream& err)
+Session::Session(platform::Host& host, SessionOptions options, std::ostream& out, std::ostream& err)
     : state_(std::make_unique<State>(host, std::move(options), out, err)) {
   State& s = *state_;
   s.files = openSessionFiles(s.options.outputs, err, s.result.code);
@@ -172,6 +171,10 @@ const SessionResult& Session::result() const {
 
 uint32_t Session::ticks() const {
   return state_->machine ? state_->machine->ticks() : 0;
+}
+
+const platform::Machine* Session::machine() const {
+  return state_->machine ? &*state_->machine : nullptr;
 }
 
 SessionResult runSession(platform::Host& host, const SessionOptions& options, std::ostream& out,

@@ -14,7 +14,8 @@
 
 namespace platform {
 class Host;
-}
+class Machine;
+}  // namespace platform
 
 namespace app {
 
@@ -99,6 +100,9 @@ class Session {
   const SessionResult& result() const;
   // Machine time so far, in ticks of the interval timer.
   uint32_t ticks() const;
+  // The machine, for a host that shows its video memory between steps; null when an output
+  // could not be opened and nothing ran.
+  const platform::Machine* machine() const;
 
  private:
   struct State;

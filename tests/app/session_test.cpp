@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "hosts/headless/headless_host.h"
 
@@ -118,6 +119,28 @@ TEST_F(SessionTest, AFaultPartWayEndsWith70AndStillFinishesTheFiles) {
   for (const auto& entry : fs::directory_iterator(dir))  // no temporary file is left behind
     EXPECT_TRUE(entry.path().filename() == "music.log" || entry.path().filename() == "input.rec")
         << entry.path();
+}
+
+// A session given up part way (its host's loop stopped calling it), after a move, finishes its
+// files with what was made, tells the host once, and runs the program no further.
+TEST_F(SessionTest, ASessionGivenUpPartWayFinishesItsFiles) {
+  SessionOptions o = demo(0);
+  o.outputs.oplLogPath = (dir / "music.log").string();
+  {
+    Session first(host, o, out, err);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(first.stepFrame());
+    Session session = std::move(first);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(session.stepFrame());
+    EXPECT_EQ(session.result().framesPresented, 10u);
+    EXPECT_FALSE(session.over());
+    EXPECT_EQ(host.ends, 0u);
+    EXPECT_FALSE(fs::exists(dir / "music.log"));  // written whole at the end, not before
+  }
+  EXPECT_EQ(host.ends, 1u);
+  EXPECT_GT(host.oplWrites, 0u);
+  EXPECT_EQ(lines(read(dir / "music.log")), host.oplWrites);
+  EXPECT_EQ(out.str(), "");  // no exit handler, so no farewell
+  EXPECT_EQ(err.str(), "");
 }
 
 // A file that cannot be opened stops the run before the machine starts.

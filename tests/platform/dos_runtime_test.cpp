@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <sstream>
 
 #include "hosts/headless/headless_host.h"
@@ -91,6 +92,53 @@ TEST_F(DosTest, NormalEndPrintsNoReport) {
   EXPECT_EQ(machine.runtime().run([] {}), 0);
   EXPECT_EQ(machine.runtime().run([&] { machine.runtime().halt(7); }), 7);
   EXPECT_EQ(out.str(), "");
+}
+
+// The main program in parts: the parts after the one that ended it never run, and the end
+// runs the exit procedure and the report once, with the code of that part's end.
+TEST_F(DosTest, AProgramInPartsStopsAtItsEndAndTerminatesOnce) {
+  Runtime& rt = machine.runtime();
+  int exits = 0;
+  const FarPtr exitProcedure = machine.defineCode("exit", [&] { ++exits; });
+  struct Case {
+    const char* what;
+    std::function<void()> ending;  // the second part's end
+    int code;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"halt", [&] { rt.halt(3); }, 3, ""},
+      {"runtime error",
+       [] {
+         core::raiseRuntimeError(RuntimeError::rangeCheck, {0x1000, 0x0020});
+       },
+       201, "Runtime error 201 at 1000:0020.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    out.str("");
+    exits = 0;
+    std::vector<int> ran;
+    EXPECT_TRUE(rt.runPart([&] {
+      rt.exitSlot = exitProcedure;
+      ran.push_back(1);
+    }));
+    EXPECT_FALSE(rt.runPart([&] {
+      ran.push_back(2);
+      c.ending();
+      ran.push_back(-2);  // never reached
+    }));
+    EXPECT_FALSE(rt.runPart([&] { ran.push_back(3); }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(exits, 0);  // nothing terminates before end()
+    EXPECT_EQ(rt.end(), c.code);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(out.str(), c.report);
+    EXPECT_EQ(rt.lastTermination().exitCode, c.code);
+  }
+  // After an end the runtime runs a program again from its first part.
+  EXPECT_TRUE(rt.runPart([] {}));
+  EXPECT_EQ(rt.end(), 0);
 }
 
 TEST_F(DosTest, RandomIsUnseededUniformAndBelowItsBound) {

@@ -1,0 +1,44 @@
+// A host in front of a live one that first runs the machine through a recording at full speed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "hosts/common/input/recording.h"
+#include "platform/host.h"
+
+namespace hosts {
+
+// The ticks before `liveTick` are the recording's: their input is its events, and their waits
+// return at once (virtual time, as headless). From `liveTick` on everything is `live`'s: its
+// clock starts at that tick's wait and its input reaches the machine from that tick. Every
+// synthesiser write goes to `live` all the way, so its chip holds what the recording made.
+// The recording's events at `liveTick` or later are not played.
+// Whether a stick is attached is the recording's: it is the power-on of the run it replays.
+// `live` must outlive it.
+class CatchUpHost : public platform::Host {
+ public:
+  CatchUpHost(platform::Host& live, Recording before, uint32_t liveTick)
+      : live_(live),
+        joystickAttached_(before.joystickPresent),
+        before_(std::move(before)),
+        liveTick_(liveTick) {}
+
+  void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override;
+  void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override;
+  bool joystickAttached() const override { return joystickAttached_; }
+  void oplWrite(const platform::OplWrite& write) override { live_.oplWrite(write); }
+  void programEnded() override { live_.programEnded(); }
+
+  // Whether the live host has had a tick yet.
+  bool live() const { return liveStarted_; }
+
+ private:
+  platform::Host& live_;
+  bool joystickAttached_ = false;
+  InputTimeline before_;
+  uint32_t liveTick_ = 0;
+  bool liveStarted_ = false;
+};
+
+}  // namespace hosts
