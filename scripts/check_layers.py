@@ -50,6 +50,10 @@ LAYERS = {
 NEVER = {
     "actors": ["src/platform/", "src/input/joystick.h", "src/input/keyboard.h", "src/input/timer.h"],
 }
+# The same for single files: the executable's entry chooses its host from app's table by name.
+NEVER_FILES = {
+    "src/app/main.cpp": ["src/hosts/headless/", "src/hosts/sdl/", "src/hosts/web/"],
+}
 
 # System libraries, by the folders of their headers, and the folders that may read them.
 LIBRARIES = {
@@ -96,6 +100,7 @@ def faults_of(source, deps, root):
         return [f"{os.path.relpath(source, root)}: folder {folder} has no place in the layers"]
     allowed = reach(folder)
     never = NEVER.get(folder, [])
+    never_file = NEVER_FILES.get(os.path.relpath(source, root), [])
     out = []
     for dep in deps:
         name = os.path.relpath(source, root)
@@ -106,6 +111,8 @@ def faults_of(source, deps, root):
                 out.append(f"{name} reaches {rel}: {folder} may not read {other}")
             elif any(rel.startswith(n) for n in never):
                 out.append(f"{name} reaches {rel}: {folder} never reads it")
+            elif any(rel.startswith(n) for n in never_file):
+                out.append(f"{name} reaches {rel}: that file never reads it")
             continue
         if dep.startswith(root + "/"):
             continue  # generated headers of the build, the tests' own

@@ -6,9 +6,9 @@
 
 #include "app/command_line.h"
 #include "app/console.h"
+#include "app/host_table.h"
 #include "app/run.h"
 #include "files/system.h"
-#include "hosts/sdl/sdl_host.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const int code = explain(app::run(cl, out, err));
-  if (hosts::devicesLeftOpen()) {
+  if (app::devicesLeftOpen()) {
     // A stalled sound device is still in a write: exit would flush its buffer too and wait
     // with it. The game's own streams are flushed, and the process ends without the rest.
     std::cout.flush();

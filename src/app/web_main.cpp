@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "app/explain.h"
+#include "app/explained_run.h"
 #include "app/session.h"
 #include "hosts/common/input/set_one_keys.h"
 #include "hosts/common/picture/viewport.h"
@@ -71,17 +71,15 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
     if (frame == pauseFrame) host.pauseAtNextWait();
   };
   // What the world's files look like and what the end means, in the desktop's words, for the
-  // page to show beside the program's own output.
-  app::ExitContext context{.dataDirectory = options.dataFolder,
-                           .dataPlace = std::string("the page's world")};
-  app::lookAtLevelFile(context);
-  for (const std::string& warning : app::dataFileWarnings(context))
-    tarnbel_page_explain(warning.c_str(), 0);
-  // The program's output and the reason of a stopped machine both go to the page's console.
-  const app::SessionResult result = app::runSession(host, options, pageConsole, pageConsole);
-  const int code = result.code;
-  if (const std::optional<std::string> why = app::explainSessionEnd(std::move(context), result))
-    tarnbel_page_explain(why->c_str(), 1);
+  // page to show beside the program's own output, which goes to the page's console with the
+  // reason of a stopped machine.
+  const int code =
+      app::runExplained(host, std::move(options), {.dataPlace = std::string("the page's world")},
+                        pageConsole, pageConsole,
+                        [](const std::string& line, bool ending) {
+                          tarnbel_page_explain(line.c_str(), ending ? 1 : 0);
+                        })
+          .code;
   recordingCopy = recording.str();
   runningHost = nullptr;
   runningRecording = nullptr;
