@@ -1,9 +1,10 @@
-// The page's entry points: the page's host and a session on it, and what the page tells the
-// running game.
+// The page's entry points: the page's host and a session on it, stepped by the page's own loop,
+// and what the page tells the running game.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <streambuf>
@@ -16,12 +17,14 @@
 #include "hosts/common/picture/viewport.h"
 #include "hosts/common/time/machine_time.h"
 #include "hosts/web/web_host.h"
+#include "platform/machine.h"
 
 // clang-format off
 EM_JS(void, tarnbel_page_output, (const char* text, int length), {
   Module.page.output(UTF8ToString(text, length));
 });
 EM_JS(void, tarnbel_page_frame_shown, (uint32_t frame), { Module.page.frameShown(frame); });
+EM_JS(void, tarnbel_page_paused, (), { Module.page.paused(); });
 EM_JS(void, tarnbel_page_explain, (const char* line, int ending), {
   Module.page.explain(UTF8ToString(line), ending !== 0);
 });
@@ -44,46 +47,90 @@ class PageOutput : public std::streambuf {
   }
 };
 
-// The game running now, for the calls the page makes between its ticks.
-hosts::WebHost* runningHost = nullptr;
-const std::ostringstream* runningRecording = nullptr;
+// The page gets its event loop back at least this often even when the machine is behind, so
+// it can still draw, take keys and make sound.
+constexpr double maxRunWithoutYieldMs = 50.0;
+
+// The game running now, between the page's calls.
+struct Game {
+  hosts::WebHost host;
+  PageOutput output;
+  std::ostream console{&output};
+  std::ostringstream recording;  // the input so far, for the page's download
+  uint32_t pauseFrame = 0;
+  bool paused = false;
+  std::optional<app::ExplainedRun> run;
+};
+std::unique_ptr<Game> game;
 std::string recordingCopy;
 
 }  // namespace
 
 extern "C" {
 
-// Plays the world in /world until it ends and returns the exit code. With `pauseFrame` not 0,
-// the machine holds after that frame until the page resumes it, so that the frame can be
-// looked at.
-EMSCRIPTEN_KEEPALIVE int tarnbel_run(uint32_t pauseFrame) {
-  hosts::WebHost host;
-  PageOutput output;
-  std::ostream pageConsole(&output);
-  std::ostringstream recording;
-  runningHost = &host;
-  runningRecording = &recording;
+// Sets up a game of the world in /world, which the page's loop then plays with tarnbel_step.
+// With `pauseFrame` not 0, the machine holds after that frame until tarnbel_resume, so that
+// the frame can be looked at.
+EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame) {
+  game = std::make_unique<Game>();
+  Game& g = *game;
+  g.pauseFrame = pauseFrame;
   app::SessionOptions options;
   options.dataFolder = "/world";
-  options.recordTo = &recording;
-  options.framePresented = [&](uint32_t frame) {
-    tarnbel_page_frame_shown(frame);
-    if (frame == pauseFrame) host.pauseAtNextWait();
-  };
+  options.recordTo = &g.recording;
+  options.framePresented = [](uint32_t frame) { tarnbel_page_frame_shown(frame); };
   // What the world's files look like and what the end means, in the desktop's words, for the
   // page to show beside the program's own output, which goes to the page's console with the
   // reason of a stopped machine.
-  const int code =
-      app::runExplained(host, std::move(options), {.dataPlace = std::string("the page's world")},
-                        pageConsole, pageConsole,
-                        [](const std::string& line, bool ending) {
-                          tarnbel_page_explain(line.c_str(), ending ? 1 : 0);
-                        })
-          .code;
-  recordingCopy = recording.str();
-  runningHost = nullptr;
-  runningRecording = nullptr;
+  g.run.emplace(g.host, std::move(options),
+                app::ExitContext{.dataPlace = std::string("the page's world")}, g.console,
+                g.console, [](const std::string& line, bool ending) {
+                  tarnbel_page_explain(line.c_str(), ending ? 1 : 0);
+                });
+}
+
+// Plays the frames due by page time `nowMs` (performance.now()), from the page's animation
+// frame or timer: -1 while the game goes on, its exit code once it has ended.
+EMSCRIPTEN_KEEPALIVE int tarnbel_step(double nowMs) {
+  if (!game) return 0;
+  Game& g = *game;
+  bool going = true;
+  const double startMs = nowMs;
+  while (!g.paused) {
+    // A frame starts once the page's clock has reached the machine's time; the ticks of its
+    // wait follow at once, in a burst, their input fresher than it would be at their times.
+    const platform::Machine* machine = g.run->session().machine();
+    if (machine && g.host.dueMs(*machine, machine->nowClocks(), nowMs) > nowMs) break;
+    going = g.run->stepFrame();
+    if (!going) break;
+    if (g.run->session().result().framesPresented == g.pauseFrame) {
+      g.paused = true;
+      tarnbel_page_paused();
+    }
+    nowMs = hosts::pageNowMs();
+    if (nowMs - startMs >= maxRunWithoutYieldMs) break;
+  }
+  if (going) {
+    g.host.syncSound(*g.run->session().machine());
+    return -1;
+  }
+  const int code = g.run->session().result().code;
+  recordingCopy = g.recording.str();
+  game.reset();
   return code;
+}
+
+// The page time at which the game's next frame is due, for a page without animation frames.
+EMSCRIPTEN_KEEPALIVE double tarnbel_next_due_ms() {
+  const double now = hosts::pageNowMs();
+  if (!game || !game->run->session().machine()) return now;
+  const platform::Machine& machine = *game->run->session().machine();
+  return game->host.dueMs(machine, machine.nowClocks(), now);
+}
+
+// Plays on after the frame tarnbel_start was asked to hold at.
+EMSCRIPTEN_KEEPALIVE void tarnbel_resume() {
+  if (game) game->paused = false;
 }
 
 // Machine time for the page's clock and sound: PIT clocks a second, the chip's sample rate.
@@ -105,13 +152,13 @@ EMSCRIPTEN_KEEPALIVE const char* tarnbel_key_web_code(int index) {
 }
 
 EMSCRIPTEN_KEEPALIVE void tarnbel_key(int index, int down) {
-  if (runningHost) runningHost->keys().keyChanged(static_cast<std::size_t>(index), down != 0);
+  if (game) game->host.keys().keyChanged(static_cast<std::size_t>(index), down != 0);
 }
 EMSCRIPTEN_KEEPALIVE void tarnbel_release_keys() {
-  if (runningHost) runningHost->keys().releaseHeldKeys();
+  if (game) game->host.keys().releaseHeldKeys();
 }
 EMSCRIPTEN_KEEPALIVE void tarnbel_quit() {
-  if (runningHost) runningHost->keys().requestQuit();
+  if (game) game->host.keys().requestQuit();
 }
 
 // Where the frame goes in a drawable of `width` x `height` screen pixels, as in the desktop's
@@ -129,7 +176,7 @@ EMSCRIPTEN_KEEPALIVE const int* tarnbel_frame_viewport(int width, int height, in
 // The input so far as a recording (the replay format of every host), valid until the next
 // call.
 EMSCRIPTEN_KEEPALIVE const char* tarnbel_recording() {
-  if (runningRecording) recordingCopy = runningRecording->str();
+  if (game) recordingCopy = game->recording.str();
   return recordingCopy.c_str();
 }
 

@@ -15,13 +15,9 @@ EM_JS(void, tarnbel_page_present, (const uint8_t* rgba, int bytes), {
   Module.page.present(HEAPU8.subarray(rgba, rgba + bytes));
 });
 
-// Both unwind the program's stack and return to the page's event loop until woken.
-// `dueClocks` is the tick's machine time on the sound's time line (stalls included).
-EM_JS(void, tarnbel_page_sleep_until, (double dueMs, double dueClocks), {
-  Asyncify.handleSleep(function(wakeUp) { Module.page.sleepUntil(dueMs, dueClocks, wakeUp); });
-});
-EM_JS(void, tarnbel_page_pause, (), {
-  Asyncify.handleSleep(function(wakeUp) { Module.page.pause(wakeUp); });
+// Where machine time `clocks` (stalls included) stands on the page's clock.
+EM_JS(void, tarnbel_page_sync, (double atMs, double clocks), {
+  Module.page.sync(atMs, clocks);
 });
 
 // The first gamepad as four values: left stick x and y (-32768 to 32767), south and east
@@ -43,10 +39,6 @@ EM_JS(void, tarnbel_page_opl, (double clocks, int reg, int value), {
 
 namespace hosts {
 namespace {
-
-// The page gets its event loop back at least this often even when the machine is behind, so
-// it can still draw, take keys and make sound.
-constexpr double maxRunWithoutYieldMs = 50.0;
 
 // Page time, performance.now()'s milliseconds, on the tick clock's nanoseconds.
 int64_t msToNs(double ms) {
@@ -71,29 +63,29 @@ bool readGamepad(platform::InputEvent& stick, platform::InputEvent& buttons) {
 
 }  // namespace
 
+double pageNowMs() {
+  return tarnbel_page_now();
+}
+
 WebHost::WebHost() {
   platform::InputEvent stick, buttons;
   joystickAttached_ = readGamepad(stick, buttons);
 }
 
-void WebHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) {
-  double now = tarnbel_page_now();
-  if (!clock_.started()) {
-    clock_.start(msToNs(now), machine.nowClocks());
-    lastYieldMs_ = now;
-  }
-  if (pausePending_) {
-    pausePending_ = false;
-    present(machine);
-    tarnbel_page_pause();
-    now = tarnbel_page_now();
-    lastYieldMs_ = now;
-  }
-  const double due = static_cast<double>(clock_.dueNs(dueClocks, msToNs(now))) / 1e6;
-  if (due <= now && now - lastYieldMs_ < maxRunWithoutYieldMs) return;
+void WebHost::waitForTick(const platform::Machine& machine, uint64_t /*dueClocks*/) {
   present(machine);
-  tarnbel_page_sleep_until(due, static_cast<double>(dueClocks + clock_.skippedClocks()));
-  lastYieldMs_ = tarnbel_page_now();
+}
+
+double WebHost::dueMs(const platform::Machine& machine, uint64_t clocks, double nowMs) {
+  if (!clock_.started()) clock_.start(msToNs(nowMs), machine.nowClocks());
+  return static_cast<double>(clock_.dueNs(clocks, msToNs(nowMs))) / 1e6;
+}
+
+void WebHost::syncSound(const platform::Machine& machine) {
+  if (!clock_.started()) return;
+  const uint64_t now = machine.nowClocks();
+  tarnbel_page_sync(static_cast<double>(clock_.timeOf(now)) / 1e6,
+                    static_cast<double>(now + clock_.skippedClocks()));
 }
 
 void WebHost::present(const platform::Machine& machine) {

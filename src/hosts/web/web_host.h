@@ -1,6 +1,6 @@
-// The browser host: a canvas showing video memory, a real-time tick driven by the page's
-// animation frames, the page's keys, the first gamepad on the game port, and the synthesiser's
-// writes handed to the page's audio worklet. Built with Emscripten only.
+// The browser host: a canvas showing video memory, a real-time clock for the page's loop, the
+// page's keys, the first gamepad on the game port, and the synthesiser's writes handed to the
+// page's audio worklet. Built with Emscripten only.
 #pragma once
 
 #include <cstddef>
@@ -15,14 +15,16 @@
 
 namespace hosts {
 
+// The page's clock, performance.now(): milliseconds.
+double pageNowMs();
+
 class WebHost : public platform::Host {
  public:
   // Asks the page once whether a gamepad is there: the game port keeps that for the run.
   WebHost();
 
-  // Shows the frame and gives the page back its event loop until the tick is due (the
-  // program's stack is unwound and rewound around it). A tick already due is taken at once,
-  // unless the page has not had its turn for a while.
+  // The page's loop paces the frames (see dueMs): a wait shows the frame when it changed, and
+  // the machine takes the tick at once.
   void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override;
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override;
   bool joystickAttached() const override { return joystickAttached_; }
@@ -31,16 +33,20 @@ class WebHost : public platform::Host {
   // From the page, between ticks: keys by their place in the set-1 key table, the focus
   // lost, the page left or another world started (KeyFeed).
   KeyFeed& keys() { return keys_; }
-  // The next wait shows the frame and holds the machine until the page resumes it.
-  void pauseAtNextWait() { pausePending_ = true; }
+  // The page time (performance.now()'s milliseconds) at which the machine may go on from
+  // machine time `clocks`, seen at `nowMs`; the first call starts the clock at the machine's
+  // time. A machine more than TickClock::maxLatenessNs behind (a hidden tab, a pause) drops the
+  // time it missed, and its later writes are placed that much further on.
+  double dueMs(const platform::Machine& machine, uint64_t clocks, double nowMs);
+  // Tells the page's sound where machine time stands on the page's clock, once the page's loop
+  // has stepped the machine.
+  void syncSound(const platform::Machine& machine);
 
  private:
   void present(const platform::Machine& machine);
 
   TickClock clock_;
   PageFrame frame_;
-  double lastYieldMs_ = 0;
-  bool pausePending_ = false;
 
   KeyFeed keys_;
 

@@ -1,4 +1,4 @@
-// The page's side of the web host: the canvas, the clock's waits, keys, gamepad, sound, files.
+// The page's side of the web host: the canvas, the game's loop, keys, gamepad, sound, files.
 'use strict';
 
 (() => {
@@ -166,33 +166,41 @@
     button.addEventListener('contextmenu', (e) => e.preventDefault());
   }
 
-  // ---- Time: a wait ends on the first animation frame at or after its due time, or on a
-  // timer while the page is hidden and has no animation frames.
-  let pendingWait = null;
+  // ---- Time: the game plays the frames due on each animation frame, or on a timer at the next
+  // frame's due time while the page is hidden and has no animation frames.
+  let pendingStep = null;  // {timer, frame}
   let machineSync = null;  // {clocks, atMs}: the machine's time line, for the sound
-  function runWait() {
-    const wait = pendingWait;
-    if (!wait) return;
-    if (performance.now() >= wait.dueMs) {
-      pendingWait = null;
-      wait.wakeUp();
+  let gameEnded = null;  // resolves `running` with the exit code
+  function stepGame() {
+    pendingStep = null;
+    if (!module || !running) return;
+    const code = module._tarnbel_step(performance.now());
+    if (code >= 0) {
+      gameEnded(code);
+      return;
+    }
+    flushAudio();
+    if (!tarnbel.paused) scheduleStep();
+  }
+  function scheduleStep() {
+    const step = pendingStep = {timer: 0, frame: 0};
+    if (document.hidden) {
+      const dueMs = module._tarnbel_next_due_ms();
+      step.timer = setTimeout(stepGame, Math.max(0, dueMs - performance.now()));
     } else {
-      scheduleWait();
+      step.frame = requestAnimationFrame(stepGame);
     }
   }
-  function scheduleWait() {
-    const wait = pendingWait;
-    if (document.hidden) {
-      wait.timer = setTimeout(runWait, Math.max(0, wait.dueMs - performance.now()));
-    } else {
-      wait.frame = requestAnimationFrame(runWait);
-    }
+  function cancelStep() {
+    if (!pendingStep) return;
+    clearTimeout(pendingStep.timer);
+    cancelAnimationFrame(pendingStep.frame);
+    pendingStep = null;
   }
   document.addEventListener('visibilitychange', () => {
-    if (!pendingWait) return;
-    clearTimeout(pendingWait.timer);
-    cancelAnimationFrame(pendingWait.frame);
-    scheduleWait();
+    if (!pendingStep) return;
+    cancelStep();
+    scheduleStep();
   });
 
   // ---- Volume: a mute button and a slider, kept across visits, scaling the worklet's output.
@@ -377,20 +385,19 @@
       picture.data.set(rgba);
       context2d.putImageData(picture, 0, 0);
     },
-    sleepUntil(dueMs, dueClocks, wakeUp) {
-      machineSync = {clocks: dueClocks, atMs: dueMs};
-      flushAudio();
-      pendingWait = {dueMs, wakeUp, timer: 0, frame: 0};
-      scheduleWait();
+    sync(atMs, clocks) {
+      machineSync = {clocks, atMs};
     },
-    pause(wakeUp) {
+    paused() {
       tarnbel.paused = true;
       showFocus();
       tarnbel.resume = () => {
         tarnbel.paused = false;
         tarnbel.resume = () => {};
         showFocus();
-        setTimeout(wakeUp, 0);
+        if (!module || !running) return;
+        module._tarnbel_resume();
+        if (!pendingStep) scheduleStep();
       };
     },
     gamepad() {
@@ -535,7 +542,9 @@
     canvas.focus();
     padAtStart = page.gamepad() !== null;
     const played = playingFiles = givenFiles;
-    running = module.ccall('tarnbel_run', 'number', ['number'], [pauseFrame], {async: true});
+    running = new Promise((resolve) => { gameEnded = resolve; });
+    module._tarnbel_start(pauseFrame);
+    scheduleStep();
     // Before anyone else waits for it, so that a stop() returns with the game's end all done.
     running.then((code) => ended(code, played));
   }
@@ -543,7 +552,7 @@
   function ended(code, played) {
     --tarnbel.games.inPlay;
     running = null;
-    pendingWait = null;
+    cancelStep();
     tarnbel.ended = true;
     tarnbel.exitCode = code;
     statusLine.classList.remove('prompt');
