@@ -1,15 +1,18 @@
 // The whole game, headless, on the demo world: what a frame costs (the room unchanged, three
 // actors with their labels, four timer ticks with the music's) beside two plain copies of a
-// 64000-byte frame, the floor of the frame loop's fixed work, measured in one run; and the
-// same with a world file of the most actors a world may have, all in the start room.
+// 64000-byte frame, the floor of the frame loop's fixed work, measured in one run; the same
+// run as a session stepped frame by frame; and the same with a world file of the most actors
+// a world may have, all in the start room.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "driver/program.h"
 #include "driver/world_file.h"
 #include "hosts/headless/headless_host.h"
@@ -29,6 +32,25 @@ void gameRun(benchmark::State& state) {
   state.counters["frames"] = frames;
 }
 BENCHMARK(gameRun)->Arg(1)->Arg(1001)->Unit(benchmark::kMicrosecond);
+
+// The same run as a session a host steps frame by frame, beside gameRun's blocking loop: what
+// the stepping and the session's fan-out (no outputs) cost.
+void sessionRun(benchmark::State& state) {
+  const auto frames = static_cast<uint32_t>(state.range(0));
+  std::ostringstream out, err;
+  for (auto _ : state) {
+    hosts::HeadlessHost host;
+    app::SessionOptions options;
+    options.dataFolder = TARNBEL_DATA_DIR;
+    options.lastFrame = frames;
+    app::Session session(host, options, out, err);
+    while (session.stepFrame()) {
+    }
+    if (session.result().code != 0) state.SkipWithError("the game did not end normally");
+  }
+  state.counters["frames"] = frames;
+}
+BENCHMARK(sessionRun)->Arg(1)->Arg(1001)->Unit(benchmark::kMicrosecond);
 
 // The demo's map and sprites with 64 actors in the hero's room: 62 copies of the scripted
 // character and the wall follower, a third of them wandering, each with its label.
