@@ -104,7 +104,6 @@ Session::~Session() {
 }
 
 Session::Session(Session&&) noexcept = default;
-Session& Session::operator=(Session&&) noexcept = default;
 
 bool Session::stepFrame() {
   State& s = *state_;

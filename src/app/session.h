@@ -86,8 +86,10 @@ class Session {
   // A session given up before its end (the page left, say) ends as a machine switched off:
   // the program runs no further, and its outputs are finished with what was made so far.
   ~Session();
+  // A session moved from may only be destroyed. No assignment: the session it would replace
+  // would have to end first.
   Session(Session&&) noexcept;
-  Session& operator=(Session&&) noexcept;
+  Session& operator=(Session&&) = delete;
 
   // Plays the next frame, the program's start-up before the first: draw, present, the
   // joystick, the actors' thinking and the wait for the frame's ticks, then the test for the
