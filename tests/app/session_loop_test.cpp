@@ -19,6 +19,7 @@
 #include "hosts/common/input/recording.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
+#include "support/case_name.h"
 #include "support/test_level.h"
 #include "support/test_sprites.h"
 
@@ -246,12 +247,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, SessionLoopTest,
                          testing::Values(Case{"demo-walk", std::nullopt}, Case{"demo-walk", 320},
                                          Case{"walled-joystick", 700}),
                          [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.golden;
-                           for (char& ch : name)
-                             if (ch == '-') ch = '_';
-                           return name + (info.param.liveTick
-                                              ? "_live_from_" + std::to_string(*info.param.liveTick)
-                                              : std::string("_live"));
+                           return testing_support::caseName(
+                               std::string(info.param.golden) +
+                               (info.param.liveTick
+                                    ? " live from " + std::to_string(*info.param.liveTick)
+                                    : " live"));
                          });
 
 }  // namespace
