@@ -1,0 +1,16 @@
+// A world of the most actors a world may have, all in the hero's start room, for the benches.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+// A data folder (under the system's temporary directory, made once per process and removed
+// at its exit)
+// holding the demo's EDITOR.DAT and SPRITELIB.DAT from `demoDataFolder` and a WORLD.DAT of 64
+// actors: the hero, 62 copies of the demo's scripted character and wall follower in the hero's
+// room, a third of them wandering with no script, each with a label of its own, and the
+// boomerang.
+const std::string& crowdFolder(const std::string& demoDataFolder);
+
+}  // namespace bench
