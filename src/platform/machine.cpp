@@ -27,20 +27,25 @@ Machine::Machine(Host& host, const MachineConfig& config)
     : host_(host),
       dos_(*this, config.currentDirectory, config.standardOutput),
       runtime_(*this, config.heapLimitBytes) {
+  code_[key(biosIret)] = std::make_unique<Routine>(Routine{"iret", [] {}});
+  code_[key(biosTimerHandler)] =
+      std::make_unique<Routine>(Routine{"biosTimer", [this] { biosTimer(); }});
+  code_[key(biosKeyboardHandler)] =
+      std::make_unique<Routine>(Routine{"biosKeyboard", [this] { biosKeyboard(); }});
   vectors_.fill(biosIret);
-  code_[key(biosIret)] = {"iret", [] {}};
-  code_[key(biosTimerHandler)] = {"biosTimer", [this] { biosTimer(); }};
-  code_[key(biosKeyboardHandler)] = {"biosKeyboard", [this] { biosKeyboard(); }};
+  vectorRoutines_.fill(routineAt(biosIret));
   vectors_[8] = biosTimerHandler;
+  vectorRoutines_[8] = routineAt(biosTimerHandler);
   vectors_[9] = biosKeyboardHandler;
+  vectorRoutines_[9] = routineAt(biosKeyboardHandler);
   gamePort_.attach(host_.joystickAttached());
   takeInput(0);
   takeInput(1);
 }
 
-uint8_t Machine::inb(uint16_t port) {
+uint8_t Machine::inbDecoded(uint16_t port) {
   const uint8_t value = readPort(port);
-  if (trace_ && traceReads_) {
+  if (traceReads_) {
     char text[24];
     std::snprintf(text, sizeof text, "in %02X %02X", port, value);
     trace(text);
@@ -130,25 +135,36 @@ void Machine::int10(uint16_t ax) {
 FarPtr Machine::defineCode(std::string name, std::function<void()> code) {
   const FarPtr address{programCodeSegment, nextCodeOffset_};
   nextCodeOffset_ = static_cast<uint16_t>(nextCodeOffset_ + 0x10);
-  code_[key(address)] = {std::move(name), std::move(code)};
+  std::unique_ptr<Routine>& slot = code_[key(address)];
+  if (slot) retired_.push_back(std::move(slot));
+  slot = std::make_unique<Routine>(Routine{std::move(name), std::move(code)});
+  const Routine* routine = slot.get();
+  for (int n = 0; n < 256; ++n)
+    if (vectors_[n] == address) vectorRoutines_[n] = routine;
   return address;
 }
 
-void Machine::callFar(FarPtr address) {
+const Machine::Routine* Machine::routineAt(FarPtr address) const {
   const auto it = code_.find(key(address));
-  if (it == code_.end()) throw MachineError("call to " + hex(address) + ", where there is no code");
+  return it == code_.end() ? nullptr : it->second.get();
+}
+
+void Machine::callFar(FarPtr address) {
+  enter(routineAt(address), address);
+}
+
+void Machine::enter(const Routine* routine, FarPtr address) {
+  if (!routine) throw MachineError("call to " + hex(address) + ", where there is no code");
   const bool saved = interruptsEnabled_;
   interruptsEnabled_ = false;  // the pushed flags are restored by the routine's IRET
-  // Copy: the routine may define or replace code while it runs.
-  const std::function<void()> routine = it->second.second;
-  routine();
+  routine->code();
   interruptsEnabled_ = saved;
 }
 
 const std::string& Machine::codeName(FarPtr address) const {
   static const std::string none = "?";
-  const auto it = code_.find(key(address));
-  return it == code_.end() ? none : it->second.first;
+  const Routine* routine = routineAt(address);
+  return routine ? routine->name : none;
 }
 
 void Machine::setVector(uint8_t n, FarPtr handler) {
@@ -158,6 +174,7 @@ void Machine::setVector(uint8_t n, FarPtr handler) {
     trace(text + hex(handler) + " " + codeName(handler));
   }
   vectors_[n] = handler;
+  vectorRoutines_[n] = routineAt(handler);
 }
 
 void Machine::sti() {
@@ -170,7 +187,7 @@ bool Machine::deliverOne() {
   const int line = pic_.deliverable();
   if (line < 0) return false;
   pic_.acknowledge(line);
-  callFar(vectors_[8 + line]);  // a vector to no code is reported there
+  enter(vectorRoutines_[8 + line], vectors_[8 + line]);  // a vector to no code is reported there
   return true;
 }
 

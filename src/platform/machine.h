@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,7 +51,15 @@ class Machine {
 
   // Port I/O. Reads of a port nothing answers give 0xFF. A write to the OPL2 data port goes
   // to the host, stamped with the time and number of the tick it falls in.
-  uint8_t inb(uint16_t port);
+  uint8_t inb(uint16_t port) {
+    // The OPL's ports answered here, with no call: the music reads them 42 times for every
+    // register write, as its delays.
+    if (!traceReads_) {
+      if (port == Opl::addressPort) return opl_.readStatus();
+      if (port == Opl::dataPort) return opl_.readData();
+    }
+    return inbDecoded(port);
+  }
   void outb(uint16_t port, uint8_t value);
 
   // BIOS video service, INT 10h. Only AH = 00h (set mode AL) is provided.
@@ -87,7 +96,7 @@ class Machine {
   // port read too ("in 388 06"), which shows the delays of a device's access sequence.
   void setTrace(std::vector<std::string>* trace, bool reads = false) {
     trace_ = trace;
-    traceReads_ = reads;
+    traceReads_ = trace != nullptr && reads;
   }
   // Hands an input event to its device at once (hosts do this only at tick boundaries).
   void deliverInput(const InputEvent& event);
@@ -107,7 +116,15 @@ class Machine {
   const Vga& vga() const { return vga_; }
 
  private:
+  struct Routine {
+    std::string name;
+    std::function<void()> code;
+  };
+
+  uint8_t inbDecoded(uint16_t port);
   uint8_t readPort(uint16_t port);
+  const Routine* routineAt(FarPtr address) const;
+  void enter(const Routine* routine, FarPtr address);
   bool deliverOne();
   bool deliverPending();
   void takeInput(uint32_t tick);
@@ -126,17 +143,23 @@ class Machine {
   Dos dos_;
   Runtime runtime_;
   std::array<FarPtr, 256> vectors_{};
-  std::map<uint32_t, std::pair<std::string, std::function<void()>>> code_;
+  // Each routine stays where it is while the machine lives, so one may run while it defines
+  // code: one that a definition replaces (the addresses wrap after 4095) is kept in retired_.
+  std::map<uint32_t, std::unique_ptr<Routine>> code_;
+  std::vector<std::unique_ptr<Routine>> retired_;
+  // The routine each vector reaches (null for none), found when the vector or the code is set,
+  // so that delivering an interrupt looks nothing up.
+  std::array<const Routine*, 256> vectorRoutines_{};
   uint16_t nextCodeOffset_ = 0x0010;
   bool interruptsEnabled_ = true;
   uint64_t nowClocks_ = 0;
   uint32_t ticks_ = 0;
   uint32_t biosTickCount_ = 0;
   std::vector<std::string>* trace_ = nullptr;
+  bool traceReads_ = false;  // set only with trace_
   std::vector<InputEvent> inputScratch_;
   uint32_t inputTakenFor_ = 0;
   bool keyboardOnline_ = false;  // key bytes load into port 0x60 from the first halt on
-  bool traceReads_ = false;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The 8259 interrupt controller: one pending request per line, in-service bits, end of interrupt.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace platform {
@@ -16,10 +17,19 @@ class Pic {
 
   // The line the CPU would take now: the highest-priority pending, unmasked line that no
   // line of the same or higher priority in service blocks; -1 when there is none.
-  int deliverable() const;
+  int deliverable() const {
+    // The lines above the highest-priority one in service (lower numbers), or all eight.
+    const unsigned open = inService_ != 0 ? (inService_ & (0u - inService_)) - 1u : 0xFFu;
+    const unsigned ready = pending_ & ~unsigned{mask_} & open;
+    return ready != 0 ? std::countr_zero(ready) : -1;
+  }
 
   // The CPU takes the interrupt of `line`: pending moves to in service.
-  void acknowledge(int line);
+  void acknowledge(int line) {
+    const uint8_t bit = static_cast<uint8_t>(1u << line);
+    pending_ &= static_cast<uint8_t>(~bit);
+    inService_ |= bit;
+  }
 
   void writeCommand(uint8_t value);
   void writeMask(uint8_t value) { mask_ = value; }

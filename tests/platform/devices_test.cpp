@@ -44,6 +44,51 @@ TEST(Pic, NonSpecificEoiEndsTheHighestPriorityInService) {
   EXPECT_EQ(pic.inService(), 0x02);
 }
 
+// Every state of the three registers against the fully nested rule taken line by line: from
+// line 0 down, a line in service blocks itself and every line below it, and the first line
+// pending and unmasked above it is the one delivered. An end of interrupt then clears the
+// first line in service.
+TEST(Pic, DeliversAndEndsByPriorityInEveryRegisterState) {
+  for (unsigned inService = 0; inService < 256; ++inService) {
+    for (unsigned pending = 0; pending < 256; ++pending) {
+      Pic base;
+      for (int line = 0; line < 8; ++line)
+        if (inService >> line & 1) {
+          base.request(line);
+          base.acknowledge(line);
+        }
+      for (int line = 0; line < 8; ++line)
+        if (pending >> line & 1) base.request(line);
+      ASSERT_EQ(base.inService(), inService);
+      ASSERT_EQ(base.pending(), pending);
+      for (unsigned mask = 0; mask < 256; ++mask) {
+        Pic pic = base;
+        pic.writeMask(static_cast<uint8_t>(mask));
+        int expected = -1;
+        for (int line = 0; line < 8; ++line) {
+          if (inService >> line & 1) break;
+          if ((pending >> line & 1) && !(mask >> line & 1)) {
+            expected = line;
+            break;
+          }
+        }
+        if (pic.deliverable() != expected) {
+          FAIL() << "in service " << inService << ", pending " << pending << ", mask " << mask
+                 << ": line " << pic.deliverable() << ", not " << expected;
+        }
+      }
+      unsigned afterEoi = inService;
+      for (int line = 0; line < 8; ++line)
+        if (inService >> line & 1) {
+          afterEoi &= ~(1u << line);
+          break;
+        }
+      base.writeCommand(Pic::nonSpecificEoi);
+      ASSERT_EQ(base.inService(), afterEoi) << "in service " << inService;
+    }
+  }
+}
+
 TEST(Pit, PeriodFollowsTheProgrammedCountAndZeroMeans65536) {
   struct Case {
     uint8_t low, high;

@@ -66,6 +66,69 @@ TEST_F(MachineTest, CallingAnAddressWithoutCodeIsAMachineError) {
   EXPECT_THROW(machine.callFar({0x2000, 0x0000}), MachineError);
 }
 
+// A vector may name an address before the program defines code there (delivery finds the code
+// once it is defined), or one with no code, which delivery reports as a call would.
+TEST_F(MachineTest, DeliveryReachesCodeDefinedAfterItsVectorAndReportsAVectorToNone) {
+  int calls = 0;
+  machine.setVector(8, {Machine::programCodeSegment, 0x0010});
+  const FarPtr late = machine.defineCode("late", [&] {
+    ++calls;
+    machine.outb(Pic::commandPort, Pic::nonSpecificEoi);
+  });
+  ASSERT_EQ(late, (FarPtr{Machine::programCodeSegment, 0x0010}));
+  machine.halt();
+  machine.halt();
+  EXPECT_EQ(calls, 2);
+  machine.setVector(8, {0x2000, 0x0000});
+  EXPECT_THROW(machine.halt(), MachineError);
+}
+
+// A handler may define code while it runs, even code that takes its own address once the
+// addresses wrap: it goes on with its own state (a use after free under the sanitizers
+// otherwise), and the new code is what the vector reaches from then on.
+TEST_F(MachineTest, AHandlerOutlivesTheDefinitionThatReplacesItsAddress) {
+  std::string seen;
+  int newer = 0;
+  const std::string words(64, 'w');  // long enough to live on the heap
+  const FarPtr first = machine.defineCode("first", [&, words] {
+    for (int i = 0; i < 4096; ++i) machine.defineCode("filler", [&] { ++newer; });
+    seen = words;
+    machine.outb(Pic::commandPort, Pic::nonSpecificEoi);
+  });
+  machine.setVector(8, first);
+  machine.halt();
+  EXPECT_EQ(seen, words);
+  EXPECT_EQ(machine.codeName(first), "filler");
+  machine.halt();  // the filler now at that address never sends its end of interrupt
+  EXPECT_EQ(newer, 1);
+}
+
+// The music reads the OPL's ports for their delays: each read gives the chip's answer whether
+// or not anything traces, and shows in a trace only when reads are traced.
+TEST_F(MachineTest, OplPortsAnswerTheSameWhateverTraces) {
+  struct Case {
+    bool trace, reads;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {false, false, {}},
+      {true, false, {"out 388 20"}},
+      {true, true, {"out 388 20", "in 388 06", "in 389 FF", "in 20 00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.trace << c.reads);
+    std::vector<std::string> trace;
+    machine.setTrace(c.trace ? &trace : nullptr, c.reads);
+    machine.outb(Opl::addressPort, 0x20);
+    EXPECT_EQ(machine.inb(Opl::addressPort), Opl::idleStatus);
+    EXPECT_EQ(machine.inb(Opl::dataPort), 0xFF);
+    EXPECT_EQ(machine.inb(Pic::commandPort), 0x00);
+    EXPECT_EQ(trace, c.expected);
+  }
+  machine.setTrace(nullptr, true);  // reads traced into no trace: nothing to record
+  EXPECT_EQ(machine.inb(Opl::addressPort), Opl::idleStatus);
+}
+
 TEST_F(MachineTest, TraceRecordsPortWritesVectorsAndBiosCalls) {
   std::vector<std::string> trace;
   machine.setTrace(&trace);
