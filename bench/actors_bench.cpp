@@ -62,7 +62,7 @@ void drawLabelLongest(benchmark::State& state) {
   Engine engine;
   const core::ShortString label(std::string_view("I'm to old for this job !"));
   for (auto _ : state) {
-    actors::drawLabel(engine.text, 80, 32, 9, label);
+    actors::drawLabel(engine.text, 80, 32, 9, label.view());
     benchmark::DoNotOptimize(engine.video.backBuffer[27 * 320 + 60]);
     benchmark::ClobberMemory();
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "actors/label_cache.h"
 #include "graphics/level.h"
 #include "graphics/sprite_library.h"
 
@@ -45,8 +46,12 @@ void drawActors(ActorTable& actors, World& world) {
                               static_cast<uint16_t>(actor.y));
     if (actor.speech.empty()) continue;
     if (actor.speechShown < actor.speech.length()) ++actor.speechShown;
-    drawLabel(*world.text, actor.x, actor.y, actor.speechColor,
-              actor.speech.prefix(actor.speechShown));
+    const std::string_view shown = actor.speech.view().substr(0, actor.speechShown);
+    if (world.labels) {
+      world.labels->draw(drawOrder[k], *world.text, actor.x, actor.y, actor.speechColor, shown);
+    } else {
+      drawLabel(*world.text, actor.x, actor.y, actor.speechColor, shown);
+    }
   }
 }
 
@@ -78,15 +83,18 @@ void sortDepth(ActorTable& actors, DrawOrder& drawOrder, int16_t lo, int16_t hi)
 }
 
 void drawLabel(graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
-               core::ShortString text) {
-  const LabelPlace at = labelPlace(x, y, renderer.textWidth(text));
+               std::string_view text) {
+  drawLabelAt(renderer, labelPlace(x, y, renderer.textWidth(text)), {.text = colour}, text);
+}
+
+void drawLabelAt(graphics::Text& renderer, LabelPlace at, LabelInks inks, std::string_view text) {
   // Positions go to the text renderer as 16-bit values; it reads the column as signed, so a
   // label pushed left of the frame is cut there.
-  renderer.textInk = outlineDiagonalColour;
+  renderer.textInk = inks.diagonal;
   renderer.drawRing(at.x, at.y, text, graphics::Text::Ring::diagonal);
-  renderer.textInk = outlineSideColour;
+  renderer.textInk = inks.side;
   renderer.drawRing(at.x, at.y, text, graphics::Text::Ring::side);
-  renderer.textInk = colour;
+  renderer.textInk = inks.text;
   renderer.drawText(static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y), text);
 }
 

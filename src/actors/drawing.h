@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "actors/actor_table.h"
 #include "actors/draw_order.h"
@@ -44,7 +45,8 @@ LabelPlace labelPlace(int16_t x, int16_t y, uint16_t width);
 // frame), gives each its new key, and draws each one in the current room with its sprite and,
 // when it has speech, its label, revealed one character further each time it is drawn.
 // Needs world's sprites and text, and its frame state's drawCount (1 to 64) and room; draws
-// through the sprite library's origin and into the text surface as the driver set them.
+// through the sprite library's origin and into the text surface as the driver set them. With
+// world's label cache, the labels come from it, to the same pixels.
 void drawActors(ActorTable& actors, World& world);
 
 // One partition of the depth sort over positions lo to hi (1 <= lo, hi <= 64) with the middle
@@ -70,6 +72,15 @@ void sortDepth(ActorTable& actors, DrawOrder& drawOrder, int16_t lo, int16_t hi)
 // A label wider than the room view is cut at the frame's left edge (drawText drops what falls
 // outside).
 void drawLabel(graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
-               core::ShortString text);
+               std::string_view text);
+// drawLabel's drawing at the place labelPlace gave: the diagonal copies of `text` from (at.x,
+// at.y) in inks.diagonal, the side copies over them in inks.side, then the text in inks.text,
+// which textInk is left at.
+struct LabelInks {
+  uint8_t diagonal = outlineDiagonalColour;
+  uint8_t side = outlineSideColour;
+  uint8_t text = 0;
+};
+void drawLabelAt(graphics::Text& renderer, LabelPlace at, LabelInks inks, std::string_view text);
 
 }  // namespace actors

@@ -20,6 +20,7 @@ class Text;
 namespace actors {
 
 class Actor;
+class LabelCache;
 
 // The controls as the hero reads them in one frame: the keys held down and the joystick
 // tests, taken by the driver after the frame's joystick measurement. With no stick attached
@@ -63,6 +64,8 @@ struct World {
   // the text settings are the driver's to set.
   graphics::SpriteLibrary* sprites = nullptr;
   graphics::Text* text = nullptr;
+  // Where the labels are kept between frames, when set; drawn afresh each frame when not.
+  LabelCache* labels = nullptr;
   DrawOrder drawOrder;  // refilled by every drawActors
 
   // A cell of the map is a wall when its tile number is 10 or more. A cell outside the map

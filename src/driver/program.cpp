@@ -147,6 +147,7 @@ void Program::createActors() {
   world.random = [&runtime](uint16_t bound) { return runtime.random(bound); };
   world.sprites = &sprites;
   world.text = &text;
+  world.labels = &labels;
 }
 
 actors::Controls Program::readControls() const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "actors/actor_table.h"
+#include "actors/label_cache.h"
 #include "actors/world.h"
 #include "driver/world_file.h"
 #include "graphics/level.h"
@@ -93,6 +94,8 @@ class Program {
   // screen) the driver owns.
   actors::ActorTable actorTable;
   actors::World world;
+  // The labels kept between frames: the same pixels as drawing them, in less time.
+  actors::LabelCache labels;
   // The world WORLD.DAT holds, kept for the whole run: the music plays from its channels.
   std::optional<WorldFile> worldFile;
   // Why WORLD.DAT was refused, when the run ended with worldRefusedExitCode: the byte offset

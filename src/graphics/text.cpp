@@ -10,13 +10,12 @@
 
 namespace graphics {
 
-uint16_t Text::drawText(uint16_t x, uint16_t y, const core::ShortString& s) {
+uint16_t Text::drawText(uint16_t x, uint16_t y, std::string_view s) {
   if (s.empty()) return 0;
   const uint16_t row = y & 0xFF;
   uint16_t pen = x;
-  for (int i = 1; i <= s.length(); ++i) {
-    pen = static_cast<uint16_t>(pen + drawGlyph(s.at(static_cast<uint8_t>(i)), pen, row));
-  }
+  for (const char c : s)
+    pen = static_cast<uint16_t>(pen + drawGlyph(static_cast<uint8_t>(c), pen, row));
   return static_cast<uint16_t>(pen - x);
 }
 
@@ -94,7 +93,7 @@ const RingInks& ringInks(Text::Ring ring) {
 
 }  // namespace
 
-void Text::drawRing(int16_t x, int16_t y, const core::ShortString& s, Ring ring) {
+void Text::drawRing(int16_t x, int16_t y, std::string_view s, Ring ring) {
   // Every one of the four drawings takes the whole-glyph path of drawGlyph when: paper is left
   // alone, every glyph is a simple one, the rows y - 1 to y + 1 are not folded by the row's
   // mod 256, no glyph starts left of column 0 at x - 1, and the last glyph's box one row
@@ -102,8 +101,8 @@ void Text::drawRing(int16_t x, int16_t y, const core::ShortString& s, Ring ring)
   // glyphs' ink offsets from 320y + pen, shifted by the ring's four offsets.
   bool whole = textPaper == 255 && y >= 1 && y + 1 <= 255 && x >= 1;
   long pen = x;
-  for (int i = 1; whole && i <= s.length(); ++i) {
-    const GlyphInk& g = glyphInks()[s.at(static_cast<uint8_t>(i))];
+  for (size_t i = 0; whole && i < s.size(); ++i) {
+    const GlyphInk& g = glyphInks()[static_cast<uint8_t>(s[i])];
     whole = g.simple && pen + 1 <= INT16_MAX &&
             (y + 1L) * frameWidth + pen + 1 + (glyphBytes - 1) * frameWidth + 8 <= frameBytes;
     pen += g.advance;
@@ -118,8 +117,8 @@ void Text::drawRing(int16_t x, int16_t y, const core::ShortString& s, Ring ring)
   const RingInks& inks = ringInks(ring);
   uint8_t* const row = textSurface + static_cast<long>(y) * frameWidth;
   pen = x;
-  for (int i = 1; i <= s.length(); ++i) {
-    const uint8_t c = s.at(static_cast<uint8_t>(i));
+  for (const char ch : s) {
+    const auto c = static_cast<uint8_t>(ch);
     const RingInk& r = inks[c];
     uint8_t* p = row + pen;
     for (int k = 0; k < r.count; ++k) p[r.offsets[k]] = textInk;
@@ -181,12 +180,11 @@ void Text::drawRow(uint8_t rowByte, int width, int column, int line) {
   }
 }
 
-uint16_t Text::textWidth(const core::ShortString& s) const {
+uint16_t Text::textWidth(std::string_view s) const {
   uint16_t width = 0;
-  for (int i = 1; i <= s.length(); ++i) {
-    width = static_cast<uint16_t>(
-        width + (builtinFont[glyphBytes * s.at(static_cast<uint8_t>(i)) + 7] & 0x7F));
-  }
+  for (const char c : s)
+    width = static_cast<uint16_t>(width +
+                                  (builtinFont[glyphBytes * static_cast<uint8_t>(c) + 7] & 0x7F));
   return width;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/short_string.h"
 
@@ -24,7 +25,10 @@ class Text {
   // crosses the right edge goes on at the left of the next row, as the surface is one line of
   // rows, but anything past the last byte is dropped, and so is anything left of column 0
   // (x read as signed, so a label pushed past the left edge is cut there).
-  uint16_t drawText(uint16_t x, uint16_t y, const core::ShortString& s);
+  uint16_t drawText(uint16_t x, uint16_t y, std::string_view s);
+  uint16_t drawText(uint16_t x, uint16_t y, const core::ShortString& s) {
+    return drawText(x, y, s.view());
+  }
 
   // Draws glyph `c` with its top-left pixel at column px (read as signed) of row py, with the
   // same clipping, and returns its advance.
@@ -38,10 +42,14 @@ class Text {
   // four drawText calls at (uint16_t)(x + dx), (uint16_t)(y + dy) would. Where all four lie
   // wholly inside the surface with paper left alone, each pixel of their union is written
   // once; anywhere else it is those four calls.
-  void drawRing(int16_t x, int16_t y, const core::ShortString& s, Ring ring);
+  void drawRing(int16_t x, int16_t y, std::string_view s, Ring ring);
+  void drawRing(int16_t x, int16_t y, const core::ShortString& s, Ring ring) {
+    drawRing(x, y, s.view(), ring);
+  }
 
   // The sum of the advances of the characters of `s`: what drawText returns. Draws nothing.
-  uint16_t textWidth(const core::ShortString& s) const;
+  uint16_t textWidth(std::string_view s) const;
+  uint16_t textWidth(const core::ShortString& s) const { return textWidth(s.view()); }
 
  private:
   // One row of `width` pixels from the bits of `rowByte`, starting at (column, line).

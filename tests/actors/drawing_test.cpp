@@ -319,7 +319,7 @@ TEST_F(DrawingTest, LabelsAreDrawnAtTheirClampedPlaces) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     clearFrame();
-    drawLabel(text, c.x, c.y, 9, core::ShortString("Wizards"));
+    drawLabel(text, c.x, c.y, 9, "Wizards");
     EXPECT_EQ(leftmost(9), c.textX);
     EXPECT_EQ(topmost(9), c.textY);
     EXPECT_EQ(frame[at(c.textX, c.textY)], 9);
@@ -330,7 +330,7 @@ TEST_F(DrawingTest, LabelsAreDrawnAtTheirClampedPlaces) {
 }
 
 TEST_F(DrawingTest, OutlineIsBlackOnTheSidesAndDarkGreyOnlyOnTheDiagonals) {
-  drawLabel(text, 100, 60, 14, core::ShortString("Got it !"));
+  drawLabel(text, 100, 60, 14, "Got it !");
   const LabelPlace p = labelPlace(100, 60, text.textWidth(core::ShortString("Got it !")));
   const std::vector<bool> ink = inkOf("Got it !", p.x, p.y);
   auto inkAt = [&ink](int x, int y) { return ink[at(x, y)]; };
@@ -450,7 +450,7 @@ TEST_F(DrawingTest, LabelWiderThanTheRoomViewIsCutAtTheFrameEdge) {
     clearFrame();
     // 6 pixels a letter: right-clamped to start 27 (or 1317) pixels left of the frame, so the
     // visible part is the same; the "M" starting at column 3 has ink in columns 3 and 7.
-    drawLabel(text, 96, 40, 14, core::ShortString(std::string(letters, 'M')));
+    drawLabel(text, 96, 40, 14, std::string(letters, 'M'));
     EXPECT_EQ(frame[at(3, 35)], 14);
     EXPECT_EQ(frame[at(7, 35)], 14);
     EXPECT_EQ(frame[at(1, 35)], 14);  // the "M" before it, cut at column 0

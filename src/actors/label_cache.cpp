@@ -1,0 +1,83 @@
+// The label cache: each label captured once as drawLabel draws it, then copied with a mask.
+#include "actors/label_cache.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace actors {
+
+void LabelCache::draw(uint8_t slot, graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
+                      std::string_view text) {
+  using graphics::frameBytes;
+  const uint16_t width = renderer.textWidth(text);
+  const LabelPlace at = labelPlace(x, y, width);
+  const int columns = (width + glyphColumns + block - 1) / block * block;
+  // Where every one of drawLabel's nine drawings is whole: no pen left of column 0 or past 16
+  // bits, every pixel inside the surface (which keeps the rows well under the renderer's
+  // mod 256), and a rectangle no wider than a row, so that its rows do not run into each
+  // other. Paper left alone, so that a drawing writes only its ink.
+  const bool anywhere = renderer.textPaper == 255 && at.y >= 1 && at.x >= 1 &&
+                        at.x + columns <= INT16_MAX && columns <= stride &&
+                        (at.y - 1L + rows - 1) * stride + at.x - 1 + columns <= frameBytes;
+  if (!anywhere) {
+    drawLabelAt(renderer, at, {.text = colour}, text);
+    return;
+  }
+  Entry& entry = entries_[slot];
+  if (!entry.kept || entry.colour != colour || entry.text != text) {
+    const bool grown = entry.kept && entry.colour == colour && columns <= entry.capacity &&
+                       text.size() > entry.text.size() && text.starts_with(entry.text);
+    if (!grown) reset(entry, columns, colour);
+    const std::string_view added = text.substr(entry.text.size());
+    add(entry, entry.width, added);
+    entry.text.append(added);
+    entry.width = width;
+  }
+  uint8_t* row = renderer.textSurface + (at.y - 1L) * stride + (at.x - 1);
+  const uint8_t* pixels = entry.pixels.data();
+  const uint8_t* keep = entry.keep.data();
+  for (int r = 0; r < rows; ++r, row += stride, pixels += entry.capacity, keep += entry.capacity) {
+    for (int b = 0; b < columns; b += block) {
+      for (int c = b; c < b + block; ++c)
+        row[c] = static_cast<uint8_t>((row[c] & keep[c]) | pixels[c]);
+    }
+  }
+  renderer.textInk = colour;
+}
+
+void LabelCache::reset(Entry& entry, int columns, uint8_t colour) {
+  // Room to grow, so that a label being revealed is rebuilt only when it outgrows this.
+  entry.capacity = std::max({entry.capacity, columns, 4 * block});
+  entry.pass.assign(static_cast<size_t>(rows) * entry.capacity, 0);
+  entry.pixels.assign(entry.pass.size(), 0x00);
+  entry.keep.assign(entry.pass.size(), 0xFF);
+  entry.kept = true;
+  entry.colour = colour;
+  entry.text.clear();
+  entry.width = 0;
+}
+
+void LabelCache::add(Entry& entry, int pen, std::string_view glyphs) {
+  if (capture_.empty()) capture_.assign(graphics::frameBytes, 0);
+  // At (1, 1) the rectangle of a label starts at the frame's first byte. A pixel's last
+  // drawing is the latest to write it: the drawings go in that order over all the glyphs.
+  graphics::Text capture(capture_.data());
+  capture.textPaper = 255;
+  drawLabelAt(capture, {static_cast<int16_t>(1 + pen), 1}, {.diagonal = 1, .side = 2, .text = 3},
+              glyphs);
+  const int end = std::min(pen + capture.textWidth(glyphs) + glyphColumns, entry.capacity);
+  const uint8_t colours[4] = {0, outlineDiagonalColour, outlineSideColour, entry.colour};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = pen; c < end; ++c) {
+      const int from = r * stride + c;
+      const int at = r * entry.capacity + c;
+      const uint8_t pass = std::max(entry.pass[at], capture_[from]);
+      capture_[from] = 0;
+      entry.pass[at] = pass;
+      entry.pixels[at] = pass == 0 ? 0x00 : colours[pass];
+      entry.keep[at] = pass == 0 ? 0xFF : 0x00;
+    }
+  }
+}
+
+}  // namespace actors
