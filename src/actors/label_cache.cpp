@@ -66,16 +66,21 @@ void LabelCache::add(Entry& entry, int pen, std::string_view glyphs) {
   drawLabelAt(capture, {static_cast<int16_t>(1 + pen), 1}, {.diagonal = 1, .side = 2, .text = 3},
               glyphs);
   const int end = std::min(pen + capture.textWidth(glyphs) + glyphColumns, entry.capacity);
-  const uint8_t colours[4] = {0, outlineDiagonalColour, outlineSideColour, entry.colour};
+  const uint8_t ink = entry.colour;
   for (int r = 0; r < rows; ++r) {
+    uint8_t* const captured = capture_.data() + r * stride;
+    uint8_t* const passes = entry.pass.data() + r * entry.capacity;
+    uint8_t* const pixels = entry.pixels.data() + r * entry.capacity;
+    uint8_t* const keep = entry.keep.data() + r * entry.capacity;
     for (int c = pen; c < end; ++c) {
-      const int from = r * stride + c;
-      const int at = r * entry.capacity + c;
-      const uint8_t pass = std::max(entry.pass[at], capture_[from]);
-      capture_[from] = 0;
-      entry.pass[at] = pass;
-      entry.pixels[at] = pass == 0 ? 0x00 : colours[pass];
-      entry.keep[at] = pass == 0 ? 0xFF : 0x00;
+      const uint8_t pass = std::max(passes[c], captured[c]);
+      captured[c] = 0;
+      passes[c] = pass;
+      pixels[c] = pass == 3   ? ink
+                  : pass == 2 ? outlineSideColour
+                  : pass == 1 ? outlineDiagonalColour
+                              : 0;
+      keep[c] = pass == 0 ? 0xFF : 0x00;
     }
   }
 }
