@@ -13,6 +13,27 @@
 #include "platform/machine.h"
 
 namespace graphics {
+namespace {
+
+// A copy of n bytes as a few fixed-size moves, which the compiler makes into loads and stores:
+// a sprite's runs are mostly 16 bytes or less, too short to pay for a call. Every move lies
+// inside the n bytes; the overlapping ones write the same bytes twice.
+inline void copyShort(uint8_t* to, const uint8_t* from, uint32_t n) {
+  if (n >= 16) {
+    for (uint32_t k = 0; k + 16 <= n; k += 16) std::memcpy(to + k, from + k, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (uint32_t k = 0; k < n; ++k) to[k] = from[k];
+  }
+}
+
+}  // namespace
 
 SpriteLibrary::SpriteLibrary(platform::Machine& machine)
     : machine_(machine), spriteSurface_(machine.vga().memory()) {}
@@ -58,6 +79,10 @@ void SpriteLibrary::drawSprite(uint16_t n, uint16_t x, uint16_t y) {
 
 void SpriteLibrary::copyRun(uint16_t d, const uint8_t* from, uint16_t count) {
   // A run reaching past offset 65535 goes on at offset 0, as the 16-bit position wraps.
+  if (uint32_t{d} + count <= frameBytes) {  // every run of a sprite inside the frame
+    copyShort(spriteSurface_ + d, from, count);
+    return;
+  }
   const uint32_t beforeWrap = std::min<uint32_t>(count, 0x10000u - d);
   if (d < frameBytes) {
     std::memcpy(spriteSurface_ + d, from, std::min<uint32_t>(beforeWrap, frameBytes - d));

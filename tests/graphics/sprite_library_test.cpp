@@ -135,6 +135,29 @@ TEST_F(SpriteLibraryTest, RunRecords) {
   }
 }
 
+// Runs of every length from 1 to 255, each between two untouched bytes, on a frame the whole
+// run fits in: each colour where it belongs and no byte before or after.
+TEST_F(SpriteLibraryTest, RunsOfEveryLengthCopyExactlyTheirColours) {
+  Bytes sprite = {0x00, 0x00};
+  std::vector<Write> writes;
+  int at = 0;
+  for (int length = 1; length <= 255; ++length) {
+    sprite.push_back(static_cast<uint8_t>(length));
+    for (int k = 0; k < length; ++k) {
+      const auto colour = static_cast<uint8_t>(length + 3 * k);
+      sprite.push_back(colour == background ? 0 : colour);
+      writes.push_back({origin + at + k, sprite.back()});
+    }
+    at += length + 1;
+    sprite.insert(sprite.end(), {0x01, 0x00});  // skip one byte
+  }
+  sprite[sprite.size() - 2] = 0x00;  // the last skip ends the sprite
+  ASSERT_LT(origin + at, 64000);
+  ASSERT_TRUE(load(library({sprite})));
+  sprites.drawSprite(0, 0, 0);
+  EXPECT_EQ(difference(writes), "");
+}
+
 TEST_F(SpriteLibraryTest, CorruptLibrariesDrawNothingOutOfBounds) {
   struct Case {
     const char* what;
