@@ -9,7 +9,9 @@ namespace actors {
 void LabelCache::draw(uint8_t slot, graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
                       std::string_view text) {
   using graphics::frameBytes;
-  const uint16_t width = renderer.textWidth(text);
+  Entry& entry = entries_[slot];
+  const bool same = entry.kept && entry.colour == colour && entry.text == text;
+  const uint16_t width = same ? entry.width : renderer.textWidth(text);
   const LabelPlace at = labelPlace(x, y, width);
   const int columns = (width + glyphColumns + block - 1) / block * block;
   // Where every one of drawLabel's nine drawings is whole: no pen left of column 0 or past 16
@@ -23,8 +25,7 @@ void LabelCache::draw(uint8_t slot, graphics::Text& renderer, int16_t x, int16_t
     drawLabelAt(renderer, at, {.text = colour}, text);
     return;
   }
-  Entry& entry = entries_[slot];
-  if (!entry.kept || entry.colour != colour || entry.text != text) {
+  if (!same) {
     const bool grown = entry.kept && entry.colour == colour && columns <= entry.capacity &&
                        text.size() > entry.text.size() && text.starts_with(entry.text);
     if (!grown) reset(entry, columns, colour);
