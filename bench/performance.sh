@@ -32,10 +32,12 @@ echo "== the whole frame beside two frame copies"
 "$build/bench/tarnbel_bench_game" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null >"$tmp/game.csv"
 median() { grep "^\"$1_median\"" "$tmp/game.csv" | cut -d, -f4; }  # CPU time, microseconds
-one=$(median "gameRun/1") thousand=$(median "gameRun/1001")
 copies=$(awk -v c="$(median "twoFrameCopies")" 'BEGIN { printf "%.2f", c }')
-frameUs=$(awk -v a="$one" -v b="$thousand" 'BEGIN { printf "%.2f", (b - a) / 1000 }')
-ratio=$(awk -v f="$frameUs" -v c="$copies" 'BEGIN { printf "%.2f", f / c }')
+# One frame of a world: (a run of 1001 frames - a run of 1) / 1000, and that over the copies.
+perFrame() { awk -v a="$(median "$1/1")" -v b="$(median "$1/1001")" 'BEGIN { printf "%.2f", (b - a) / 1000 }'; }
+overCopies() { awk -v f="$1" -v c="$copies" 'BEGIN { printf "%.2f", f / c }'; }
+frameUs=$(perFrame gameRun) lanternsUs=$(perFrame lanternsRun) crowdUs=$(perFrame crowdRun)
+ratio=$(overCopies "$frameUs") lanternsRatio=$(overCopies "$lanternsUs") crowdRatio=$(overCopies "$crowdUs")
 
 echo "== headless: frames a second and the start"
 python3 - "$game" "$data" >"$tmp/headless" <<'PY'
@@ -120,6 +122,9 @@ unset multiplot
 GP
 
 machine=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
+# The sections that record a change's before and after, which no later run can measure again,
+# are kept as they are.
+kept=$(sed -n '/^## Before and after:/,$p' "$out" 2>/dev/null || true)
 cat >"$out" <<MD
 # Performance
 
@@ -133,7 +138,9 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 |---|---|---|
 | one whole frame of the demo (room unchanged, three actors with labels, four ticks with the music's) | $frameUs µs CPU | \`tarnbel_bench_game\`: (1001 frames - 1 frame) / 1000 |
 | two plain 64000-byte copies | $copies µs CPU | \`tarnbel_bench_game\`, twoFrameCopies |
-| frame / copies | $ratio (goal: 2) | |
+| frame / copies | $ratio (goal: 1.5) | |
+| one whole frame of the Lanterns, as it starts | $lanternsUs µs CPU: $lanternsRatio x the copies (goal: 2) | \`tarnbel_bench_game\`, lanternsRun |
+| one whole frame with 64 labelled actors in one room | $crowdUs µs CPU: $crowdRatio x the copies (goal: 6) | \`tarnbel_bench_game\`, crowdRun |
 | headless game | $fps frames a second | whole process, 25000 frames, fastest of 3 |
 | start to the first presented frame (and the exit) | $startMs ms | whole process, \`--frames 1\`, fastest of 20 |
 | DOSBox starting and stopping | $dosboxStartMs ms | \`dosbox -c exit\`, fastest of 3 |
@@ -206,4 +213,5 @@ wake. On, the page listens, and asks for the pads only once a \`gamepadconnected
 said one is there and no more once the last has gone; the polling is then what the browser
 charges for hearing a pad arrive, in its browser process.
 MD
+if [ -n "$kept" ]; then printf '\n%s\n' "$kept" >>"$out"; fi
 echo "wrote $out and $plot"

@@ -72,17 +72,18 @@ void SpriteLibrary::drawSprite(uint16_t n, uint16_t x, uint16_t y) {
   if (library == nullptr || 2u * n + 2 > size) return;  // no entry n in the block
   const auto position = static_cast<uint16_t>(spriteOrigin_ + y * spriteStride + x);
   walkSpriteRecords(library, size, core::peek16(library + 2u * n), [&](const SpriteRun& run) {
-    copyRun(static_cast<uint16_t>(position + run.offset), run.colours, run.present);
+    const auto d = static_cast<uint16_t>(position + run.offset);
+    if (uint32_t{d} + run.present <= frameBytes) {  // every run of a sprite inside the frame
+      copyShort(spriteSurface_ + d, run.colours, run.present);
+    } else {
+      copyRun(d, run.colours, run.present);
+    }
     return true;
   });
 }
 
 void SpriteLibrary::copyRun(uint16_t d, const uint8_t* from, uint16_t count) {
   // A run reaching past offset 65535 goes on at offset 0, as the 16-bit position wraps.
-  if (uint32_t{d} + count <= frameBytes) {  // every run of a sprite inside the frame
-    copyShort(spriteSurface_ + d, from, count);
-    return;
-  }
   const uint32_t beforeWrap = std::min<uint32_t>(count, 0x10000u - d);
   if (d < frameBytes) {
     std::memcpy(spriteSurface_ + d, from, std::min<uint32_t>(beforeWrap, frameBytes - d));
