@@ -82,9 +82,10 @@ build_pugixml() {
 }
 build_libbinio() { autotools_build "$deps/src/libbinio"; }
 build_adplug() { autotools_build "$deps/src/adplug"; }
-# FFmpeg with the encoders, muxers and converters of the Windows clips only: FFV1 and FLAC in
-# Matroska, and GIF. Nothing is detected from the system it is built on, and no assembler is
-# needed (the lossless encoders gain little from it).
+# FFmpeg with the encoders, muxers and converters of the Windows clips only: ZMBV and FLAC in
+# Matroska, and GIF. Nothing is detected from the system it is built on but the zlib built
+# here, which ZMBV compresses with, and no assembler is needed (the lossless encoders gain
+# little from it).
 build_ffmpeg() {
   local b=$deps/build/ffmpeg
   rm -rf "$b" && mkdir -p "$b"
@@ -93,7 +94,8 @@ build_ffmpeg() {
     --pkg-config=pkg-config --enable-static --disable-shared --disable-autodetect --disable-everything \
     --disable-programs --disable-doc --disable-network --disable-avdevice --disable-avfilter \
     --disable-postproc --disable-debug --disable-x86asm --enable-w32threads \
-    --enable-encoder=ffv1,flac,gif --enable-muxer=matroska,gif --enable-protocol=file &&
+    --enable-zlib --extra-cflags="-I$prefix/include" --extra-ldflags="-L$prefix/lib" \
+    --enable-encoder=zmbv,flac,gif --enable-muxer=matroska,gif --enable-protocol=file &&
     make -j "$jobs" && make install)
 }
 
@@ -119,12 +121,12 @@ library() {
 
 # Chains of libraries that need one another, the chains side by side.
 pids=()
-{ library zlib1g-dev && library libpng-dev; } & pids+=($!)
+# FFmpeg takes the zlib built first.
+{ library zlib1g-dev && library libpng-dev && library libavcodec-dev; } & pids+=($!)
 { library libbinio-dev && library libadplug-dev; } & pids+=($!)
 library libsdl2-dev & pids+=($!)
 library libsoxr-dev & pids+=($!)
 library libpugixml-dev & pids+=($!)
-library libavcodec-dev & pids+=($!)
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 exit $status

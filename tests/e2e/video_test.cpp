@@ -34,7 +34,8 @@ class HeadlessVideo : public ::testing::Test {
   std::vector<std::map<std::string, std::string>> streams(const std::string& file) {
     const e2e::Result r = e2e::runCommand(
         "ffprobe -v error -count_frames -show_entries stream=codec_name,codec_type,nb_read_frames,"
-        "width,height,sample_rate,duration -of default=noprint_wrappers=0 " +
+        "width,height,sample_aspect_ratio,display_aspect_ratio,sample_rate,duration "
+        "-of default=noprint_wrappers=0 " +
         (dir.path() / file).string());
     std::vector<std::map<std::string, std::string>> out;
     std::istringstream in(r.output);
@@ -57,20 +58,25 @@ class HeadlessVideo : public ::testing::Test {
 };
 
 TEST_F(HeadlessVideo, ClipsHoldEveryFrameAndTheMusicOfTheRun) {
+  // The lossless clip is the machine's own 320 x 200 whatever --scale says, its 4:3 in the
+  // container's aspect; the others are scaled as the window shows the frame, square pixels.
   struct Case {
     const char* file;
+    const char* options;
     const char* video;
     const char* audio;
     const char* width;
     const char* height;
+    const char* displayAspect;
   };
-  const Case cases[] = {{"a.mkv", "ffv1", "flac", "960", "720"},
-                        {"a.mp4", "h264", "aac", "960", "720"},
-                        {"a.webm", "vp9", "opus", "960", "720"}};
+  const Case cases[] = {{"a.mkv", "", "zmbv", "flac", "320", "200", "4:3"},
+                        {"b.mkv", "--scale 2 --no-aspect", "zmbv", "flac", "320", "200", "8:5"},
+                        {"a.mp4", "", "h264", "aac", "960", "720", "4:3"},
+                        {"a.webm", "", "vp9", "opus", "960", "720", "4:3"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    const e2e::Result r =
-        tarnbel(std::string("--headless --replay walk.txt --frames 150 --video ") + c.file);
+    const e2e::Result r = tarnbel(std::string("--headless --replay walk.txt --frames 150 ") +
+                                  c.options + " --video " + c.file);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto s = streams(c.file);
     ASSERT_EQ(s.size(), 2u);
@@ -78,6 +84,7 @@ TEST_F(HeadlessVideo, ClipsHoldEveryFrameAndTheMusicOfTheRun) {
     EXPECT_EQ(s[0].at("nb_read_frames"), "150");
     EXPECT_EQ(s[0].at("width"), c.width);
     EXPECT_EQ(s[0].at("height"), c.height);
+    EXPECT_EQ(s[0].at("display_aspect_ratio"), c.displayAspect);
     EXPECT_EQ(s[1].at("codec_name"), c.audio);
     // 150 frames of 4 ticks: 600 ticks of 11931 clocks, 5.9995 s; the sound as long, to
     // within a frame.
@@ -92,7 +99,9 @@ TEST_F(HeadlessVideo, ClipsHoldEveryFrameAndTheMusicOfTheRun) {
   }
 }
 
-TEST_F(HeadlessVideo, AGifShowsEachFrameInItsOwnColours) {
+// The lossless clip and the GIF decoded, frame by frame, against screenshots of the same
+// frames: every pixel in its colour.
+TEST_F(HeadlessVideo, LosslessClipsShowEachFrameAsItsScreenshot) {
   const int frames[] = {1, 20, 75, 100};
   auto shotName = [](int f) {
     char name[16];
@@ -102,21 +111,23 @@ TEST_F(HeadlessVideo, AGifShowsEachFrameInItsOwnColours) {
   std::string shots;
   for (int f : frames)
     shots.append(" --screenshot ").append(std::to_string(f)).append(":").append(shotName(f));
-  // The generated level, and the demo world, whose palette holds some colours twice.
-  const std::pair<const char*, std::string> worlds[] = {
-      {"the generated level", ""}, {"the demo world", std::string(" --data ") + TARNBEL_DATA_DIR}};
-  for (const auto& [world, data] : worlds) {
-    SCOPED_TRACE(world);
-    const e2e::Result r = tarnbel(
-        "--headless --replay walk.txt --frames 100 --scale 1 --no-aspect "
-        "--video a.gif" +
-        data + shots);
+  // The generated level, and the demo world, whose palette holds some colours twice; the
+  // .mkv as it is recorded by default.
+  const std::pair<const char*, std::string> runs[] = {
+      {"a gif of the generated level", "--scale 1 --no-aspect --video a.gif"},
+      {"a gif of the demo world",
+       std::string("--scale 1 --no-aspect --video a.gif --data ") + TARNBEL_DATA_DIR},
+      {"an mkv of the generated level", "--video a.mkv"},
+      {"an mkv of the demo world", std::string("--video a.mkv --data ") + TARNBEL_DATA_DIR}};
+  for (const auto& [run, options] : runs) {
+    SCOPED_TRACE(run);
+    const std::string clip = options.find("a.gif") != std::string::npos ? "a.gif" : "a.mkv";
+    const e2e::Result r = tarnbel("--headless --replay walk.txt --frames 100 " + options + shots);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    ASSERT_EQ(
-        e2e::runCommand("cd " + dir.path().string() +
-                        " && ffmpeg -v error -y -i a.gif -f rawvideo -pix_fmt rgb24 frames.rgb")
-            .exitCode,
-        0);
+    ASSERT_EQ(e2e::runCommand("cd " + dir.path().string() + " && ffmpeg -v error -y -i " + clip +
+                              " -f rawvideo -pix_fmt rgb24 frames.rgb")
+                  .exitCode,
+              0);
     std::ifstream in(dir.path() / "frames.rgb", std::ios::binary);
     const std::string rgb((std::istreambuf_iterator<char>(in)), {});
     constexpr std::size_t frameBytes = 320 * 200 * 3;

@@ -127,7 +127,7 @@ wine_run "$game_exe" --headless --data "$(win "$linux/data")" --frames 5 --wav "
 [ "$STATUS" -eq 2 ] && grep -q "are one file" "$scratch/wine-stderr" ||
   fail "one output named with backslashes and with slashes was not refused (exit $STATUS)"
 
-echo "-- clips: .mkv (FFV1 and FLAC) and .gif"
+echo "-- clips: .mkv (ZMBV and FLAC) and .gif"
 demo=$root/tests/golden/demo-walk.txt
 for clip in mkv gif; do
   "$game" --headless --data "$linux/data" --replay "$demo" --frames 60 --video "$scratch/linux.$clip" >/dev/null

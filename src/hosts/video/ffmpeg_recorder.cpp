@@ -37,13 +37,19 @@ struct Format {
   AVCodecID video;
   AVCodecID audio;  // AV_CODEC_ID_NONE: no sound
   int audioRateHz;  // 0: the chip's own
+  // The machine's own 320 x 200 frame in its own palette, its 4:3 shape left to the player
+  // through the container's aspect, rather than the frame scaled as the window shows it.
+  bool native;
 };
 
+// ZMBV is made for captures of this kind: indexed frames, the palette carried along, and
+// each frame coded as the blocks that changed since the last (FFV1 takes no palette and
+// codes every frame whole).
 constexpr Format formats[] = {
-    {".mkv", "matroska", AV_CODEC_ID_FFV1, AV_CODEC_ID_FLAC, 0},
-    {".mp4", "mp4", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 48000},
-    {".webm", "webm", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 48000},
-    {".gif", "gif", AV_CODEC_ID_GIF, AV_CODEC_ID_NONE, 0},
+    {".mkv", "matroska", AV_CODEC_ID_ZMBV, AV_CODEC_ID_FLAC, 0, true},
+    {".mp4", "mp4", AV_CODEC_ID_H264, AV_CODEC_ID_AAC, 48000, false},
+    {".webm", "webm", AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS, 48000, false},
+    {".gif", "gif", AV_CODEC_ID_GIF, AV_CODEC_ID_NONE, 0, false},
 };
 
 const Format* formatFor(const std::string& path) {
@@ -211,15 +217,22 @@ struct State {
     const AVCodec* codec = avcodec_find_encoder(format->video);
     if (!codec) fail(std::string("no ") + avcodec_get_name(format->video) + " encoder");
     video = avcodec_alloc_context3(codec);
-    width = shownWidth() * options.scale;
-    height = shownHeight(options.aspect) * options.scale;
+    if (format->native) {
+      width = platform::Vga::frameWidth;
+      height = platform::Vga::frameHeight;
+      // 320 x 200 shown as 4:3: each pixel 5/6 as wide as it is high; square without it.
+      video->sample_aspect_ratio = options.aspect ? AVRational{5, 6} : AVRational{1, 1};
+    } else {
+      width = shownWidth() * options.scale;
+      height = shownHeight(options.aspect) * options.scale;
+      video->sample_aspect_ratio = {1, 1};  // already shaped as the window shows it
+    }
     video->width = width;
     video->height = height;
     video->time_base = {static_cast<int>(options.frameClocks), static_cast<int>(pitClockHz)};
     video->framerate = {video->time_base.den, video->time_base.num};
-    video->pix_fmt = format->video == AV_CODEC_ID_GIF    ? AV_PIX_FMT_PAL8
-                     : format->video == AV_CODEC_ID_FFV1 ? AV_PIX_FMT_0RGB32
-                                                         : AV_PIX_FMT_YUV420P;
+    video->pix_fmt =
+        format->native || format->video == AV_CODEC_ID_GIF ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
     video->thread_count = 0;
     if (format->video == AV_CODEC_ID_H264) {
       av_opt_set(video->priv_data, "preset", "veryfast", 0);
@@ -229,13 +242,19 @@ struct State {
       av_opt_set(video->priv_data, "cpu-used", "8", 0);
       av_opt_set(video->priv_data, "crf", "20", 0);
       video->bit_rate = 0;
-    } else if (format->video == AV_CODEC_ID_FFV1) {
-      video->level = 3;
+    } else if (format->video == AV_CODEC_ID_ZMBV) {
+      // A key frame every 10 s of play, zlib's default level, and the smallest motion search:
+      // the picture moves by whole cells and sprites, and a wider search only costs time
+      // (measured: range 8, the default, takes twice as long for a clip 0.3 % larger).
+      video->keyint_min = 250;
+      video->compression_level = 6;
+      video->me_range = 1;
     }
     if (out->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     check(avcodec_open2(video, codec, nullptr), "opening the video encoder");
     videoStream = avformat_new_stream(out, nullptr);
     videoStream->time_base = video->time_base;
+    videoStream->sample_aspect_ratio = video->sample_aspect_ratio;
     check(avcodec_parameters_from_context(videoStream->codecpar, video), "video parameters");
 
     picture = av_frame_alloc();
@@ -384,7 +403,20 @@ void FfmpegRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
   s.lastPts = pts;
   s.check(av_frame_make_writable(s.picture), "a picture");
   const uint8_t* memory = vga.memory();
-  if (s.video->pix_fmt == AV_PIX_FMT_PAL8) {
+  if (s.format->native) {
+    // The frame as it is: video memory's indices and the DAC's colours.
+    if (s.shown.update(vga)) {
+      for (int i = 0; i < platform::Vga::dacEntries; ++i) {
+        const Colour c = s.shown.colours()[i];
+        s.colours[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+      }
+    }
+    std::memcpy(s.picture->data[1], s.colours.data(), sizeof s.colours);
+    for (int y = 0; y < s.height; ++y) {
+      std::memcpy(s.picture->data[0] + static_cast<std::ptrdiff_t>(y) * s.picture->linesize[0],
+                  memory + y * platform::Vga::frameWidth, platform::Vga::frameWidth);
+    }
+  } else if (s.video->pix_fmt == AV_PIX_FMT_PAL8) {
     // The DAC's colours, and the frame's indices with each colour always drawn through its
     // first entry: the GIF encoder, shrinking a frame's palette to the colours it uses, mixes
     // up entries of the same colour (a palette may well hold some twice), and the pictures

@@ -24,7 +24,8 @@ struct VideoOptions {
   uint32_t frameClocks = 0;
 };
 
-// The format follows the extension: .mkv lossless FFV1 with FLAC at the chip's rate, .mp4
+// The format follows the extension: .mkv lossless ZMBV of the machine's own 320 x 200 frames
+// (their 4:3 in the container's aspect, --scale not taken) with FLAC at the chip's rate, .mp4
 // H.264 with AAC, .webm VP9 with Opus, .gif an animated GIF in the frame's own palette and no
 // sound. The file is a files::OutputFile, renamed into place by finish(); destroying an
 // unfinished recorder leaves no file. Failures throw files::OutputError naming the file.
