@@ -9,6 +9,10 @@ namespace actors {
 void LabelCache::draw(uint8_t slot, graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
                       std::string_view text) {
   using graphics::frameBytes;
+  if (slot >= entries_.size()) {
+    drawLabel(renderer, x, y, colour, text);
+    return;
+  }
   Entry& entry = entries_[slot];
   const bool same = entry.kept && entry.colour == colour && entry.text == text;
   const uint16_t width = same ? entry.width : renderer.textWidth(text);
@@ -60,8 +64,9 @@ void LabelCache::reset(Entry& entry, int columns, uint8_t colour) {
 
 void LabelCache::add(Entry& entry, int pen, std::string_view glyphs) {
   if (capture_.empty()) capture_.assign(graphics::frameBytes, 0);
-  // At (1, 1) the rectangle of a label starts at the frame's first byte. A pixel's last
-  // drawing is the latest to write it: the drawings go in that order over all the glyphs.
+  // At (1, 1) the rectangle of a label starts at the frame's first byte. drawLabel makes its
+  // three drawings one after the other, each over all the glyphs, so what a pixel shows is the
+  // highest-numbered drawing that writes it, over the glyphs taken so far and these.
   graphics::Text capture(capture_.data());
   capture.textPaper = 255;
   drawLabelAt(capture, {static_cast<int16_t>(1 + pen), 1}, {.diagonal = 1, .side = 2, .text = 3},

@@ -18,11 +18,12 @@ namespace actors {
 class LabelCache {
  public:
   // Leaves the renderer's surface and its textInk exactly as drawLabel(renderer, x, y, colour,
-  // text) does. `slot` is whose label it is (the actor's index, 0 to 64): each slot keeps one
-  // label, rebuilt when its text or colour changes, and grown by the glyphs added when its
-  // text grows, as a label does while it is revealed, a character a frame. The copy is used only
-  // where the drawing is the same anywhere in the surface (no clipping, no row folded by the
-  // renderer's mod 256) and leaves paper alone; everything else is drawn as it always was.
+  // text) does. `slot` is whose label it is (the actor's index, 0 to 64; any other is drawn
+  // straight): each slot keeps one label, rebuilt when its text or colour changes, and grown
+  // by the glyphs added when its text grows, as a label does while it is revealed, a
+  // character a frame. The copy is used only where the drawing is the same anywhere in the
+  // surface (no clipping, no row folded by the renderer's mod 256) and leaves paper alone;
+  // everything else is drawn as it always was.
   void draw(uint8_t slot, graphics::Text& renderer, int16_t x, int16_t y, uint8_t colour,
             std::string_view text);
 
@@ -32,8 +33,8 @@ class LabelCache {
   static constexpr int rows = graphics::glyphRows + 2;
   static constexpr int glyphColumns = 8;  // what one glyph and its outline can reach
   static constexpr int stride = graphics::frameWidth;
-  // Rectangles are copied in whole blocks of this many columns, with nothing kept past the
-  // label's own columns.
+  // Rectangles are copied in whole blocks of this many columns; the columns past a label's own
+  // keep the frame's pixels.
   static constexpr int block = 16;
 
   // A kept label, as the number of the last of drawLabel's three drawings that writes each
