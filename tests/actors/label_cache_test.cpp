@@ -130,6 +130,7 @@ TEST(LabelCache, FollowsEveryChangeFromFrameToFrame) {
       {2, 60, 50, 10, std::string(60, 'M').substr(0, 20)},
       {2, 60, 257, 10, "grrr"},  // folded: drawn straight
       {2, 60, 50, 10, "grrr"},
+      {200, 60, 50, 10, "grrr"},  // a slot past the table: drawn straight
   };
   frames.insert(frames.end(), std::begin(changes), std::end(changes));
   Pair pair;
