@@ -25,7 +25,7 @@ from concurrent.futures import ThreadPoolExecutor
 LAYERS = {
     "core": [],
     "files": [],
-    "image": ["core"],
+    "image": ["core", "files"],
     "platform": ["core"],
     "graphics": ["platform"],
     "music": ["platform"],

@@ -56,8 +56,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
       return args[++i];
     };
+    // An empty name is no file: taken as none, it would drop an output without a word.
+    auto fileName = [&](const char* what = "a file name") -> const std::string& {
+      const std::string& v = value();
+      if (v.empty()) throw UsageError(arg + " needs " + what + ", not an empty one");
+      return v;
+    };
     if (arg == "--data") {
-      cl.dataDirectory = value();
+      cl.dataDirectory = fileName("a folder name");
       cl.dataDirectoryGiven = true;
     } else if (arg == "--headless") {
       cl.headless = true;
@@ -70,20 +76,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("--screenshot needs N:FILE, not \"" + v + "\"");
       cl.screenshots.push_back({parseFrame(arg, v.substr(0, colon)), v.substr(colon + 1)});
     } else if (arg == "--replay") {
-      cl.replayPath = value();
+      cl.replayPath = fileName();
     } else if (arg == "--record") {
-      cl.recordPath = value();
+      cl.recordPath = fileName();
     } else if (arg == "--video") {
-      cl.videoPath = value();
+      cl.videoPath = fileName();
       if (!hosts::knownVideoExtension(cl.videoPath))
         throw UsageError("--video needs a file ending in .mkv, .mp4, .webm or .gif, not \"" +
                          cl.videoPath + "\"");
     } else if (arg == "--wav") {
-      cl.wavPath = value();
+      cl.wavPath = fileName();
     } else if (arg == "--opl-log") {
-      cl.oplLogPath = value();
+      cl.oplLogPath = fileName();
     } else if (arg == "--vgm") {
-      cl.vgmPath = value();
+      cl.vgmPath = fileName();
     } else if (arg == "--opl") {
       cl.oplEmulator = value();
       bool known = false;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "driver/program.h"
+#include "files/names.h"
 #include "platform/dos.h"
 
 namespace app {
@@ -13,9 +14,9 @@ namespace {
 
 // `folder`/tarnbel.
 std::string tarnbelIn(const std::string& folder, const char* below = "") {
-  std::filesystem::path path(folder);
-  if (*below) path /= below;
-  return (path / "tarnbel").string();
+  std::filesystem::path path = files::pathOf(folder);
+  if (*below) path /= files::pathOf(below);
+  return files::nameOf(path / "tarnbel");
 }
 
 }  // namespace
@@ -79,29 +80,27 @@ std::optional<std::string> chosenFolderLine(const DataChoice& choice,
 
 std::string installedDataBeside(const std::string& executable, const std::string& gameFolder,
                                 const std::string& dataFromGame) {
-  const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
+  const std::filesystem::path folder = files::pathOf(executable).parent_path();
   // The game folder's names, last first, against the executable's folders, innermost first.
   std::vector<std::string> want;
-  for (const auto& part : std::filesystem::path(gameFolder).lexically_normal())
-    if (!part.empty() && part != ".") want.push_back(part.string());
+  for (const auto& part : files::pathOf(gameFolder).lexically_normal())
+    if (!part.empty() && part != ".") want.push_back(files::nameOf(part));
   std::filesystem::path at = folder;
   for (auto name = want.rbegin(); name != want.rend(); ++name) {
-    if (at.filename() != *name) return {};
+    if (files::nameOf(at.filename()) != *name) return {};
     at = at.parent_path();
   }
-  return (folder / dataFromGame).lexically_normal().string();
+  return files::nameOf((folder / files::pathOf(dataFromGame)).lexically_normal());
 }
 
 std::optional<std::string> environmentValue(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return std::nullopt;
-  return std::string(v);
+  return files::environmentValue(name);
 }
 
 bool holdsLevelFile(const std::string& folder) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(platform::resolveDosName(folder, driver::levelFileName),
-                                          ec);
+  return std::filesystem::is_regular_file(
+      platform::resolveDosName(files::pathOf(folder), driver::levelFileName), ec);
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "core/fatal_sites.h"
 #include "driver/program.h"
 #include "driver/world_file.h"
+#include "files/names.h"
 #include "graphics/file_look.h"
 #include "graphics/level.h"
 #include "platform/dos.h"
@@ -99,9 +100,10 @@ std::vector<std::string> spriteBlockWarnings(const driver::WorldFile& world, std
 
 void lookAtLevelFile(ExitContext& c) {
   std::error_code ec;
-  c.dataDirectoryIsFile = c.dataDirectoryGiven && fs::exists(c.dataDirectory, ec) &&
-                          !fs::is_directory(c.dataDirectory, ec);
-  const fs::path level = platform::resolveDosName(c.dataDirectory, driver::levelFileName);
+  const fs::path folder = files::pathOf(c.dataDirectory);
+  c.dataDirectoryIsFile =
+      c.dataDirectoryGiven && fs::exists(folder, ec) && !fs::is_directory(folder, ec);
+  const fs::path level = platform::resolveDosName(folder, driver::levelFileName);
   c.levelFileKind.reset();
   c.levelFileFault.reset();
   if (!fs::exists(fs::symlink_status(level, ec))) return;
@@ -124,7 +126,8 @@ void lookAtLevelFile(ExitContext& c) {
 std::vector<std::string> dataFileWarnings(const ExitContext& c) {
   std::vector<std::string> lines;
   std::error_code ec;
-  const fs::path level = platform::resolveDosName(c.dataDirectory, driver::levelFileName);
+  const fs::path folder = files::pathOf(c.dataDirectory);
+  const fs::path level = platform::resolveDosName(folder, driver::levelFileName);
   if (!fs::is_regular_file(level, ec) ||
       fs::file_size(level, ec) < static_cast<uint64_t>(graphics::levelFileBytes) || ec)
     return lines;  // the game ends at once, and its end says why
@@ -138,7 +141,7 @@ std::vector<std::string> dataFileWarnings(const ExitContext& c) {
   const std::string without =
       ": the game plays without its figures (the hero, the scripted character and the "
       "boomerang are not drawn)";
-  const fs::path library = platform::resolveDosName(c.dataDirectory, driver::spriteFileName);
+  const fs::path library = platform::resolveDosName(folder, driver::spriteFileName);
   if (!fs::exists(library, ec)) {
     lines.push_back("tarnbel: there is no " + sprites + " in " + place + without);
   } else if (const std::optional<std::vector<uint8_t>> bytes = contents(library); !bytes) {

@@ -5,6 +5,7 @@
 
 #include "driver/program.h"
 #include "files/file_identity.h"
+#include "files/names.h"
 #include "files/replace_file.h"
 #include "platform/dos.h"
 
@@ -42,7 +43,8 @@ std::optional<std::string> clashingOutput(const CommandLine& cl, const std::stri
   const std::vector<RunFile> outputs = runOutputs(cl);
   // One rule up front for what is not a file, whatever the output.
   for (const RunFile& out : outputs) {
-    if (const std::optional<std::string> what = files::notAnOutput(out.path))
+    const fs::path path = files::pathOf(out.path);
+    if (const std::optional<std::string> what = files::notAnOutput(path))
       return out.name + " is " + *what + "; " + files::notAnOutputAdvice;
   }
 
@@ -53,16 +55,17 @@ std::optional<std::string> clashingOutput(const CommandLine& cl, const std::stri
   };
   std::vector<Input> inputs;
   if (!cl.replayPath.empty())
-    inputs.push_back({identify(cl.replayPath), "the --replay recording", nullptr});
+    inputs.push_back({identify(files::pathOf(cl.replayPath)), "the --replay recording", nullptr});
+  const fs::path data = files::pathOf(dataFolder);
   for (const char* name : {driver::levelFileName, driver::spriteFileName, driver::worldFileName}) {
-    inputs.push_back({identify(platform::resolveDosName(dataFolder, name)),
+    inputs.push_back({identify(platform::resolveDosName(data, name)),
                       std::string(name) + " of the data folder " + dataFolder, name});
   }
-  const Identity folder = identify(dataFolder);
+  const Identity folder = identify(data);
 
   std::vector<Identity> seen;
   for (const RunFile& out : outputs) {
-    const Identity id = identify(out.path);
+    const Identity id = identify(files::pathOf(out.path));
     for (const Input& in : inputs) {
       if (sameFile(id, in.id) ||
           (in.dosName && inFolder(id, folder) && platform::sameDosName(id.leaf, in.dosName)))
@@ -72,6 +75,9 @@ std::optional<std::string> clashingOutput(const CommandLine& cl, const std::stri
       if (sameFile(id, seen[i]))
         return outputs[i].name + " and " + out.name + " are one file; give each output its own";
     }
+    // Last, so that a link to an input or another output is named as that.
+    if (const std::optional<std::string> others = files::otherNames(files::pathOf(out.path)))
+      return out.name + " " + *others + "; " + files::otherNamesAdvice;
     seen.push_back(id);
   }
   return std::nullopt;

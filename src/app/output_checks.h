@@ -22,7 +22,9 @@ std::vector<RunFile> runOutputs(const CommandLine& cl);
 // The usage error for the first output that is not a regular file (or a name not there yet),
 // that is a file the run reads, or that is one file with another output; nothing when there
 // is none. Files are compared by what they are, not by their names: device and inode where
-// they exist (through symbolic links and hard links), else their folder's and their name. The
+// they exist (through symbolic links and hard links), else their folder's and their name, as
+// that folder's file system compares names (up to case where it is case-blind). An output
+// whose file has other names (hard links) is refused, since replacing it would part them. The
 // data files are those the game opens in `dataFolder`, found as DOS finds names, and an
 // output in that folder under any case of a data file's name is one with it.
 std::optional<std::string> clashingOutput(const CommandLine& cl, const std::string& dataFolder);

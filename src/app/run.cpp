@@ -2,6 +2,7 @@
 // means.
 #include "app/run.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "app/host_table.h"
 #include "app/output_checks.h"
 #include "app/session.h"
+#include "files/names.h"
+#include "files/replace_file.h"
 #include "files/system.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
@@ -30,6 +33,28 @@ std::string currentFolderName() {
     return std::filesystem::current_path().string();
   } catch (const std::exception&) {
     return "";
+  }
+}
+
+// Removes the temporary files that earlier runs, killed before they could clean up, left in
+// the folders this run writes to, each folder once, and says so.
+void removeStaleTemporaries(const CommandLine& cl, std::ostream& err) {
+  std::vector<std::filesystem::path> folders;
+  for (const RunFile& output : runOutputs(cl)) {
+    std::filesystem::path folder;
+    try {
+      folder = files::linkTarget(files::pathOf(output.path)).parent_path();
+    } catch (const files::OutputError&) {
+      continue;  // a loop of links: its output fails with the reason when it is opened
+    }
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    const std::filesystem::path seen = std::filesystem::weakly_canonical(folder, ec);
+    if (std::find(folders.begin(), folders.end(), seen) != folders.end()) continue;
+    folders.push_back(seen);
+    for (const std::filesystem::path& removed : files::removeStaleTemporaries(folder))
+      err << "tarnbel: removed " << files::nameOf(removed)
+          << ", a temporary file of an earlier run that ended before it could finish it\n";
   }
 }
 
@@ -59,6 +84,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     err << "tarnbel: " << *clash << "\n";
     return 2;
   }
+  removeStaleTemporaries(cl, err);
 
   // The host outlives the session: the window closes and the sound stops only after the
   // exit handler, any error report and its explanation.

@@ -9,6 +9,7 @@
 
 #include "app/session_files.h"
 #include "driver/program.h"
+#include "files/names.h"
 #include "hosts/common/input/recording_host.h"
 #include "hosts/common/input/tap_hold.h"
 #include "platform/host.h"
@@ -90,7 +91,7 @@ Session::Session(platform::Host& host, SessionOptions options, std::ostream& out
   platform::Host* front = &s.fed.emplace(host, *s.files);
   if (std::ostream* record = s.files->recording()) front = &s.toFile.emplace(*front, *record);
   if (s.options.recordTo) front = &s.toStream.emplace(*front, *s.options.recordTo);
-  s.machine.emplace(*front, platform::MachineConfig{.currentDirectory = s.options.dataFolder,
+  s.machine.emplace(*front, platform::MachineConfig{.currentDirectory = files::pathOf(s.options.dataFolder),
                                                     .standardOutput = &out});
 }
 

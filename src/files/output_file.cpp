@@ -6,19 +6,22 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/names.h"
 #include "files/system.h"
 
 namespace files {
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  target_ = replaceablePath(path_).string();
+  if (path_.empty()) throw OutputError("an output needs a file name, not an empty one");
+  target_ = replaceablePath(pathOf(path_));
   TempFile temp = createTempBeside(target_);
-  tempPath_ = temp.path.string();
+  temp_ = std::move(temp.path);
+  tempPath_ = nameOf(temp_);
   file_ = ::fdopen(temp.fd, "wb");
   if (!file_) {
     const int e = errno;
     ::close(temp.fd);
-    ::unlink(tempPath_.c_str());
+    removeTemp();
     throw OutputError(path_ + ": cannot write: " + reason(e));
   }
 }
@@ -26,7 +29,12 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 OutputFile::~OutputFile() {
   if (committed_) return;
   if (file_) std::fclose(file_);
-  ::unlink(tempPath_.c_str());
+  removeTemp();
+}
+
+void OutputFile::removeTemp() {
+  std::error_code ec;
+  std::filesystem::remove(temp_, ec);
 }
 
 void OutputFile::write(const void* bytes, std::size_t count) {
@@ -62,9 +70,9 @@ void OutputFile::commit() {
   errno = 0;
   if (std::fclose(file_) != 0) remember(errno);
   file_ = nullptr;
-  if (const int e = error_ ? 0 : renameOver(tempPath_, target_)) remember(e);
+  if (const int e = error_ ? 0 : renameOver(temp_, target_)) remember(e);
   if (error_) {
-    ::unlink(tempPath_.c_str());
+    removeTemp();
     throw OutputError(path_ + ": cannot write: " + reason(error_));
   }
 }

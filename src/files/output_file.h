@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <streambuf>
 #include <string>
 
@@ -16,8 +17,8 @@ namespace files {
 
 class OutputFile {
  public:
-  // Creates the temporary file in the folder of `path` (see createTempBeside). Throws
-  // OutputError naming `path`, also when notAnOutput refuses it.
+  // Creates the temporary file in the folder of `path` (UTF-8; see createTempBeside). Throws
+  // OutputError naming `path`, also when replaceablePath refuses it or `path` is empty.
   explicit OutputFile(std::string path);
   // Removes the temporary file unless committed.
   ~OutputFile();
@@ -47,9 +48,12 @@ class OutputFile {
     if (!error_) error_ = error ? error : EIO;
   }
 
+  void removeTemp();
+
   std::string path_;
   std::string tempPath_;
-  std::string target_;  // what the rename replaces: the path, or the file a link names
+  std::filesystem::path temp_;
+  std::filesystem::path target_;  // what the rename replaces: the path, or the file a link names
   std::FILE* file_ = nullptr;
   uint64_t size_ = 0;
   int error_ = 0;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace files {
 
@@ -23,11 +25,26 @@ struct TempFile {
   int fd = -1;
 };
 
-// A new empty file in the folder of `target`, hidden (".name.XXXXXX" with a random suffix),
-// created exclusively (never a file or a symbolic link that is already there) with the
-// permissions a plain create would give it. The caller owns the descriptor. Throws OutputError
-// naming `target`.
+// Every temporary file the game and the tool make is named ".tarnbel-PID-XXXXXXXX.tmp": the
+// prefix says whose it is, the process number which run made it (so that a later run can tell
+// a file of a run that was killed), and a random suffix of letters and digits keeps one name
+// from being guessed and planted ahead of it. The final name is not in it, so that a name as
+// long as the system allows still has a temporary beside it.
+inline constexpr std::string_view temporaryPrefix = ".tarnbel-";
+std::string temporaryName(long pid, std::string_view suffix);
+// The process that made the temporary file named `leaf`, when it is one of ours.
+std::optional<long> temporaryOwner(std::string_view leaf);
+
+// A new empty file in the folder of `target` with a temporary name, created exclusively (never
+// a file or a symbolic link that is already there) with the permissions a plain create would
+// give it, or those of the file at `target` when there is one (see keepWhatItWas). The caller
+// owns the descriptor. Throws OutputError naming `target`.
 TempFile createTempBeside(const std::filesystem::path& target);
+
+// Removes from `folder` the temporary files of runs that have ended (their process is no
+// longer running and the file is older than this one's start), which a run killed before it
+// could clean up leaves behind. Returns what it removed.
+std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& folder);
 
 // What `named` is when it cannot be an output ("a folder", "a device", "a FIFO", ...), or
 // nothing when it names a regular file or nothing yet. Everything but a regular file is
@@ -39,8 +56,25 @@ std::optional<std::string> notAnOutput(const std::filesystem::path& named);
 inline constexpr const char* notAnOutputAdvice =
     "an output is written whole and renamed into place: give the name of a file";
 
+// What is wrong with `named` as an output when the file there has other names (hard links):
+// "has another name, NAME (a hard link)" (one in the same folder) or "has N names (hard
+// links)"; nothing for a file with one name, or none yet. Such a file is refused: replacing it
+// would part its names, the others keeping the old bytes, and writing it in place could leave
+// it half-written. A symbolic link is judged by what it names.
+std::optional<std::string> otherNames(const std::filesystem::path& named);
+
+// The end of a message refusing what otherNames finds.
+inline constexpr const char* otherNamesAdvice =
+    "an output replaces its file whole, which would part the names: remove the other name "
+    "first, or write to another file";
+
+// The file `named` stands for: `named`, or the end of its chain of symbolic links, which may
+// not exist yet (a dangling link is written through, creating the file it names). Throws
+// OutputError for a chain of more than 40 links.
+std::filesystem::path linkTarget(const std::filesystem::path& named);
+
 // The file a write to `named` replaces: a symbolic link is written through to its file.
-// Throws OutputError when notAnOutput refuses it.
+// Throws OutputError when notAnOutput or otherNames refuses it.
 std::filesystem::path replaceablePath(const std::filesystem::path& named);
 
 // A system error number as the end of a message: "file too large", "permission denied".

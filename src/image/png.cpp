@@ -2,15 +2,16 @@
 #include "image/png.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "core/dac.h"
+#include "files/names.h"
 
 namespace image {
 namespace {
@@ -30,12 +31,16 @@ void pngWarning(png_structp, png_const_charp) {}
 
 // Opens a PNG for reading, refusing what is not a regular file before fopen could block on it.
 File openForReading(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    throw PngError(path + ": cannot open the file (" + std::strerror(errno) + ")");
-  if (S_ISDIR(st.st_mode)) throw PngError(path + ": is a directory, not a PNG file");
-  if (!S_ISREG(st.st_mode)) throw PngError(path + ": is not a regular file; give a PNG file");
-  File file(std::fopen(path.c_str(), "rb"));
+  const std::filesystem::path named = files::pathOf(path);
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(named, ec);
+  if (ec || !std::filesystem::exists(st))
+    throw PngError(path + ": cannot open the file (" +
+                   (ec ? ec.message() : std::string(std::strerror(ENOENT))) + ")");
+  if (std::filesystem::is_directory(st)) throw PngError(path + ": is a directory, not a PNG file");
+  if (!std::filesystem::is_regular_file(st))
+    throw PngError(path + ": is not a regular file; give a PNG file");
+  File file(files::openFile(named, "rb"));
   if (!file) throw PngError(path + ": cannot open the file (" + std::strerror(errno) + ")");
   png_byte signature[8];
   if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0)
@@ -172,7 +177,7 @@ void encode(std::FILE* file, std::vector<uint8_t>* bytes, const std::string& pat
 }  // namespace
 
 void writePng(const std::string& path, const IndexedImage& image) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = files::openFile(files::pathOf(path), "wb");
   if (!file) throw PngError(path + ": cannot create the file (" + std::strerror(errno) + ")");
   try {
     encode(file, nullptr, path, image);

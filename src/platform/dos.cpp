@@ -20,8 +20,8 @@ bool sameDosName(std::string_view a, std::string_view b) {
 
 // DOS names are case-blind; host file systems often are not.
 std::filesystem::path resolveDosName(const std::filesystem::path& dir, std::string_view name) {
-  std::string relative(name);
-  std::replace(relative.begin(), relative.end(), '\\', '/');
+  std::u8string relative(name.begin(), name.end());  // UTF-8 on every system, Windows too
+  std::replace(relative.begin(), relative.end(), u8'\\', u8'/');
   std::filesystem::path exact = dir / relative;
   std::error_code ec;
   if (std::filesystem::exists(exact, ec)) return exact;
@@ -86,7 +86,14 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
   if (!std::filesystem::is_regular_file(file)) return {0, DosError::accessDenied};
   auto slot = std::find(files_.begin(), files_.end(), nullptr);
   if (slot == files_.end() && files_.size() >= maxHandles) return {0, DosError::tooManyOpenFiles};
-  File f(std::fopen(path.string().c_str(), mode));
+#ifdef _WIN32
+  // The wide call: the narrow one reads the name in the ANSI code page, and a folder named
+  // outside it (C:\\Users\\José) would not open.
+  const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+  File f(::_wfopen(path.c_str(), wideMode.c_str()));
+#else
+  File f(std::fopen(path.c_str(), mode));
+#endif
   if (!f) return {0, DosError::accessDenied};
   if (slot == files_.end()) {
     files_.push_back(std::move(f));

@@ -154,10 +154,11 @@ class DesktopGame : public ::testing::Test {
   }
 
   // The recording so far: while the game runs it is written beside rec.txt, under a hidden
-  // temporary name, and renamed to rec.txt when the game ends.
+  // temporary name (the only one there until the screenshot's frame), and renamed to rec.txt
+  // when the game ends.
   std::string recordingSoFar() const {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      if (entry.path().filename().string().rfind(".rec.txt.", 0) == 0)
+      if (entry.path().filename().string().rfind(".tarnbel-", 0) == 0)
         return readText(entry.path());
     }
     return readText(dir.path() / "rec.txt");

@@ -33,7 +33,7 @@ TEST(OutputFile, TwoWritersOfOneNameEachHaveTheirOwnTemporaryFile) {
   EXPECT_NE(first.tempPath(), second.tempPath());
   for (const OutputFile* f : {&first, &second}) {
     EXPECT_EQ(fs::path(f->tempPath()).parent_path(), dir.path());
-    EXPECT_EQ(fs::path(f->tempPath()).filename().string().rfind(".a.bin.", 0), 0u);
+    EXPECT_EQ(temporaryOwner(fs::path(f->tempPath()).filename().string()), ::getpid());
   }
   first.write("first");
   second.write("second");

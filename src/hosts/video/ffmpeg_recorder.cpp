@@ -21,6 +21,7 @@ extern "C" {
 #include <optional>
 #include <vector>
 
+#include "files/names.h"
 #include "files/output_file.h"
 #include "hosts/common/picture/shown_frame.h"
 #include "hosts/common/picture/viewport.h"
@@ -53,7 +54,7 @@ constexpr Format formats[] = {
 };
 
 const Format* formatFor(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
+  std::string ext = files::nameOf(files::pathOf(path).extension());
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const Format& f : formats)
     if (ext == f.extension) return &f;

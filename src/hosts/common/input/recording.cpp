@@ -1,6 +1,8 @@
 // Reading and writing input recordings.
 #include "hosts/common/input/recording.h"
 
+#include "files/names.h"
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -151,12 +153,13 @@ Recording parseRecording(std::istream& in, const std::string& name) {
 
 Recording loadRecording(const std::string& path) {
   std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  const std::filesystem::path file = files::pathOf(path);
+  const std::filesystem::file_status st = std::filesystem::status(file, ec);
   if (std::filesystem::is_directory(st))
     throw RecordingError(path + ": is a folder, not a recording");
   if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
     throw RecordingError(path + ": is not a regular file, so it is not read as a recording");
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw RecordingError(path + ": cannot open the recording");
   return parseRecording(in, path);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "files/names.h"
 #include "hosts/common/picture/video_module_loader.h"
 #include "hosts/common/picture/video_recorder.h"
 
@@ -14,7 +15,7 @@ constexpr std::array<const char*, 4> extensions = {".mkv", ".mp4", ".webm", ".gi
 }  // namespace
 
 bool knownVideoExtension(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
+  std::string ext = files::nameOf(files::pathOf(path).extension());
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return std::find(extensions.begin(), extensions.end(), ext) != extensions.end();
