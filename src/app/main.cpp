@@ -8,6 +8,7 @@
 #include "app/console.h"
 #include "app/host_table.h"
 #include "app/run.h"
+#include "files/names.h"
 #include "files/system.h"
 #include "version.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   };
   app::CommandLine cl;
   try {
-    cl = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    cl = app::parseCommandLine(files::programArguments(argc, argv));
   } catch (const app::UsageError& e) {
     err << "tarnbel: " << e.what() << "\n" << app::usageLine << "\n";
     return explain(2);

@@ -120,6 +120,8 @@ std::optional<std::string> otherNames(const fs::path& named) {
   } catch (const OutputError&) {
     return std::nullopt;  // a loop of links names no file, and is refused when written
   }
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;  // a folder's links are its own
   const unsigned links = linkCount(file);
   if (links < 2) return std::nullopt;
   // Another name in the same folder is named; one elsewhere cannot be found short of a search
@@ -127,7 +129,6 @@ std::optional<std::string> otherNames(const fs::path& named) {
   const std::optional<FileIdentity> id = identityOf(file);
   fs::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
-  std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; id && !ec && it != end; it.increment(ec)) {
     if (it->path().filename() == file.filename()) continue;
     std::error_code entryError;

@@ -9,6 +9,7 @@
 #include "assets/asset_files.h"
 #include "assets/tiled.h"
 #include "assets/world_commands.h"
+#include "files/names.h"
 #include "graphics/builtin_palette.h"
 #include "graphics/level.h"
 #include "image/png.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     std::cerr << usage;
     return 2;
   }
-  const std::filesystem::path dir = arg;
+  const std::filesystem::path dir = files::pathOf(arg);
   try {
     image::IndexedImage tiles = sheet(tileColumns, tileRows);
     for (int t = 1; t <= graphics::tileCount; ++t)

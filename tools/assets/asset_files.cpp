@@ -2,6 +2,7 @@
 #include "assets/asset_files.h"
 
 #include "files/file_identity.h"
+#include "files/names.h"
 #include "files/replace_file.h"
 
 #include <cerrno>
@@ -70,7 +71,7 @@ void writeFileAtomically(const fs::path& named,
 
 void writeFileBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   writeFileAtomically(path, [&](const fs::path& temp) {
-    std::FILE* file = std::fopen(temp.string().c_str(), "wb");
+    std::FILE* file = files::openFile(temp, "wb");
     if (!file)
       throw AssetError(std::string("cannot create the file (") + std::strerror(errno) + ")");
     errno = 0;
@@ -91,7 +92,7 @@ void writeTextFile(const fs::path& path, const std::string& text) {
 void writePngFile(const fs::path& path, const image::IndexedImage& picture) {
   writeFileAtomically(path, [&](const fs::path& temp) {
     try {
-      image::writePng(temp.string(), picture);
+      image::writePng(files::nameOf(temp), picture);
     } catch (const image::PngError& e) {
       throw AssetError(e.what());
     }

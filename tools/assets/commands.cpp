@@ -19,6 +19,7 @@
 #include "assets/world_check.h"
 #include "assets/world_commands.h"
 #include "driver/world_file.h"
+#include "files/names.h"
 #include "graphics/builtin_palette.h"
 #include "graphics/file_look.h"
 #include "image/png.h"
@@ -57,7 +58,12 @@ Arguments parse(const std::vector<std::string>& args, const std::vector<std::str
 std::string output(const CommandInput& a) {
   const auto it = a.options.find("-o");
   if (it == a.options.end()) throw CommandUsageError("-o OUTPUT is missing");
+  outputArgument("-o", it->second);
   return it->second;
+}
+
+fs::path outputPath(const CommandInput& a) {
+  return files::pathOf(output(a));
 }
 
 std::vector<image::Rgb> builtinColours() {
@@ -159,15 +165,16 @@ int packLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty() || a.positional.size() > 2)
     throw CommandUsageError("pack-level takes [TILES] WORLD.tmx");
   const std::string outPath = output(a);
-  const fs::path mapPath = a.positional.back();
+  const fs::path mapPath = files::pathOf(a.positional.back());
   const TiledMap map = readTmx(mapPath);
-  const TileGraphics tileGraphics =
-      a.positional.size() == 2 ? loadTileGraphics(a.positional[0]) : loadTileset(map.tileset);
+  const TileGraphics tileGraphics = a.positional.size() == 2
+                                        ? loadTileGraphics(files::pathOf(a.positional[0]))
+                                        : loadTileset(map.tileset);
   std::vector<fs::path> inputs = {mapPath, map.tileset.source, map.tileset.image, map.palette,
                                   tileGraphics.imageName};
-  if (a.positional.size() == 2) inputs.push_back(a.positional[0]);
-  if (a.options.count("--palette")) inputs.push_back(a.options.at("--palette"));
-  refuseOverwritingInputs(outPath, inputs);
+  if (a.positional.size() == 2) inputs.push_back(files::pathOf(a.positional[0]));
+  if (a.options.count("--palette")) inputs.push_back(files::pathOf(a.options.at("--palette")));
+  refuseOverwritingInputs(files::pathOf(outPath), inputs);
   if (map.width != graphics::mapColumns || map.height != graphics::mapRows)
     throw AssetError(mapPath.string() + ": the map is " + std::to_string(map.width) + " x " +
                      std::to_string(map.height) + " cells, Tarnbel's is 260 x 220");
@@ -205,7 +212,7 @@ int packLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
                        std::to_string(map.tiles[i]) + " does not fit the level file's bytes");
     level.map[i] = static_cast<uint8_t>(map.tiles[i]);
   }
-  writeFileBytes(outPath, levelFileBytes(level));
+  writeFileBytes(files::pathOf(outPath), levelFileBytes(level));
   out << outPath << ": level file written";
   if (!report.ok()) out << " with " << faults << " (--force)";
   out << "\n";
@@ -233,23 +240,23 @@ int packSprites(const CommandInput& a, std::ostream& out, std::ostream& err) {
     throw CommandUsageError("--transparent must be 0 to 255");
   if (a.options.count("--palette") && a.options.count("--level"))
     throw CommandUsageError("give --palette or --level, not both");
-  std::vector<fs::path> inputs = {a.positional[0]};
+  std::vector<fs::path> inputs = {files::pathOf(a.positional[0])};
   ColourTarget target = builtinTarget();
   if (a.options.count("--palette")) {
-    const fs::path file = a.options.at("--palette");
+    const fs::path file = files::pathOf(a.options.at("--palette"));
     const std::vector<uint8_t> dac = readPaletteText(file);
     std::copy(dac.begin(), dac.end(), target.dac.begin());
     target.name = "the palette (" + file.string() + ")";
     inputs.push_back(file);
   } else if (a.options.count("--level")) {
-    const fs::path file = a.options.at("--level");
+    const fs::path file = files::pathOf(a.options.at("--level"));
     target.dac = readLevel(file, err).palette;
     target.name = "the palette of " + file.string();
     inputs.push_back(file);
   }
   target.nearest = a.has("--nearest");
-  refuseOverwritingInputs(outPath, inputs);
-  const image::ColourImage sheet = readSpriteSheet(a.positional[0]);
+  refuseOverwritingInputs(files::pathOf(outPath), inputs);
+  const image::ColourImage sheet = readSpriteSheet(files::pathOf(a.positional[0]));
   int transparent = 0;
   if (chosen) {
     transparent = *chosen;
@@ -272,7 +279,7 @@ int packSprites(const CommandInput& a, std::ostream& out, std::ostream& err) {
   } catch (const AssetError& e) {
     throw AssetError(a.positional[0] + ": " + e.what());
   }
-  writeFileBytes(outPath, bytes);
+  writeFileBytes(files::pathOf(outPath), bytes);
   out << outPath << ": " << sprites.size() << " sprites, " << bytes.size() << " bytes\n";
   const std::string missing = missingSprites(sprites.size());
   if (!missing.empty()) err << outPath << ": warning: " << missing << "\n";
@@ -282,13 +289,13 @@ int packSprites(const CommandInput& a, std::ostream& out, std::ostream& err) {
 int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty() || a.positional.size() > 2)
     throw CommandUsageError("unpack-level takes EDITOR.DAT [WORLD.DAT]");
-  const fs::path dir = output(a);
-  const LevelData level = readLevel(a.positional[0], err);
+  const fs::path dir = outputPath(a);
+  const LevelData level = readLevel(files::pathOf(a.positional[0]), err);
   // Without a world file the world is the built-in one, and its sources are written as such.
   driver::WorldFile world = driver::builtinWorld();
   if (a.positional.size() == 2) {
     try {
-      world = driver::parseWorldFile(readFileBytes(a.positional[1]));
+      world = driver::parseWorldFile(readFileBytes(files::pathOf(a.positional[1])));
     } catch (const driver::WorldFileError& e) {
       throw AssetError(a.positional[1] + ": not a world file this tool can read: at byte " +
                        std::to_string(e.offset) + ": " + e.what());
@@ -344,9 +351,9 @@ DecodedLibrary readSprites(const fs::path& path) {
 
 int unpackSprites(const CommandInput& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 1) throw CommandUsageError("unpack-sprites takes one SPRITELIB.DAT");
-  const fs::path dir = output(a);
-  const DecodedLibrary library = readSprites(a.positional[0]);
-  refuseOverwritingInputs(dir / "sprites.png", {a.positional[0]});
+  const fs::path dir = outputPath(a);
+  const DecodedLibrary library = readSprites(files::pathOf(a.positional[0]));
+  refuseOverwritingInputs(dir / "sprites.png", {files::pathOf(a.positional[0])});
   if (!library.faults.empty())
     throw AssetError(a.positional[0] + ": not a valid sprite library: " + library.faults.front());
   std::error_code ec;
@@ -417,11 +424,12 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty()) throw CommandUsageError("check takes one or more files");
   int failed = 0;
   for (const std::string& file : a.positional) {
+    const fs::path path = files::pathOf(file);
     CheckReport report;
     std::string what;
     try {
-      const std::vector<uint8_t> bytes = readFileBytes(file);
-      const FileKind kind = kindOf(file, bytes.size());
+      const std::vector<uint8_t> bytes = readFileBytes(path);
+      const FileKind kind = kindOf(path, bytes.size());
       what = kindName(kind);
       if (const std::string wrong = notWhatItShouldBe(kind, bytes); !wrong.empty()) {
         // Binary data of the wrong size is a level file cut short or written twice over.
@@ -430,8 +438,8 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
                        : FaultKind::notThisKindOfFile,
                    wrong);
       } else if (kind == FileKind::map) {
-        const TiledMap map = readTmx(file);
-        report = checkMapWorld(file, map).report;
+        const TiledMap map = readTmx(path);
+        report = checkMapWorld(path, map).report;
         try {
           const TileGraphics tiles = loadTileset(map.tileset);
           if (const std::string extra = extraTilesWarning(tiles); !extra.empty())
@@ -458,13 +466,13 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
         }
         what = "world map";
       } else if (kind == FileKind::song) {
-        report = checkSongFile(file, bytes);
+        report = checkSongFile(path, bytes);
         const SongParse parsed = parseSongText(std::string(bytes.begin(), bytes.end()));
         what = "song of " + std::to_string(parsed.song.channels.size()) +
                (parsed.song.channels.size() == 1 ? " channel, " : " channels, ") +
                songSizeText(parsed.song.channels);
       } else if (kind == FileKind::world) {
-        report = checkWorldFile(file, bytes);
+        report = checkWorldFile(path, bytes);
         what = "world file";
         try {
           const driver::WorldFile world = driver::parseWorldFile(bytes);
@@ -511,15 +519,15 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
 
 int renderWorldCommand(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 1) throw CommandUsageError("render-world takes one EDITOR.DAT");
-  refuseOverwritingInputs(output(a), {a.positional[0]});
-  writePngFile(output(a), renderWorld(readLevel(a.positional[0], err)));
+  refuseOverwritingInputs(outputPath(a), {files::pathOf(a.positional[0])});
+  writePngFile(outputPath(a), renderWorld(readLevel(files::pathOf(a.positional[0]), err)));
   out << output(a) << ": 4160 x 3520 picture of the world written\n";
   return 0;
 }
 
 int renderRoomCommand(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (a.positional.size() != 3) throw CommandUsageError("render-room takes EDITOR.DAT COL ROW");
-  refuseOverwritingInputs(output(a), {a.positional[0]});
+  refuseOverwritingInputs(outputPath(a), {files::pathOf(a.positional[0])});
   const int col = wholeNumber(a.positional[1], "COL"), row = wholeNumber(a.positional[2], "ROW");
   if (col < 0 || col > graphics::mapColumns - graphics::roomColumns ||
       col % graphics::roomColumns != 0 || row < 0 || row > graphics::mapRows - graphics::roomRows ||
@@ -527,13 +535,13 @@ int renderRoomCommand(const CommandInput& a, std::ostream& out, std::ostream& er
     throw CommandUsageError(
         "a room is named by its top-left map cell: COL a multiple of 13 up to 247, ROW a multiple "
         "of 11 up to 209");
-  const LevelData level = readLevel(a.positional[0], err);
+  const LevelData level = readLevel(files::pathOf(a.positional[0]), err);
   image::IndexedImage picture = renderRoom(level, col, row);
   std::string routes;
   if (a.has("--routes")) {
     // The actors the game plays with this level: the world file beside it, else the built-in.
     driver::WorldFile world = driver::builtinWorld();
-    const fs::path levelPath = a.positional[0];
+    const fs::path levelPath = files::pathOf(a.positional[0]);
     const fs::path dir = levelPath.parent_path().empty() ? fs::path(".") : levelPath.parent_path();
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
       std::string name = entry.path().filename().string();
@@ -557,7 +565,7 @@ int renderRoomCommand(const CommandInput& a, std::ostream& out, std::ostream& er
                  : ", with the route" + std::string(drawn.size() == 1 ? "" : "s") + " of " + names +
                        routes;
   }
-  writePngFile(output(a), picture);
+  writePngFile(outputPath(a), picture);
   out << output(a) << ": room (" << col << ", " << row << ") written" << routes << "\n";
   return 0;
 }
@@ -566,8 +574,8 @@ int renderRoomCommand(const CommandInput& a, std::ostream& out, std::ostream& er
 // game's icons are the hero's standing frame drawn so.
 int renderSpriteCommand(const CommandInput& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 2) throw CommandUsageError("render-sprite takes SPRITELIB.DAT N");
-  refuseOverwritingInputs(output(a), {a.positional[0]});
-  const DecodedLibrary lib = readSprites(a.positional[0]);
+  refuseOverwritingInputs(outputPath(a), {files::pathOf(a.positional[0])});
+  const DecodedLibrary lib = readSprites(files::pathOf(a.positional[0]));
   const int n = wholeNumber(a.positional[1], "N");
   if (n < 0 || n >= static_cast<int>(lib.sprites.size()))
     throw AssetError(a.positional[0] + ": holds sprites 0 to " +
@@ -593,7 +601,7 @@ int renderSpriteCommand(const CommandInput& a, std::ostream& out, std::ostream&)
         picture.pixels[y * picture.width + x] = static_cast<uint8_t>(colour);
     }
   }
-  writePngFile(output(a), picture);
+  writePngFile(outputPath(a), picture);
   out << output(a) << ": sprite " << n << ", " << picture.width << " x " << picture.height
       << " pixels, written\n";
   return 0;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "assets/asset_files.h"
+#include "files/names.h"
 #include "graphics/file_look.h"
 #include "graphics/level.h"
 
@@ -207,13 +208,13 @@ std::vector<uint32_t> readLayerData(const std::filesystem::path& file, const pug
 
 std::filesystem::path mapRelativePath(const std::string& value, const std::string& what,
                                       std::vector<std::string>& warnings) {
-  if (value.find('\\') == std::string::npos) return value;
+  if (value.find('\\') == std::string::npos) return files::pathOf(value);
   std::string forward = value;
   std::replace(forward.begin(), forward.end(), '\\', '/');
   warnings.push_back(what + " \"" + value +
                      "\" separates its folders with backslashes: read as \"" + forward +
                      "\" (Tiled writes /, which every platform reads)");
-  return forward;
+  return files::pathOf(forward);
 }
 
 TilesetInfo readTsx(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 #include "assets/actor_check.h"
 #include "assets/asset_files.h"
 #include "assets/tiled.h"
+#include "files/names.h"
 #include "graphics/level.h"
 
 namespace assets {

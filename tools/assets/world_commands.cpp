@@ -13,6 +13,7 @@
 #include "assets/sprite_sheet.h"
 #include "assets/tiled_actors.h"
 #include "files/file_identity.h"
+#include "files/names.h"
 #include "files/replace_file.h"
 #include "graphics/level.h"
 
@@ -63,6 +64,14 @@ SongStreams readSongFile(const std::filesystem::path& path, std::ostream& err) {
   return parsed.song;
 }
 
+std::filesystem::path outputArgument(const std::string& option, const std::string& name) {
+  if (name.empty()) throw CommandUsageError(option + " needs a file name, not an empty one");
+  const std::filesystem::path path = files::pathOf(name);
+  if (const std::optional<std::string> others = files::otherNames(path))
+    throw CommandUsageError(option + " " + name + " " + *others + "; " + files::otherNamesAdvice);
+  return path;
+}
+
 int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err) {
   if (in.positional.size() != 1) throw CommandUsageError("song takes one song file");
   int seconds = defaultSongSeconds;
@@ -72,13 +81,15 @@ int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err) {
   hosts::SoundFilePaths paths;
   paths.wav = in.option("--wav").value_or("");
   paths.oplLog = in.option("--opl-log").value_or("");
-  for (const std::string& file : {paths.wav, paths.oplLog})
-    if (!file.empty()) refuseOverwritingInputs(file, {in.positional[0]});
+  for (const char* option : {"--wav", "--opl-log"})
+    if (const auto file = in.option(option))
+      refuseOverwritingInputs(outputArgument(option, *file), {files::pathOf(in.positional[0])});
   // Each is written whole and renamed into place: on one name only the last would be kept.
-  if (!paths.wav.empty() && !paths.oplLog.empty() && files::sameFile(paths.wav, paths.oplLog))
+  if (!paths.wav.empty() && !paths.oplLog.empty() &&
+      files::sameFile(files::pathOf(paths.wav), files::pathOf(paths.oplLog)))
     throw CommandUsageError("--wav " + paths.wav + " and --opl-log " + paths.oplLog +
                             " are one file; give each output its own");
-  const SongStreams song = readSongFile(in.positional[0], err);
+  const SongStreams song = readSongFile(files::pathOf(in.positional[0]), err);
   out << in.positional[0] << ": " << song.channels.size()
       << (song.channels.size() == 1 ? " channel, " : " channels, ") << songSizeText(song.channels)
       << "\n";
@@ -288,7 +299,7 @@ int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& er
   if (in.positional.size() != 1) throw CommandUsageError("pack-world takes one WORLD.tmx");
   const auto outPath = in.option("-o");
   if (!outPath) throw CommandUsageError("-o WORLD.DAT is missing");
-  const fs::path tmx = in.positional[0];
+  const fs::path tmx = files::pathOf(in.positional[0]);
   const TiledMap map = readTmx(tmx);
   const std::optional<fs::path> sprites =
       in.option("--sprites") ? std::optional<fs::path>(*in.option("--sprites")) : std::nullopt;
@@ -297,7 +308,7 @@ int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& er
   std::vector<fs::path> inputs = {tmx, map.tileset.source, map.tileset.image, tiled.song,
                                   tiled.sprites};
   if (sprites) inputs.push_back(*sprites);
-  refuseOverwritingInputs(*outPath, inputs);
+  refuseOverwritingInputs(outputArgument("-o", *outPath), inputs);
   const CheckReport& report = world.report;
   const std::string faults =
       std::to_string(report.faultCount()) + (report.faultCount() == 1 ? " fault" : " faults");
@@ -311,7 +322,7 @@ int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& er
   } catch (const std::invalid_argument& e) {
     throw AssetError(*outPath + ": not written, the world file cannot hold it: " + e.what());
   }
-  writeFileBytes(*outPath, bytes);
+  writeFileBytes(files::pathOf(*outPath), bytes);
   out << *outPath << ": world file written, " << bytes.size()
       << " bytes: " << world.world.actors.size() - 1 << " actors and the boomerang, a song of "
       << world.world.channels.size()

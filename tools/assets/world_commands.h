@@ -32,6 +32,10 @@ class CommandUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The output `option NAME` as a usage error: an empty name, or a file with other names (hard
+// links), which replacing it would part. Returns the path NAME stands for.
+std::filesystem::path outputArgument(const std::string& option, const std::string& name);
+
 // `s` read whole as an int ("12", "-3"); anything else, or a number past int's range, is a
 // usage error naming `what`.
 int wholeNumber(const std::string& s, const char* what);
