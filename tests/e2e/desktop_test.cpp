@@ -402,6 +402,41 @@ TEST_F(DesktopGame, VolumeScalesTheWindowsSoundAndMuteSilencesOnlyTheWindow) {
   EXPECT_TRUE(wavs[2] == wavs[0]) << "--mute leaves the WAV as it is";
 }
 
+// A sound device that never opens (SDL's disk driver on a FIFO nobody opens for reading keeps
+// SDL's open in the FIFO's open for ever) is given up after a second: the window takes Escape
+// and the window's close as ever, and the game says why it is silent.
+TEST_F(DesktopGame, ASoundDeviceThatNeverOpensDoesNotHoldTheWindow) {
+  const std::filesystem::path fifo = dir.path() / "device.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const char* end : {"Escape", "close"}) {
+    SCOPED_TRACE(end);
+    ASSERT_NO_FATAL_FAILURE(startGame("--scale 1 --record rec.txt",
+                                      "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + fifo.string()));
+    usleep(1500000);
+    const std::string how = std::string(end) == "Escape"
+                                ? "xdotool windowfocus --sync " + window + " key Escape"
+                                : "xdotool windowclose " + window;
+    ASSERT_EQ(x(how).exitCode, 0);
+    // Not a measure of speed: without the bound the game never takes the key.
+    int status = 0;
+    pid_t ended = 0;
+    const auto asked = std::chrono::steady_clock::now();
+    while ((ended = waitpid(game, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - asked < std::chrono::seconds(10))
+      usleep(10000);
+    ASSERT_EQ(ended, game) << "the game did not end within 10 s: "
+                           << readText(dir.path() / "err.txt");
+    game = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readText(dir.path() / "err.txt");
+    EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
+    EXPECT_NE(readText(dir.path() / "err.txt")
+                  .find("tarnbel: no sound: the sound device did not open within a second; the "
+                        "game plays silent"),
+              std::string::npos)
+        << readText(dir.path() / "err.txt");
+  }
+}
+
 // Where the music sounds and where it is silent: the first sample of each stretch of at
 // least 10 ms that is loud (or quiet) after one of the other kind.
 std::vector<std::size_t> soundEdges(const std::vector<int16_t>& s, double rateHz) {

@@ -171,7 +171,7 @@ int packLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
                                         ? loadTileGraphics(files::pathOf(a.positional[0]))
                                         : loadTileset(map.tileset);
   std::vector<fs::path> inputs = {mapPath, map.tileset.source, map.tileset.image, map.palette,
-                                  tileGraphics.imageName};
+                                  files::pathOf(tileGraphics.imageName)};
   if (a.positional.size() == 2) inputs.push_back(files::pathOf(a.positional[0]));
   if (a.options.count("--palette")) inputs.push_back(files::pathOf(a.options.at("--palette")));
   refuseOverwritingInputs(files::pathOf(outPath), inputs);
@@ -181,7 +181,7 @@ int packLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (const std::string extra = extraTilesWarning(tileGraphics); !extra.empty())
     err << tileGraphics.imageName << ": warning: " << extra << "\n";
   ColourTarget target = levelTarget(map, a.options.count("--palette")
-                                             ? std::optional<fs::path>(a.options.at("--palette"))
+                                             ? std::optional<fs::path>(files::pathOf(a.options.at("--palette")))
                                              : std::nullopt);
   target.nearest = a.has("--nearest");
   LevelData level;
@@ -301,10 +301,11 @@ int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
                        std::to_string(e.offset) + ": " + e.what());
     }
   }
-  std::vector<fs::path> inputs(a.positional.begin(), a.positional.end());
+  std::vector<fs::path> inputs;
+  for (const std::string& input : a.positional) inputs.push_back(files::pathOf(input));
   for (const char* name :
        {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx", "world.song", tiledProjectName})
-    refuseOverwritingInputs(dir / name, inputs);
+    refuseOverwritingInputs(dir / files::pathOf(name), inputs);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw AssetError(dir.string() + ": cannot create the directory (" + ec.message() + ")");

@@ -302,7 +302,7 @@ int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& er
   const fs::path tmx = files::pathOf(in.positional[0]);
   const TiledMap map = readTmx(tmx);
   const std::optional<fs::path> sprites =
-      in.option("--sprites") ? std::optional<fs::path>(*in.option("--sprites")) : std::nullopt;
+      in.option("--sprites") ? std::optional<fs::path>(files::pathOf(*in.option("--sprites"))) : std::nullopt;
   const MapWorld world = checkMapWorld(tmx, map, sprites);
   const TiledWorld tiled = readTiledWorld(tmx);
   std::vector<fs::path> inputs = {tmx, map.tileset.source, map.tileset.image, tiled.song,

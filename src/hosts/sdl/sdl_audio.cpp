@@ -34,6 +34,8 @@ extern "C" void fillAudio(void* audio, Uint8* bytes, int length) {
 
 }  // namespace
 
+std::atomic<bool> SdlAudio::openingLeftBehind_{false};
+
 SdlAudio::SdlAudio(MakeRenderer makeRenderer, int volumePercent)
     : makeRenderer_(std::move(makeRenderer)), volumePercent_(std::clamp(volumePercent, 0, 100)) {}
 
@@ -64,7 +66,7 @@ bool SdlAudio::close(std::chrono::milliseconds limit) {
   return false;
 }
 
-bool SdlAudio::open() {
+bool SdlAudio::open(std::chrono::milliseconds openLimit) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::cerr << "tarnbel: no sound: " << SDL_GetError() << "\n";
     return false;
@@ -76,14 +78,52 @@ bool SdlAudio::open() {
   want.samples = bufferSamples;
   want.callback = fillAudio;
   want.userdata = this;
-  SDL_AudioSpec have{};
   // The device's own rate is taken, so that the emulator makes it or soxr does the one
-  // resampling; SDL only spreads the mono samples over the device's channels.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (!device_) {
-    std::cerr << "tarnbel: no sound: " << SDL_GetError() << "\n";
+  // resampling; SDL only spreads the mono samples over the device's channels. The open may
+  // never return: the window must not wait for it, so it is made on a thread of its own.
+  struct Opening {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool done = false;
+    bool abandoned = false;
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec have{};
+    std::string error;
+  };
+  const auto opening = std::make_shared<Opening>();
+  std::thread([opening, want]() mutable {
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    const std::lock_guard<std::mutex> lock(opening->mutex);
+    if (opening->abandoned) {
+      // Too late: the game plays silent. The device opened paused, so no callback ran.
+      if (device) SDL_CloseAudioDevice(device);
+      return;
+    }
+    opening->device = device;
+    opening->have = have;
+    if (!device) opening->error = SDL_GetError();  // SDL's error is the thread's own
+    opening->done = true;
+    opening->opened.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(opening->mutex);
+  if (!opening->opened.wait_for(lock, openLimit, [&] { return opening->done; })) {
+    opening->abandoned = true;
+    openingLeftBehind_.store(true);
+    std::cerr << "tarnbel: no sound: the sound device did not open within "
+              << (openLimit == std::chrono::seconds(1) ? std::string("a second")
+                                                       : std::to_string(openLimit.count()) + " ms")
+              << "; the game plays silent\n";
     return false;
   }
+  device_ = opening->device;
+  const SDL_AudioSpec have = opening->have;
+  if (!device_) {
+    std::cerr << "tarnbel: no sound: " << opening->error << "\n";
+    return false;
+  }
+  lock.unlock();
   deviceRateHz_ = have.freq;
   deviceBufferSamples_ = have.samples;
   try {

@@ -22,12 +22,18 @@ class SdlAudio {
   // Opens the default audio device, paused, and makes its renderer for the device's rate;
   // without a device (or without SDL's audio) the game plays on silently and open() returns
   // false after saying why on standard error. `volumePercent` scales the output, 0 to 100.
+  // The device is opened on a thread of its own and waited for at most `openLimit` (see
+  // open()).
   SdlAudio(MakeRenderer makeRenderer, int volumePercent);
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  bool open();
+  // A device that has not opened within the limit (a sound server that does not answer, SDL's
+  // disk driver on a FIFO nobody reads) is given up: open() returns false, and the thread is
+  // left in SDL's open, closing the device should it ever open. SDL's audio must then not be
+  // shut down (see openingLeftBehind), as that would wait for the same thread.
+  bool open(std::chrono::milliseconds openLimit = std::chrono::seconds(1));
   // Closes the device, waiting at most `limit` for SDL's audio thread: a device that no longer
   // takes samples (a stalled sound server, a pipe nobody reads) keeps that thread in its
   // write, and SDL's close waits for it without end. Returns false when the limit passed: the
@@ -57,6 +63,9 @@ class SdlAudio {
   double audioThreadCpuSeconds() const;
   const OplStream& stream() const { return *stream_; }
 
+  // Whether an open was given up in this process, its thread still in SDL's open.
+  static bool openingLeftBehind() { return openingLeftBehind_.load(); }
+
   // Audio thread: the callback's work, public for SDL's C callback.
   void fill(int16_t* out, std::size_t count);
 
@@ -70,6 +79,7 @@ class SdlAudio {
   int deviceBufferSamples_ = 0;
   std::unique_ptr<Resampler> resampler_;  // null when the renderer makes the device's rate
   std::atomic<long> audioThread_{0};      // the system's id of the callback's thread, once known
+  static std::atomic<bool> openingLeftBehind_;
 };
 
 }  // namespace hosts

@@ -80,7 +80,8 @@ SdlHost::~SdlHost() {
   audio_.reset();
   input_.reset();
   window_.reset();
-  if (audioClosed && !displayConnectionLost() && !windowDestroyed())
+  if (audioClosed && !SdlAudio::openingLeftBehind() && !displayConnectionLost() &&
+      !windowDestroyed())
     SDL_Quit();
   else
     leftOpen = true;
