@@ -246,4 +246,49 @@ TEST_F(RunEnds, SigintDuringTheStartLeavesNoTemporaryFile) {
   }
 }
 
+// A run killed outright (SIGKILL: nothing of it runs again) leaves its temporary files; the
+// next run that writes to that folder removes them, says so, and leaves every other file.
+TEST_F(RunEnds, TheTemporariesOfAKilledRunAreRemovedByTheNextRun) {
+  const fs::path d = dir.path();
+  std::ofstream(d / ".tarnbel-notes") << "the user's own\n";
+  const pid_t game = e2e::startCommand("cd " + d.string() + " && exec " + TARNBEL_EXE +
+                                       " --headless --frames 4000000000 --record a.txt --wav a.wav"
+                                       " --vgm a.vgm >/dev/null 2>&1");
+  ASSERT_GT(game, 0);
+  std::vector<std::string> left;
+  for (int i = 0; i < 1000 && left.size() < 4; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    left = hiddenFiles(d);
+  }
+  ::kill(game, SIGKILL);
+  EXPECT_EQ(e2e::waitForExit(game), -1);
+  left = hiddenFiles(d);
+  ASSERT_EQ(left.size(), 4u) << "the killed run's three temporaries and the user's file";
+  for (const std::string& name : left) {
+    if (name != ".tarnbel-notes") {
+      EXPECT_EQ(name.rfind(".tarnbel-" + std::to_string(game) + "-", 0), 0u) << name;
+    }
+  }
+
+  // A run writing elsewhere leaves them; one writing here removes them.
+  fs::create_directory(d / "elsewhere");
+  const e2e::Result other = e2e::runCommand("cd " + d.string() + " && " + TARNBEL_EXE +
+                                            " --headless --frames 2 --wav elsewhere/b.wav 2>&1");
+  EXPECT_EQ(other.exitCode, 0) << other.output;
+  EXPECT_EQ(hiddenFiles(d).size(), 4u);
+  const e2e::Result next = e2e::runCommand("cd " + d.string() + " && " + TARNBEL_EXE +
+                                           " --headless --frames 2 --wav b.wav 2>&1");
+  EXPECT_EQ(next.exitCode, 0) << next.output;
+  for (const std::string& name : left) {
+    const std::string said = "tarnbel: removed ./" + name +
+                             ", a temporary file of an earlier run that ended before it could "
+                             "finish it\n";
+    EXPECT_EQ(next.output.find(said) != std::string::npos, name != ".tarnbel-notes")
+        << name << "\n"
+        << next.output;
+  }
+  EXPECT_EQ(hiddenFiles(d), std::vector<std::string>{".tarnbel-notes"});
+  EXPECT_GT(fs::file_size(d / "b.wav"), 44u);
+}
+
 }  // namespace
