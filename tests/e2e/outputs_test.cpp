@@ -283,9 +283,8 @@ TEST_F(RunEnds, TheTemporariesOfAKilledRunAreRemovedByTheNextRun) {
     const std::string said = "tarnbel: removed ./" + name +
                              ", a temporary file of an earlier run that ended before it could "
                              "finish it\n";
-    EXPECT_EQ(next.output.find(said) != std::string::npos, name != ".tarnbel-notes")
-        << name << "\n"
-        << next.output;
+    EXPECT_EQ(next.output.find(said) != std::string::npos, name != ".tarnbel-notes") << name << "\n"
+                                                                                     << next.output;
   }
   EXPECT_EQ(hiddenFiles(d), std::vector<std::string>{".tarnbel-notes"});
   EXPECT_GT(fs::file_size(d / "b.wav"), 44u);

@@ -145,7 +145,12 @@ const std::vector<OplEmulator>& oplEmulators() {
       {"mame", "the MAME-derived FM OPL core, in AdPlug's dual-chip wrapper"},
       {"satoh", "Tatsuyuki Satoh's FM OPL core, the original single-chip wrapper"},
       {"woody", "the Woody OPL core"},
-      {"ken", "Ken Silverman's emulator, faulty: drops most of the notes"},
+      // Its envelope code reads each float as a `long`: 8 bytes on 64-bit Linux, the float and
+      // the field after it, and 4 on Windows, the float alone. So it ends most notes at once
+      // on Linux and plays them on Windows; both builds take the library as it is.
+      {"ken",
+       "Ken Silverman's emulator; drops most notes on Linux, where its long has 8 bytes, "
+       "not Windows' 4"},
       {"none", "silence"},
   };
   return list;

@@ -80,8 +80,8 @@ double pitchHz(const Heard& h) {
 
 // The level is the emulator's output scale where the note is two plain sines added, and the
 // scale with its modulation where one operator modulates the other: Ken's emulator, which
-// drops most of the game's notes, also modulates more weakly or strongly than the others, so
-// only its scale is held to theirs.
+// drops most of the game's notes on 64-bit Linux, also modulates more weakly or strongly than the
+// others, so only its scale is held to theirs.
 TEST(OplRenderer, EveryEmulatorPlaysAtTheDefaultsLevel) {
   Writes chord;
   for (const Writes& n :
