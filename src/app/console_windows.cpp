@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/console.h"
+#include "files/names.h"
 
 namespace app {
 
@@ -24,7 +25,8 @@ bool prepareConsole() {
 }
 
 void showMessageBox(const std::string& text) {
-  ::MessageBoxA(nullptr, text.c_str(), "Tarnbel", MB_OK | MB_ICONERROR);
+  // The wide call: the text is UTF-8, and names in it show as they were given.
+  ::MessageBoxW(nullptr, files::utf16Of(text).c_str(), L"Tarnbel", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace app

@@ -4,8 +4,10 @@
 # decode to the same frames and sound; the asset tool packs the demo's sources to the same
 # bytes; the window opens under Xvfb, takes keys from xdotool and ends on Escape with the
 # farewell line and exit code 0; started with a console of its own, a game that cannot start
-# waits in a message box. Every path given to the Windows programs is a Windows one,
-# with a drive letter and backslashes, and a recording is also replayed with CR LF line ends.
+# waits in a message box; tests/windows/files_test.sh checks names in other languages, names
+# Windows takes for one file, long paths and attributes. Every path given to the Windows
+# programs is a Windows one, with a drive letter and backslashes, and a recording is also
+# replayed with CR LF line ends.
 #   tests/windows/windows_test.sh LINUX_BUILD WINDOWS_BUILD
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 LINUX_BUILD WINDOWS_BUILD" >&2; exit 2; }
@@ -166,6 +168,9 @@ wine_run "$assets_exe" pack-sprites "$(win "$assets/sprites.png")" -o "$(win "$s
 [ "$STATUS" -eq 0 ] || fail "pack-sprites over an existing file: exit code $STATUS"
 cmp -s "$linux/data/SPRITELIB.DAT" "$scratch/SPRITELIB.DAT" || fail "SPRITELIB.DAT packed twice differs"
 echo "assets compared"
+
+echo "-- files: names in other languages, names Windows takes for one file, long paths"
+"$root/tests/windows/files_test.sh" "$linux" "$windows" || fail "tests/windows/files_test.sh (see above)"
 
 echo "-- the window under Wine and Xvfb"
 (code=0; cd "$scratch" && wine "$game_exe" --data "$(win "$linux/data")" --record "$(win "$scratch/window.txt")" \

@@ -66,7 +66,7 @@ SongStreams readSongFile(const std::filesystem::path& path, std::ostream& err) {
 
 std::filesystem::path outputArgument(const std::string& option, const std::string& name) {
   if (name.empty()) throw CommandUsageError(option + " needs a file name, not an empty one");
-  const std::filesystem::path path = files::pathOf(name);
+  std::filesystem::path path = files::pathOf(name);
   if (const std::optional<std::string> others = files::otherNames(path))
     throw CommandUsageError(option + " " + name + " " + *others + "; " + files::otherNamesAdvice);
   return path;
