@@ -73,6 +73,9 @@ class OutputChecks : public ::testing::Test {
     fs::create_symlink("lvl/editor.dat", d / "link.vgm");
     std::ofstream(d / "victim") << "the user's own file\n";
     fs::create_symlink("victim", d / ".o.mkv.part");
+    std::ofstream(d / "mine.wav") << "the user's with two names\n";
+    fs::create_hard_link(d / "mine.wav", d / "mine-too.wav");
+    fs::create_symlink("made.wav", d / "dangling.wav");
   }
   testing_support::TempDir dir;
 };
@@ -140,8 +143,15 @@ TEST_F(OutputChecks, EachOutputIsAFileOfItsOwnThatTheRunDoesNotRead) {
       {".", "--data lvl --record fifo", 2, {"--record fifo is a FIFO"}},
       {".", "--data lvl --video clip.mkv", 2, {"--video clip.mkv is a folder"}},
       {".", "--data lvl --screenshot 1:empty", 2, {"--screenshot 1:empty is a folder"}},
-      // A link planted where a clip's temporary file once was is not followed.
-      {".", "--data lvl --video o.mkv --wav o.wav", 0, {}},
+      // A file with two names: replacing it at one would leave the other with the old bytes.
+      {".",
+       "--data lvl --wav mine.wav",
+       2,
+       {"--wav mine.wav has another name, mine-too.wav (a hard link); an output replaces its "
+        "file whole, which would part the names"}},
+      // A link planted where a clip's temporary file once was is not followed; a dangling
+      // link at an output's name is written through, creating the file it names.
+      {".", "--data lvl --video o.mkv --wav o.wav --vgm dangling.wav", 0, {}},
   };
   const std::map<std::string, std::string> before = snapshot(dir.path());
   for (const Case& c : cases) {
@@ -162,6 +172,9 @@ TEST_F(OutputChecks, EachOutputIsAFileOfItsOwnThatTheRunDoesNotRead) {
   }
   EXPECT_EQ(slurp(dir.path() / "victim"), "the user's own file\n");
   EXPECT_GT(fs::file_size(dir.path() / "o.mkv"), 0u);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "dangling.wav"));
+  EXPECT_GT(fs::file_size(dir.path() / "made.wav"), 0u);
+  EXPECT_EQ(slurp(dir.path() / "mine-too.wav"), "the user's with two names\n");
   EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{".o.mkv.part"});
 }
 

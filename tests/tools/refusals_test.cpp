@@ -104,6 +104,10 @@ class Refusals : public ::testing::Test {
     // The demo's world whose sprites.png, named by the map, is gone.
     fs::create_directory(dir.path() / "lost");
     copySources(dir.path() / "lost", "sprites.png");
+
+    // A file with two names: an output at either would part them.
+    assets::writeTextFile(dir.path() / "kept.DAT", "the user's\n");
+    fs::create_hard_link(dir.path() / "kept.DAT", dir.path() / "linked.DAT");
   }
   static std::string text(const fs::path& file) {
     const std::vector<uint8_t> b = assets::readFileBytes(file);
@@ -217,6 +221,19 @@ TEST_F(Refusals, EachWrongInputIsRefusedOrWarnedOfWithWhereAndTheFix) {
        {"warning: its sprites cannot be read, so the actors' sprite blocks are not checked: ",
         "sprites.png: cannot open the file (No such file or directory)",
         "OUT.DAT: world file written"}},
+      {"an empty output name",
+       {"pack-level", "world.tmx", "-o", ""},
+       2,
+       {"tarnbel-assets pack-level: -o needs a file name, not an empty one\nusage: "}},
+      {"an empty sound file name",
+       {"song", "world.song", "--wav", ""},
+       2,
+       {"tarnbel-assets song: --wav needs a file name, not an empty one"}},
+      {"an output that is a file with another name",
+       {"render-sprite", "doubled/EDITOR.DAT", "1", "-o", "linked.DAT"},
+       2,
+       {"-o ", "linked.DAT has another name, ", "kept.DAT (a hard link); an output replaces its",
+        "file whole, which would part the names"}},
       {"a world in a palette other than the built-in one, to check",
        {"check", "own/world.tmx"},
        0,
