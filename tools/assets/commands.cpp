@@ -180,9 +180,10 @@ int packLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
                      std::to_string(map.height) + " cells, Tarnbel's is 260 x 220");
   if (const std::string extra = extraTilesWarning(tileGraphics); !extra.empty())
     err << tileGraphics.imageName << ": warning: " << extra << "\n";
-  ColourTarget target = levelTarget(map, a.options.count("--palette")
-                                             ? std::optional<fs::path>(files::pathOf(a.options.at("--palette")))
-                                             : std::nullopt);
+  ColourTarget target =
+      levelTarget(map, a.options.count("--palette")
+                           ? std::optional<fs::path>(files::pathOf(a.options.at("--palette")))
+                           : std::nullopt);
   target.nearest = a.has("--nearest");
   LevelData level;
   MappingSummary moved;

@@ -302,7 +302,8 @@ int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& er
   const fs::path tmx = files::pathOf(in.positional[0]);
   const TiledMap map = readTmx(tmx);
   const std::optional<fs::path> sprites =
-      in.option("--sprites") ? std::optional<fs::path>(files::pathOf(*in.option("--sprites"))) : std::nullopt;
+      in.option("--sprites") ? std::optional<fs::path>(files::pathOf(*in.option("--sprites")))
+                             : std::nullopt;
   const MapWorld world = checkMapWorld(tmx, map, sprites);
   const TiledWorld tiled = readTiledWorld(tmx);
   std::vector<fs::path> inputs = {tmx, map.tileset.source, map.tileset.image, tiled.song,
@@ -348,7 +349,7 @@ std::vector<std::string> writeWorldSources(const fs::path& dir, const driver::Wo
     throw AssetError(std::string("the world's song cannot be written as text: ") + e.what());
   }
   writeTextFile(dir / "world.song", song);
-  writeTextFile(dir / tiledProjectName, tiledProjectText());
+  writeTextFile(dir / files::pathOf(tiledProjectName), tiledProjectText());
   extras.fileProperties.emplace_back("song", "world.song");
   extras.objectLayers = actorLayerXml(world.actors, 2, 1);
   extras.objectCount = static_cast<int>(world.actors.size());
