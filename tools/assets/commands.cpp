@@ -306,7 +306,7 @@ int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   for (const std::string& input : a.positional) inputs.push_back(files::pathOf(input));
   for (const char* name :
        {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx", "world.song", tiledProjectName})
-    refuseOverwritingInputs(dir / files::pathOf(name), inputs);
+    refuseOverwritingInputs(outputArgument("-o", files::nameOf(dir / files::pathOf(name))), inputs);
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw AssetError(dir.string() + ": cannot create the directory (" + ec.message() + ")");
@@ -355,7 +355,8 @@ int unpackSprites(const CommandInput& a, std::ostream& out, std::ostream&) {
   if (a.positional.size() != 1) throw CommandUsageError("unpack-sprites takes one SPRITELIB.DAT");
   const fs::path dir = outputPath(a);
   const DecodedLibrary library = readSprites(files::pathOf(a.positional[0]));
-  refuseOverwritingInputs(dir / "sprites.png", {files::pathOf(a.positional[0])});
+  refuseOverwritingInputs(outputArgument("-o", files::nameOf(dir / "sprites.png")),
+                          {files::pathOf(a.positional[0])});
   if (!library.faults.empty())
     throw AssetError(a.positional[0] + ": not a valid sprite library: " + library.faults.front());
   std::error_code ec;
