@@ -39,7 +39,7 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 // The program's arguments after its own name, as UTF-8. On Windows they are read again from
 // the system's UTF-16 command line, since the narrow argv holds them in the ANSI code page,
 // where a letter outside it is already lost (Ω becomes O); the console, if there is one, is
-// set to show UTF-8, so that a message shows a name as it was given.
+// set to show UTF-8 until the program exits, so that a message shows a name as it was given.
 std::vector<std::string> programArguments(int argc, char** argv);
 
 // The value of the environment variable `name`, as UTF-8; none when it is unset or empty.

@@ -161,7 +161,13 @@ std::vector<std::string> programArguments(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < count; ++i) arguments.push_back(utf8Of(wide[i]));
   ::LocalFree(wide);
-  ::SetConsoleOutputCP(CP_UTF8);
+  // The console's code page is the console's, shared with the shell that started the game:
+  // it is given back at the exit.
+  static UINT before = 0;
+  if (before == 0 && (before = ::GetConsoleOutputCP()) != 0 && before != CP_UTF8) {
+    ::SetConsoleOutputCP(CP_UTF8);
+    std::atexit([] { ::SetConsoleOutputCP(before); });
+  }
   return arguments;
 }
 
