@@ -184,6 +184,19 @@ TEST(Temporaries, OnlyTheGamesOwnNamesAreTakenForItsTemporaries) {
   for (const char* name : notOurs) EXPECT_EQ(temporaryOwner(name), std::nullopt) << name;
 }
 
+// The temporary's name does not hold the final one: a name as long as the system allows
+// (255 bytes) still has a temporary beside it.
+TEST(Temporaries, ANameAsLongAsTheSystemAllowsIsWritten) {
+  testing_support::TempDir dir;
+  const fs::path path = dir.path() / (std::string(251, 'n') + ".wav");
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way);
+    writeBothWays(path, way, "long");
+    EXPECT_EQ(slurp(path), "long");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
 TEST(Temporaries, ThoseOfEndedRunsAreRemovedAndNoOthers) {
   testing_support::TempDir dir;
   const pid_t ended = endedProcess();

@@ -4,8 +4,8 @@
 # name, from inputs and a data folder so named, with exit code 0, the name printed as given,
 # the Linux build's bytes and no temporary file left. Every pair of names that Windows takes
 # for one file (case, trailing dots and spaces) is refused as a usage error naming both, and
-# nothing is written. An output path of 349 characters leaves nothing behind, and a hidden
-# file replaced stays hidden.
+# nothing is written. An output path of 349 characters and a name of 250 leave nothing
+# behind, and a hidden file replaced stays hidden.
 #   tests/windows/files_test.sh LINUX_BUILD WINDOWS_BUILD
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 LINUX_BUILD WINDOWS_BUILD" >&2; exit 2; }
@@ -150,6 +150,16 @@ wine_run "$game_exe" --headless --data "$(win "$linux/data")" --frames 5 --scree
 [ -s "$long/$leaf.png" ] && [ -s "$long/${leaf:1}.wav" ] || fail "349 characters: the outputs are missing"
 left=$(temporaries "$long")
 [ -z "$left" ] || fail "349 characters: temporary files left: $left"
+
+echo "-- a name of 250 characters, whose temporary file's name is not longer"
+mkdir -p "$scratch/leaf"
+leaf=$(printf 'n%.0s' $(seq 246))
+wine_run "$game_exe" --headless --data "$(win "$linux/data")" --frames 5 \
+  --screenshot "5:$(win "$scratch/leaf/$leaf.png")" --wav "$(win "$scratch/leaf/${leaf:1}.wav")"
+[ "$STATUS" -eq 0 ] && [ -s "$scratch/leaf/$leaf.png" ] && [ -s "$scratch/leaf/${leaf:1}.wav" ] ||
+  fail "a name of 250 characters: exit $STATUS: $(cat "$scratch/wine-stderr")"
+left=$(temporaries "$scratch/leaf")
+[ -z "$left" ] || fail "a name of 250 characters: temporary files left: $left"
 
 echo "-- a hidden file replaced stays hidden"
 touch "$scratch/hidden.wav"
