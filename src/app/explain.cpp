@@ -151,7 +151,7 @@ std::vector<std::string> dataFileWarnings(const ExitContext& c) {
                     ": the figures will not be drawn as they should");
   } else if (const std::optional<std::size_t> count = graphics::spriteLibraryCount(*bytes)) {
     // A world that cannot be read is refused as the game starts, and its end says why.
-    const fs::path worldPath = platform::resolveDosName(c.dataDirectory, driver::worldFileName);
+    const fs::path worldPath = platform::resolveDosName(folder, driver::worldFileName);
     if (const std::optional<std::vector<uint8_t>> world = contents(worldPath)) {
       try {
         for (std::string& line : spriteBlockWarnings(driver::parseWorldFile(*world), *count, place))

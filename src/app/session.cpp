@@ -91,8 +91,9 @@ Session::Session(platform::Host& host, SessionOptions options, std::ostream& out
   platform::Host* front = &s.fed.emplace(host, *s.files);
   if (std::ostream* record = s.files->recording()) front = &s.toFile.emplace(*front, *record);
   if (s.options.recordTo) front = &s.toStream.emplace(*front, *s.options.recordTo);
-  s.machine.emplace(*front, platform::MachineConfig{.currentDirectory = files::pathOf(s.options.dataFolder),
-                                                    .standardOutput = &out});
+  s.machine.emplace(*front,
+                    platform::MachineConfig{.currentDirectory = files::pathOf(s.options.dataFolder),
+                                            .standardOutput = &out});
 }
 
 Session::~Session() {
