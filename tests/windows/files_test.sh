@@ -45,7 +45,7 @@ ref=$scratch/ref
 mkdir -p "$ref/unpacked"
 "$game" --headless --data "$linux/data" --replay "$demo" --frames 60 --record "$ref/run.txt" \
   --wav "$ref/run.wav" --opl-log "$ref/run-opl.txt" --vgm "$ref/run.vgm" --screenshot "30:$ref/run.png" \
-  --video "$ref/run.mkv" >/dev/null
+  --video "$ref/run.gif" >/dev/null
 "$assets" unpack-level "$linux/data/EDITOR.DAT" -o "$ref/unpacked" >/dev/null
 "$assets" unpack-sprites "$linux/data/SPRITELIB.DAT" -o "$ref/unpacked" >/dev/null
 "$assets" render-world "$linux/data/EDITOR.DAT" -o "$ref/world.png" >/dev/null
@@ -67,14 +67,14 @@ for name in café wörld Ω 漢字 "song🎵"; do
   wine_run "$game_exe" --headless --data "$(win "$data")" --replay "$(win "$dir/$name replay.txt")" \
     --frames 60 --record "$(win "$dir/$name.txt")" --wav "$(win "$dir/$name.wav")" \
     --opl-log "$(win "$dir/$name-opl.txt")" --vgm "$(win "$dir/$name.vgm")" \
-    --screenshot "30:$(win "$dir/$name.png")" --video "$(win "$dir/$name.mkv")"
+    --screenshot "30:$(win "$dir/$name.png")" --video "$(win "$dir/$name.gif")"
   [ "$STATUS" -eq 0 ] && [ "$OUT" = "$farewell" ] ||
     fail "$name: the game's run: exit $STATUS, '$OUT': $(cat "$scratch/wine-stderr")"
   for pair in "run.txt:$name.txt" "run.wav:$name.wav" "run-opl.txt:$name-opl.txt" "run.vgm:$name.vgm" \
     "run.png:$name.png"; do
     cmp -s "$ref/${pair%%:*}" "$dir/${pair#*:}" || fail "$name: ${pair#*:} is not the Linux build's ${pair%%:*}"
   done
-  same_clip "$ref/run.mkv" "$dir/$name.mkv" || fail "$name: $name.mkv does not hold the Linux build's clip"
+  same_clip "$ref/run.gif" "$dir/$name.gif" || fail "$name: $name.gif does not hold the Linux build's clip"
 
   tool() {  # WHAT ARGS...: the tool under Wine, exit 0
     local what=$1
