@@ -8,6 +8,7 @@
 
 #include "assets/asset_files.h"
 #include "assets/command_help.h"
+#include "assets/export_html.h"
 #include "assets/level_data.h"
 #include "assets/palette_map.h"
 #include "assets/render.h"
@@ -678,6 +679,12 @@ const std::vector<Command>& commands() {
        {"--wav", "--opl-log", "--seconds"},
        {},
        songCommand},
+      {"export-html",
+       "export-html DATA-DIR -o WORLD.html [--zip] [--title TEXT] [--page DIR]",
+       exportHtmlHelp,
+       {"-o", "--title", "--page"},
+       {"--zip"},
+       exportHtmlCommand},
   };
   return all;
 }

@@ -17,6 +17,29 @@
   const context2d = canvas.getContext('2d', {alpha: false});
   const picture = context2d.createImageData(320, 200);
 
+  // A page exported with a world (tarnbel-assets export-html) carries every file it needs,
+  // gzipped in window.tarnbelExport: it asks nothing of the network, so that it plays from a
+  // disk and inside a game-hosting site's sandboxed frame.
+  const exported = window.tarnbelExport || null;
+  let exportedParts = null;
+  function unpackExport() {
+    exportedParts = exportedParts || (async () => {
+      const text = atob(exported.packed);
+      const packed = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
+      const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+      const all = new Uint8Array(await new Response(stream).arrayBuffer());
+      const parts = {};
+      let at = 0;
+      for (const [name, size] of exported.parts) {
+        parts[name] = all.subarray(at, at + size);
+        at += size;
+      }
+      return parts;
+    })();
+    return exportedParts;
+  }
+
   // ?opl=NAME renders with another of the renderer's emulators, as --opl does on the desktop.
   // Only those built for the page sample for sample as on the desktop are offered: the Woody
   // core's tables come from the C library's maths, which differs here, and Ken's emulator reads
@@ -42,6 +65,7 @@
     explanation: null, explanations: [], volume: null, touchControls: false,
     resume() {},
     recording() { return module ? module.UTF8ToString(module._tarnbel_recording()) : ''; },
+    storage: 'kept', storageKey: null,
     audio: {state: 'off', gameWrites: 0, writesSent: 0, writesReceived: 0, writesApplied: 0,
             samples: 0, peak: 0},
     // Games set up, and how many were ever in play at once (a module set up and not ended).
@@ -206,16 +230,31 @@
   // ---- Volume: a mute button and a slider, kept across visits, scaling the worklet's output.
   const muteButton = document.getElementById('mute');
   const volumeSlider = document.getElementById('volume');
+  // The settings' names in the browser's storage: an exported world's are its own (a hash of
+  // its files), so that two exported worlds opened from one place never share them.
+  const storagePrefix = exported ? 'tarnbel.' + exported.key + '.' : 'tarnbel.';
+  tarnbel.storageKey = storagePrefix;
+  const keep = (key, value) => {
+    try {
+      localStorage.setItem(storagePrefix + key, value);
+    } catch (e) { /* kept for this visit only */ }
+  };
+  // A frame without an origin of its own (a sandbox) has no storage: reading it throws.
+  try {
+    void window.localStorage.length;
+  } catch (e) {
+    tarnbel.storage = 'none';
+  }
   const stored = (key, fallback) => {
     try {
-      const v = localStorage.getItem(key);
+      const v = localStorage.getItem(storagePrefix + key);
       return v === null ? fallback : v;
     } catch (e) {
       return fallback;  // storage refused (a private window's settings): the defaults play
     }
   };
-  let volumePercent = Math.max(0, Math.min(100, parseInt(stored('tarnbel.volume', '100'), 10) || 0));
-  let muted = stored('tarnbel.muted', '0') === '1';
+  let volumePercent = Math.max(0, Math.min(100, parseInt(stored('volume', '100'), 10) || 0));
+  let muted = stored('muted', '0') === '1';
   const outputGain = () => (muted ? 0 : volumePercent / 100);
   function showVolume() {
     volumeSlider.value = String(volumePercent);
@@ -226,10 +265,8 @@
   function setVolume(percent, mute) {
     volumePercent = percent;
     muted = mute;
-    try {
-      localStorage.setItem('tarnbel.volume', String(volumePercent));
-      localStorage.setItem('tarnbel.muted', muted ? '1' : '0');
-    } catch (e) { /* kept for this visit only */ }
+    keep('volume', String(volumePercent));
+    keep('muted', muted ? '1' : '0');
     showVolume();
     if (audio && audio.node) audio.node.port.postMessage({type: 'gain', gain: outputGain()});
   }
@@ -274,12 +311,10 @@
       button.textContent = on ? 'Gamepad: on' : 'Gamepad: off';
       button.setAttribute('aria-pressed', on ? 'true' : 'false');
     }
-    turn(stored('tarnbel.gamepad', '0') === '1');
+    turn(stored('gamepad', '0') === '1');
     button.addEventListener('click', () => {
       turn(!on);
-      try {
-        localStorage.setItem('tarnbel.gamepad', on ? '1' : '0');
-      } catch (e) { /* kept for this visit only */ }
+      keep('gamepad', on ? '1' : '0');
       page.output(on ? 'Gamepad on: press a button on the pad so that the browser shows it to the page.\n'
                      : 'Gamepad off: the page no longer listens for pads.\n');
       canvas.focus();
@@ -321,8 +356,16 @@
     }
     audio = {context, node: null};
     tarnbel.audio.state = 'starting';
-    Promise.all([context.audioWorklet.addModule('opl_worklet.js'),
-                 fetch('opl.wasm').then((r) => r.arrayBuffer())])
+    // An exported page gives the worklet its script as a blob of its own bytes.
+    const worklet = exported
+      ? unpackExport().then((parts) => {
+        const url = URL.createObjectURL(new Blob([parts['opl_worklet.js']], {type: 'text/javascript'}));
+        return context.audioWorklet.addModule(url).finally(() => URL.revokeObjectURL(url));
+      })
+      : context.audioWorklet.addModule('opl_worklet.js');
+    const oplWasm = exported ? unpackExport().then((parts) => parts['opl.wasm'].slice().buffer)
+                             : fetch('opl.wasm').then((r) => r.arrayBuffer());
+    Promise.all([worklet, oplWasm])
       .then(([, wasm]) => {
         const node = new AudioWorkletNode(context, 'opl', {
           numberOfInputs: 0, outputChannelCount: [1],
@@ -435,6 +478,12 @@
   // music) is optional: the demo has none, and without one the game plays its own.
   const worldFileNames = ['EDITOR.DAT', 'SPRITELIB.DAT', 'WORLD.DAT'];
   async function loadDemo() {
+    if (exported) {
+      // The exported world is this page's demo: its own files, and Play the demo plays it.
+      const parts = await unpackExport();
+      for (const name of worldFileNames) if (parts[name]) demoFiles[name] = parts[name];
+      return;
+    }
     for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT']) {
       if (demoFiles[name]) continue;
       const response = await fetch('data/' + name);
@@ -523,7 +572,10 @@
     await loadDemo();
     ++tarnbel.games.started;
     tarnbel.games.mostAtOnce = Math.max(tarnbel.games.mostAtOnce, ++tarnbel.games.inPlay);
-    module = await createTarnbel({page, print: page.output, printErr: console.warn});
+    const options = {page, print: page.output, printErr: console.warn};
+    // The module instantiates from these bytes instead of fetching tarnbel.wasm.
+    if (exported) options.wasmBinary = (await unpackExport())['tarnbel.wasm'];
+    module = await createTarnbel(options);
     pitHz = module._tarnbel_pit_clock_hz();
     chipRateHz = module._tarnbel_opl_chip_rate_hz();
     latencyClocks = Math.round(pitHz * 0.08);
@@ -579,6 +631,8 @@
 
   showVolume();
   layout();
+  if (tarnbel.storage === 'none')
+    page.output('This page has no storage here: it plays, but nothing will be kept after it is closed.\n');
   play().catch((e) => {
     statusLine.textContent = 'The game could not start: ' + e;
     console.error(e);

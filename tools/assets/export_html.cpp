@@ -1,0 +1,335 @@
+// export-html: a world and the web page that plays it, as one self-contained HTML file.
+#include "assets/export_html.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <sstream>
+
+#include "assets/asset_files.h"
+#include "assets/commands.h"
+
+#ifndef TARNBEL_BUILD_PAGE_DIR
+#define TARNBEL_BUILD_PAGE_DIR "build/web"
+#endif
+
+namespace assets {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const worldFileNames[] = {"EDITOR.DAT", "SPRITELIB.DAT", "WORLD.DAT"};
+
+std::string readText(const fs::path& path) {
+  const std::vector<uint8_t> bytes = readFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Deflates `bytes` with zlib's `windowBits` (31 for gzip, -15 for a zip's raw stream).
+std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& bytes, int windowBits) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
+    throw AssetError("zlib could not start deflating");
+  std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 64);
+  // zlib's input pointer is not const in its older headers.
+  stream.next_in = const_cast<Bytef*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  const std::size_t written = stream.total_out;
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw AssetError("zlib could not deflate the page's parts");
+  out.resize(written);
+  return out;
+}
+
+std::string base64(const std::vector<uint8_t>& bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string s;
+  s.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const uint32_t n = (uint32_t{bytes[i]} << 16) |
+                       (i + 1 < bytes.size() ? uint32_t{bytes[i + 1]} << 8 : 0) |
+                       (i + 2 < bytes.size() ? uint32_t{bytes[i + 2]} : 0);
+    s += digits[(n >> 18) & 63];
+    s += digits[(n >> 12) & 63];
+    s += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
+    s += i + 2 < bytes.size() ? digits[n & 63] : '=';
+  }
+  return s;
+}
+
+// Text for inside an HTML element: & < > and quotes as entities.
+std::string htmlText(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A JavaScript string literal that is also safe inside a <script> element: no "</" can end it.
+std::string jsString(const std::string& s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '<' || c == '>' || u < 0x20) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += hex[u >> 4];
+      out += hex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Script text put inside <script>: a "</script" in it (in a string or a comment) would end the
+// element early, and "<\/" means the same to JavaScript in every place it can stand.
+std::string inlineScript(std::string s) {
+  for (std::size_t at = 0; (at = s.find("</", at)) != std::string::npos; at += 3)
+    s.replace(at, 2, "<\\/");
+  return s;
+}
+
+// Replaces the one line of index.html that holds `marker` with `replacement`.
+void replaceLine(std::string& html, const std::string& marker, const std::string& replacement) {
+  const std::size_t at = html.find(marker);
+  if (at == std::string::npos)
+    throw AssetError("the page's index.html has no " + marker +
+                     ": it is not a page this tool can export (rebuild the web preset)");
+  html.replace(at, marker.size(), replacement);
+}
+
+void putLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+PageSources readPageSources(const fs::path& dir) {
+  const char* const needed[] = {"index.html", "page.css", "page.js",       "tarnbel.js",
+                                "tarnbel.wasm", "opl_worklet.js", "opl.wasm"};
+  for (const char* name : needed) {
+    if (!fs::is_regular_file(dir / name))
+      throw AssetError("no web page to export in " + dir.string() + " (" + name +
+                       " is missing): build it with cmake --preset web && cmake --build --preset "
+                       "web, or name the folder that holds it with --page DIR");
+  }
+  PageSources page;
+  page.indexHtml = readText(dir / "index.html");
+  page.css = readText(dir / "page.css");
+  page.pageJs = readText(dir / "page.js");
+  page.moduleJs = readText(dir / "tarnbel.js");
+  for (const char* name : {"tarnbel.wasm", "opl.wasm", "opl_worklet.js"})
+    page.parts.push_back({name, readFileBytes(dir / name)});
+  return page;
+}
+
+std::vector<uint8_t> gzipBytes(const std::vector<uint8_t>& bytes) { return deflateBytes(bytes, 31); }
+
+std::vector<uint8_t> zipOneFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::vector<uint8_t> packed = deflateBytes(bytes, -15);
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(crc32(0, nullptr, 0), bytes.data(), static_cast<uInt>(bytes.size())));
+  // 2026-01-01 00:00 in DOS form: a fixed stamp, so that an export can be reproduced.
+  const uint32_t dosTime = 0, dosDate = ((2026 - 1980) << 9) | (1 << 5) | 1;
+  const auto header = [&](std::vector<uint8_t>& out, bool central) {
+    putLE(out, central ? 0x02014b50 : 0x04034b50, 4);
+    if (central) putLE(out, 20, 2);  // made by: version 2.0
+    putLE(out, 20, 2);               // version needed to extract: deflate
+    putLE(out, 0, 2);                // flags
+    putLE(out, 8, 2);                // deflated
+    putLE(out, dosTime, 2);
+    putLE(out, dosDate, 2);
+    putLE(out, crc, 4);
+    putLE(out, static_cast<uint32_t>(packed.size()), 4);
+    putLE(out, static_cast<uint32_t>(bytes.size()), 4);
+    putLE(out, static_cast<uint32_t>(name.size()), 2);
+    putLE(out, 0, 2);  // extra field
+    if (central) {
+      putLE(out, 0, 2);           // comment
+      putLE(out, 0, 2);           // disk
+      putLE(out, 0, 2);           // internal attributes
+      putLE(out, 0644u << 16, 4);  // external attributes: a Unix file, rw-r--r--
+      putLE(out, 0, 4);           // the local header's offset
+    }
+    out.insert(out.end(), name.begin(), name.end());
+  };
+  std::vector<uint8_t> zip;
+  header(zip, false);
+  zip.insert(zip.end(), packed.begin(), packed.end());
+  const auto centralAt = static_cast<uint32_t>(zip.size());
+  header(zip, true);
+  const auto centralSize = static_cast<uint32_t>(zip.size()) - centralAt;
+  putLE(zip, 0x06054b50, 4);
+  putLE(zip, 0, 2);
+  putLE(zip, 0, 2);
+  putLE(zip, 1, 2);
+  putLE(zip, 1, 2);
+  putLE(zip, centralSize, 4);
+  putLE(zip, centralAt, 4);
+  putLE(zip, 0, 2);
+  return zip;
+}
+
+std::string worldKey(const std::vector<EmbeddedFile>& worldFiles) {
+  // FNV-1a over each file's name, size and bytes: two worlds differ in it unless their files
+  // are the same.
+  uint64_t hash = 0xcbf29ce484222325u;
+  const auto mix = [&](uint8_t b) { hash = (hash ^ b) * 0x100000001b3u; };
+  for (const EmbeddedFile& f : worldFiles) {
+    for (const char c : f.name) mix(static_cast<uint8_t>(c));
+    for (int i = 0; i < 8; ++i) mix(static_cast<uint8_t>(uint64_t{f.bytes.size()} >> (8 * i)));
+    for (const uint8_t b : f.bytes) mix(b);
+  }
+  static const char hex[] = "0123456789abcdef";
+  std::string s;
+  for (int i = 15; i >= 0; --i) s += hex[(hash >> (4 * i)) & 15];
+  return s;
+}
+
+std::string buildExportedPage(const PageSources& page, const std::string& title,
+                              const std::string& storageKey, const std::vector<uint8_t>& iconPng) {
+  std::vector<uint8_t> joined;
+  std::string index = "[";
+  for (const EmbeddedFile& part : page.parts) {
+    joined.insert(joined.end(), part.bytes.begin(), part.bytes.end());
+    index += (index.size() > 1 ? ",[" : "[") + jsString(part.name) + "," +
+             std::to_string(part.bytes.size()) + "]";
+  }
+  index += "]";
+  std::string html = page.indexHtml;
+  replaceLine(html, "<title>Tarnbel</title>", "<title>" + htmlText(title) + "</title>");
+  replaceLine(html, "<link rel=\"stylesheet\" href=\"page.css\">",
+              "<style>\n" + inlineScript(page.css) + "</style>");
+  if (!iconPng.empty())
+    replaceLine(html, "<link rel=\"icon\" href=\"data:,\">",
+                "<link rel=\"icon\" href=\"data:image/png;base64," + base64(iconPng) + "\">");
+  // The parts, gzipped as one stream: the page unpacks them with DecompressionStream, which
+  // asks nothing of the network.
+  replaceLine(html, "<script src=\"tarnbel.js\"></script>",
+              "<script>\nwindow.tarnbelExport = {title: " + jsString(title) +
+                  ", key: " + jsString(storageKey) + ", parts: " + index + ",\n  packed: \"" +
+                  base64(gzipBytes(joined)) + "\"};\n</script>\n<script>\n" +
+                  inlineScript(page.moduleJs) + "\n</script>");
+  replaceLine(html, "<script src=\"page.js\"></script>",
+              "<script>\n" + inlineScript(page.pageJs) + "\n</script>");
+  return html;
+}
+
+const char* const exportHtmlHelp =
+    "Writes one HTML file that plays the world in DATA-DIR (its EDITOR.DAT, SPRITELIB.DAT and\n"
+    "WORLD.DAT; a missing one is the demo's, as on the page) in a browser, opened from disk or\n"
+    "from a game-hosting site, with no server and no request of any kind: the game's module,\n"
+    "the synthesiser's worklet, the page's script and styles and the world's files are all\n"
+    "inside it, gzipped. The world must pass check first; one with faults is not exported\n"
+    "(its faults listed, exit code 1).\n"
+    "\n"
+    "  -o FILE       the page to write (with --zip, the archive)\n"
+    "  --zip         write a zip archive holding the page as index.html, as game-hosting sites\n"
+    "                take it\n"
+    "  --title TEXT  the page's title (default: the data folder's name)\n"
+    "  --page DIR    the web build to take the page from (default: " TARNBEL_BUILD_PAGE_DIR
+    ")\n"
+    "\n"
+    "The page keeps its settings (sound, volume, gamepad) under a key of the world's own, a\n"
+    "hash of its files, so two exported worlds never share them; where the browser gives it no\n"
+    "storage (a sandboxed frame), it plays and says that nothing will be kept. The icon is the\n"
+    "hero's standing frame from the world's sprite library.";
+
+int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& err) {
+  if (a.positional.size() != 1) throw CommandUsageError("export-html takes one DATA-DIR");
+  const std::optional<std::string> outPath = a.option("-o");
+  if (!outPath) throw CommandUsageError("-o OUTPUT is missing");
+  const fs::path dataDir = a.positional[0];
+  if (!fs::is_directory(dataDir))
+    throw AssetError(dataDir.string() + ": not a folder (export-html takes a data folder)");
+  const fs::path pageDir = a.option("--page").value_or(TARNBEL_BUILD_PAGE_DIR);
+  PageSources page = readPageSources(pageDir);
+
+  // The world's files by their names in any case, else the demo's beside the page.
+  std::vector<EmbeddedFile> world;
+  std::vector<std::string> checked;
+  std::vector<fs::path> inputs;
+  for (const char* name : worldFileNames) {
+    std::optional<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dataDir)) {
+      std::string upper = entry.path().filename().string();
+      std::transform(upper.begin(), upper.end(), upper.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      if (upper == name) found = entry.path();
+    }
+    if (!found && fs::is_regular_file(pageDir / "data" / name)) found = pageDir / "data" / name;
+    if (!found) continue;
+    world.push_back({name, readFileBytes(*found)});
+    checked.push_back(found->string());
+  }
+  if (world.size() < 2 || world[0].name != "EDITOR.DAT" || world[1].name != "SPRITELIB.DAT")
+    throw AssetError(dataDir.string() +
+                     " has no EDITOR.DAT and SPRITELIB.DAT, and the page has no demo data "
+                     "beside it (" + (pageDir / "data").string() + ")");
+  for (const std::string& f : checked) inputs.push_back(f);
+  refuseOverwritingInputs(*outPath, inputs);
+
+  // The world is checked as `check` checks it; a world with faults is not shared.
+  std::ostringstream checkOut;
+  std::vector<std::string> checkArgs = {"check"};
+  checkArgs.insert(checkArgs.end(), checked.begin(), checked.end());
+  if (runTool(checkArgs, checkOut, err) != 0) {
+    out << checkOut.str();
+    err << "tarnbel-assets export-html: " << dataDir.string()
+        << " has faults: not exported (fix them and run check again)\n";
+    return 1;
+  }
+
+  // The icon: the hero's standing frame, as the game's own icons are drawn.
+  std::vector<uint8_t> icon;
+  {
+    const fs::path iconPath = fs::path(*outPath).string() + ".icon.png";
+    std::ostringstream quiet;
+    const std::string lib = checked[1];
+    if (runTool({"render-sprite", lib, "2", "--scale", "2", "-o", iconPath.string()}, quiet,
+                quiet) == 0) {
+      icon = readFileBytes(iconPath);
+    }
+    std::error_code ignored;
+    fs::remove(iconPath, ignored);
+  }
+
+  std::string title = a.option("--title").value_or("");
+  if (title.empty()) {
+    title = fs::absolute(dataDir).lexically_normal().filename().string();
+    if (title.empty()) title = fs::absolute(dataDir).lexically_normal().parent_path().filename().string();
+  }
+  const std::string key = worldKey(world);
+  for (EmbeddedFile& f : world) page.parts.push_back(std::move(f));
+  const std::string html = buildExportedPage(page, title, key, icon);
+  const std::vector<uint8_t> htmlBytes(html.begin(), html.end());
+  if (a.has("--zip")) {
+    const std::vector<uint8_t> zip = zipOneFile("index.html", htmlBytes);
+    writeFileBytes(*outPath, zip);
+    out << *outPath << ": " << zip.size() << " bytes, index.html of " << htmlBytes.size()
+        << " bytes (\"" << title << "\")\n";
+  } else {
+    writeFileBytes(*outPath, htmlBytes);
+    out << *outPath << ": " << htmlBytes.size() << " bytes (\"" << title << "\")\n";
+  }
+  return 0;
+}
+
+}  // namespace assets
