@@ -356,11 +356,13 @@
     }
     audio = {context, node: null};
     tarnbel.audio.state = 'starting';
-    // An exported page gives the worklet its script as a blob of its own bytes.
+    // An exported page gives the worklet its script from its own bytes, as a data: URL: a page
+    // opened from file:// has an opaque origin, and Chromium refuses it a blob: module.
     const worklet = exported
       ? unpackExport().then((parts) => {
-        const url = URL.createObjectURL(new Blob([parts['opl_worklet.js']], {type: 'text/javascript'}));
-        return context.audioWorklet.addModule(url).finally(() => URL.revokeObjectURL(url));
+        let text = '';
+        for (const b of parts['opl_worklet.js']) text += String.fromCharCode(b);
+        return context.audioWorklet.addModule('data:text/javascript;base64,' + btoa(text));
       })
       : context.audioWorklet.addModule('opl_worklet.js');
     const oplWasm = exported ? unpackExport().then((parts) => parts['opl.wasm'].slice().buffer)

@@ -1,0 +1,385 @@
+// Worlds exported as one page (tarnbel-assets export-html) in Debian's Chromium, driven by
+// Playwright: opened from file:// and inside a sandboxed frame of a page of another origin,
+// with every request refused and counted; a golden recording's keys played through the page
+// give the headless engine's frames, and the page's own worklet and synthesiser (unpacked from
+// the page) give the desktop renderer's samples for the golden music.
+//   node tests/web/export_test.js   (after the default and web builds; ./check runs it)
+// Skips (exit code 77) where Chromium or the web build is missing.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {spawn, spawnSync} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const readline = require('node:readline');
+const {test, before, after} = require('node:test');
+const vm = require('node:vm');
+const zlib = require('node:zlib');
+
+const root = path.resolve(__dirname, '../..');
+const webDir = process.env.TARNBEL_WEB_DIR || path.join(root, 'build/web');
+const nativeDir = process.env.TARNBEL_NATIVE_DIR || path.join(root, 'build/release');
+const tarnbelExe = path.join(nativeDir, 'src/app/tarnbel');
+const assetsExe = path.join(nativeDir, 'tools/tarnbel-assets');
+const renderExe = path.join(nativeDir, 'tests/tarnbel-test-opl-render');
+const chromiumPath = process.env.TARNBEL_CHROMIUM || '/usr/bin/chromium';
+
+function skip(why) {
+  console.log('SKIPPED: ' + why);
+  process.exit(77);
+}
+if (!fs.existsSync(chromiumPath)) skip(`no Chromium at ${chromiumPath} (apt-get install chromium)`);
+if (!fs.existsSync(path.join(webDir, 'tarnbel.wasm'))) skip(`no web build in ${webDir} (cmake --preset web)`);
+for (const exe of [tarnbelExe, assetsExe, renderExe])
+  if (!fs.existsSync(exe)) skip(`no native build at ${exe}`);
+let chromium;
+try {
+  ({chromium} = require('playwright-core'));
+} catch (e) {
+  skip('playwright-core is not installed (npm ci in tests/web)');
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnbel-export-'));
+const golden = path.join(root, 'tests/golden');
+
+// The worlds, the golden recording each plays and the frame the page holds at to be compared.
+const worlds = [
+  {name: 'demo', data: path.join(nativeDir, 'data'), recording: 'demo-walk', pauseFrame: 130},
+  {name: 'lanterns', data: path.join(nativeDir, 'worlds/lanterns'), recording: 'lanterns-walk',
+   pauseFrame: 140},
+];
+
+function exportWorld(world, extra) {
+  const out = path.join(scratch, world.name + (extra.includes('--zip') ? '.zip' : '.html'));
+  const run = spawnSync(assetsExe, ['export-html', world.data, '-o', out, '--page', webDir, ...extra],
+                        {encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr + run.stdout);
+  return {file: out, said: run.stdout};
+}
+
+// The one file of a zip archive (export-html --zip writes one deflated entry).
+function unzipOne(file) {
+  const zip = fs.readFileSync(file);
+  assert.equal(zip.readUInt32LE(0), 0x04034b50, 'a local file header');
+  const method = zip.readUInt16LE(8), packed = zip.readUInt32LE(18), size = zip.readUInt32LE(22);
+  const nameLength = zip.readUInt16LE(26), extraLength = zip.readUInt16LE(28);
+  const name = zip.toString('latin1', 30, 30 + nameLength);
+  const start = 30 + nameLength + extraLength;
+  assert.equal(method, 8);
+  const bytes = zlib.inflateRawSync(zip.subarray(start, start + packed));
+  assert.equal(bytes.length, size);
+  assert.equal(zlib.crc32(bytes), zip.readUInt32LE(14), 'crc');
+  // The end of central directory names one entry.
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  assert.equal(zip.readUInt16LE(end + 10), 1, 'entries in the archive');
+  return {name, bytes};
+}
+
+// The parts an exported page carries, unpacked as the page unpacks them.
+function exportedParts(html) {
+  const text = html.toString('utf8');
+  const packed = /packed: "([A-Za-z0-9+/=]+)"/.exec(text)[1];
+  const index = JSON.parse(/parts: (\[\[.*?\]\]),/.exec(text)[1]);
+  const all = zlib.gunzipSync(Buffer.from(packed, 'base64'));
+  const parts = {};
+  let at = 0;
+  for (const [name, size] of index) {
+    parts[name] = all.subarray(at, at + size);
+    at += size;
+  }
+  assert.equal(at, all.length);
+  return parts;
+}
+
+function serve(dir) {
+  const server = spawn('python3', [path.join(root, 'scripts/serve_web.py'), dir, '--port', '0'],
+                       {stdio: ['ignore', 'pipe', 'inherit']});
+  return new Promise((resolve, reject) => {
+    server.once('exit', (code) => reject(new Error('the server ended with ' + code)));
+    readline.createInterface({input: server.stdout}).once('line', (address) => resolve({server, address}));
+  });
+}
+
+let browser;
+const servers = [];
+before(async () => {
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required'],
+  });
+});
+after(async () => {
+  if (browser) await browser.close();
+  for (const s of servers) s.kill();
+  fs.rmSync(scratch, {recursive: true, force: true});
+});
+
+// A browser context in which every request but the named documents is refused and counted.
+async function closedContext(allowed) {
+  const context = await browser.newContext({viewport: {width: 1000, height: 800}});
+  const requests = [];
+  const refused = [];
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (allowed.includes(url)) return route.continue();
+    refused.push(url);
+    return route.abort();
+  });
+  context.on('request', (r) => requests.push(r.url()));
+  return {context, requests, refused};
+}
+
+const recordedKeys = (text) => text.split('\n').filter((l) => / key /.test(l)).map((l) => l.split(' ')[2]);
+
+// The golden recording's keys, in order, as the keys that make those set-1 bytes, each sent at
+// its tick's time after the first frame (100 ticks a second); the schedule stops once the
+// machine is held. The ticks the page takes them at are its own: the page's recording says.
+async function playGoldenKeys(frame, recordingText) {
+  const codes = {0x01: 'Escape', 0x1D: 'ControlLeft', 0x48: 'Numpad8', 0x4B: 'Numpad4',
+                 0x4D: 'Numpad6', 0x50: 'Numpad2'};
+  const events = [];
+  for (const line of recordingText.split('\n')) {
+    const m = /^(\d+) key 0x([0-9A-F]{2})$/i.exec(line);
+    if (!m) continue;
+    const byte = parseInt(m[2], 16);
+    const code = codes[byte & 0x7F];
+    assert.ok(code, 'a key byte the test cannot press: ' + m[2]);
+    events.push({tick: Number(m[1]), code, down: byte < 0x80});
+  }
+  await frame.waitForFunction(() => window.tarnbel.frame >= 1, null, {timeout: 15000});
+  await frame.evaluate((schedule) => new Promise((resolve) => {
+    const canvas = document.getElementById('screen');
+    const start = performance.now();
+    let i = 0;
+    const next = () => {
+      if (window.tarnbel.paused || window.tarnbel.ended || i === schedule.length) return resolve(i);
+      const e = schedule[i];
+      const wait = start + e.tick * 10 - performance.now();
+      if (wait > 0) return setTimeout(next, wait);
+      canvas.dispatchEvent(new KeyboardEvent(e.down ? 'keydown' : 'keyup', {code: e.code, bubbles: true}));
+      ++i;
+      next();
+    };
+    next();
+  }), events);
+}
+
+function decodeIndexedPng(file) {
+  const png = fs.readFileSync(file);
+  let offset = 8;
+  let width, height, palette;
+  const idat = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
+    else if (type === 'PLTE') palette = body;
+    else if (type === 'IDAT') idat.push(body);
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const rows = Buffer.alloc(width * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (width + 1)];
+    const line = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
+    const out = rows.subarray(y * width, (y + 1) * width);
+    const up = y > 0 ? rows.subarray((y - 1) * width, y * width) : Buffer.alloc(width);
+    for (let x = 0; x < width; ++x) {
+      const a = x > 0 ? out[x - 1] : 0, b = up[x], c = x > 0 ? up[x - 1] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[x] = (line[x] + predictor) & 255;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    palette.copy(rgba, 4 * i, 3 * rows[i], 3 * rows[i] + 3);
+    rgba[4 * i + 3] = 255;
+  }
+  return rgba;
+}
+
+function headlessFrame(world, recordingText, frame, name) {
+  const recording = path.join(scratch, name + '.rec');
+  const shot = path.join(scratch, name + '.png');
+  fs.writeFileSync(recording, recordingText);
+  const run = spawnSync(tarnbelExe, ['--data', world.data, '--headless', '--replay', recording,
+                                     '--frames', String(frame), '--screenshot', `${frame}:${shot}`],
+                        {encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  return decodeIndexedPng(shot);
+}
+
+function differingPixels(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
+  return n;
+}
+
+// Plays the world's golden keys in `frame` (the page, or the page inside a frame) to its pause,
+// then compares the picture with the headless replay of what the page recorded, and hears the
+// worklet start.
+async function playsAsHeadless(world, frame, name) {
+  await playGoldenKeys(frame, fs.readFileSync(path.join(golden, world.recording + '.txt'), 'utf8'));
+  await frame.waitForFunction(() => window.tarnbel.paused, null, {timeout: 30000});
+  const shown = await frame.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let text = '';
+    for (let i = 0; i < pixels.data.length; ++i) text += String.fromCharCode(pixels.data[i]);
+    return {frame: window.tarnbel.frame, rgba: btoa(text), recording: window.tarnbel.recording()};
+  });
+  assert.equal(shown.frame, world.pauseFrame);
+  // The keys went in as the golden recording has them, in its order, up to the pause.
+  const goldenKeys = recordedKeys(fs.readFileSync(path.join(golden, world.recording + '.txt'), 'utf8'));
+  const pageKeys = recordedKeys(shown.recording);
+  assert.ok(pageKeys.length >= 2, 'the page took ' + pageKeys.length + ' keys');
+  assert.deepEqual(pageKeys, goldenKeys.slice(0, pageKeys.length));
+  const pixels = Buffer.from(shown.rgba, 'base64');
+  const replayed = headlessFrame(world, shown.recording, world.pauseFrame, name);
+  assert.equal(differingPixels(pixels, replayed), 0, 'pixels differing from the headless frame');
+  const idle = headlessFrame(world, 'tarnbel-input 1\n', world.pauseFrame, name + '-idle');
+  assert.ok(differingPixels(pixels, idle) > 0, 'the keys left no trace');
+  // The music in the page's worklet, from the module's writes.
+  await frame.evaluate(() => window.tarnbel.resume());
+  await frame.waitForFunction(() => window.tarnbel.audio.state === 'running' &&
+                              window.tarnbel.audio.writesApplied > 20 && window.tarnbel.audio.peak > 0.01,
+                              null, {timeout: 15000});
+}
+
+for (const world of worlds) {
+  test(`the exported ${world.name} plays from file:// with no request, as the headless engine does`,
+       async () => {
+    const {file} = exportWorld(world, []);
+    const url = 'file://' + file + '?pause=' + world.pauseFrame;
+    const {context, requests, refused} = await closedContext([url]);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(url);
+    await playsAsHeadless(world, page, world.name + '-file');
+    // The document itself, and no other request of any kind.
+    assert.deepEqual(refused, []);
+    assert.deepEqual(requests.filter((u) => u !== url), []);
+    assert.equal(await page.evaluate(() => window.tarnbel.storage), 'kept');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
+
+test('the exported worlds inside a sandboxed frame of another origin: they play, and say that nothing is kept',
+     async () => {
+  for (const world of worlds) {
+    const {file} = exportWorld(world, ['--zip']);
+    const {name, bytes} = unzipOne(file);
+    assert.equal(name, 'index.html');
+    const site = path.join(scratch, world.name + '-site');
+    const host = path.join(scratch, world.name + '-host');
+    fs.mkdirSync(site);
+    fs.mkdirSync(host);
+    fs.writeFileSync(path.join(site, 'index.html'), bytes);
+    const game = await serve(site);
+    const outer = await serve(host);
+    servers.push(game.server, outer.server);
+    assert.notEqual(new URL(game.address).origin, new URL(outer.address).origin);
+    const inner = game.address + 'index.html?pause=' + world.pauseFrame;
+    fs.writeFileSync(path.join(host, 'index.html'),
+                     `<!doctype html><iframe sandbox="allow-scripts" allow="autoplay" width="900" height="700" src="${inner}"></iframe>`);
+    const {context, requests, refused} = await closedContext([outer.address, inner]);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(outer.address);
+    const frame = await (await page.waitForSelector('iframe')).contentFrame();
+    await playsAsHeadless(world, frame, world.name + '-frame');
+    assert.equal(await frame.evaluate(() => window.tarnbel.storage), 'none');
+    assert.match(await frame.evaluate(() => document.getElementById('console').textContent),
+                 /nothing will be kept/);
+    assert.deepEqual(refused, []);
+    assert.deepEqual(requests.filter((u) => u !== outer.address && u !== inner), []);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
+test('two exported worlds opened from one place keep their settings apart', async () => {
+  const files = worlds.map((w) => exportWorld(w, []).file);
+  const context = await browser.newContext();
+  const open = async (file) => {
+    const page = await context.newPage();
+    await page.goto('file://' + file);
+    await page.waitForFunction(() => window.tarnbel.frame >= 2, null, {timeout: 15000});
+    return page;
+  };
+  const demo = await open(files[0]);
+  await demo.click('#mute');
+  await demo.fill('#volume', '30');
+  await demo.click('#mute');
+  await demo.close();
+  const lanterns = await open(files[1]);
+  assert.equal(await lanterns.inputValue('#volume'), '100');
+  assert.equal(await lanterns.textContent('#mute'), 'Mute');
+  await lanterns.close();
+  const again = await open(files[0]);
+  assert.equal(await again.inputValue('#volume'), '30');
+  assert.equal(await again.textContent('#mute'), 'Unmute');
+  await context.close();
+});
+
+// The worklet and the synthesiser the exported page carries, run as the browser runs them,
+// render the golden music as the desktop renderer does.
+test('the exported page\'s worklet renders the golden music as the desktop renderer does', () => {
+  const parts = exportedParts(fs.readFileSync(exportWorld(worlds[0], []).file));
+  const chipRate = 49716, tickClocks = 11931, latencyClocks = 95455;
+  const writes = [];
+  let lastTick = -1, inTick = 0;
+  for (const line of fs.readFileSync(path.join(golden, 'demo-walk/opl.txt'), 'utf8').split('\n')) {
+    if (!line) continue;
+    const [tick, reg, value] = line.split(' ');
+    inTick = Number(tick) === lastTick ? inTick + 1 : 0;
+    lastTick = Number(tick);
+    writes.push(Number(tick) * tickClocks + 37 * inTick, parseInt(reg, 16), parseInt(value, 16));
+  }
+  const endClocks = writes[writes.length - 3] + 2 * tickClocks;
+  const lines = [];
+  for (let i = 0; i < writes.length; i += 3) lines.push(`${writes[i]} ${writes[i + 1]} ${writes[i + 2]}`);
+  const wav = path.join(scratch, 'golden.wav');
+  const run = spawnSync(renderExe, ['nuked', String(endClocks), wav], {input: lines.join('\n') + '\n', encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  const bytes = fs.readFileSync(wav);
+  const expected = new Int16Array(bytes.buffer.slice(bytes.byteOffset + 44, bytes.byteOffset + bytes.length));
+
+  let Processor = null;
+  const scope = {
+    sampleRate: chipRate, currentFrame: 0, currentTime: 0, WebAssembly, Math, Float32Array,
+    Float64Array, Int16Array, Uint8Array, String, Error, Array,
+    AudioWorkletProcessor: class { constructor() { this.port = {postMessage: () => {}, onmessage: null}; } },
+    registerProcessor: (name, cls) => { Processor = cls; },
+  };
+  vm.createContext(scope);
+  vm.runInContext(parts['opl_worklet.js'].toString('utf8'), scope);
+  const node = new Processor({processorOptions: {wasm: parts['opl.wasm'], latencyClocks, emulator: 'nuked'}});
+  node.port.onmessage({data: {type: 'sync', clocks: latencyClocks, registers: new Float64Array(0)}});
+  node.port.onmessage({data: {type: 'writes', writes: new Float64Array(writes)}});
+  const got = new Int16Array(expected.length);
+  const block = new Float32Array(128);
+  for (let done = 0; done < got.length; done += block.length) {
+    node.process([], [[block]]);
+    for (let i = 0; i < block.length && done + i < got.length; ++i) got[done + i] = Math.round(block[i] * 32768);
+    scope.currentFrame += block.length;
+    scope.currentTime = scope.currentFrame / chipRate;
+  }
+  let first = -1;
+  for (let i = 0; i < expected.length && first < 0; ++i) if (got[i] !== expected[i]) first = i;
+  assert.equal(first, -1, first < 0 ? '' : `sample ${first}: the page ${got[first]}, the desktop ${expected[first]}`);
+  assert.ok(expected.some((v) => Math.abs(v) > 1000), 'the music is heard');
+});
