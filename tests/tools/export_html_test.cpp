@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-
 #include "assets/asset_files.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
@@ -19,7 +18,9 @@ using testing_support::writeFile;
 
 const fs::path demoData = TARNBEL_DATA_DIR;
 
-std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytesOf(const std::string& s) {
+  return {s.begin(), s.end()};
+}
 
 std::vector<uint8_t> fromBase64(const std::string& s) {
   static const std::string digits =
@@ -94,8 +95,8 @@ class ExportHtml : public ::testing::Test {
   }
 
   ToolRun exportWorld(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"export-html", world.string(),     "-o",
-                                     out.string(),  "--page", page.string()};
+    std::vector<std::string> args = {"export-html", world.string(), "-o",
+                                     out.string(),  "--page",       page.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return tool(args);
   }
@@ -183,14 +184,16 @@ TEST_F(ExportHtml, ZipHoldsThePageAsIndexHtmlAlone) {
 
 TEST_F(ExportHtml, AWorldWithFaultsOrNoPageIsNotExported) {
   // The sprite library in the level's place: check finds it, and nothing is written.
-  fs::copy_file(world / "SPRITELIB.DAT", world / "EDITOR.DAT", fs::copy_options::overwrite_existing);
+  fs::copy_file(world / "SPRITELIB.DAT", world / "EDITOR.DAT",
+                fs::copy_options::overwrite_existing);
   ToolRun run = exportWorld();
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("has faults: not exported"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("EDITOR.DAT: 1 fault"), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(out));
 
-  fs::copy_file(demoData / "EDITOR.DAT", world / "EDITOR.DAT", fs::copy_options::overwrite_existing);
+  fs::copy_file(demoData / "EDITOR.DAT", world / "EDITOR.DAT",
+                fs::copy_options::overwrite_existing);
   fs::remove(page / "tarnbel.wasm");
   run = exportWorld();
   EXPECT_EQ(run.code, 1);

@@ -228,7 +228,10 @@ function differingPixels(a, b) {
 // Plays the world's golden keys in `frame` (the page, or the page inside a frame) to its pause,
 // then compares the picture with the headless replay of what the page recorded, and hears the
 // worklet start.
-async function playsAsHeadless(world, frame, name) {
+async function playsAsHeadless(world, frame, name, refused) {
+  // A page that asks for a part it should carry never starts: say which request was refused.
+  await frame.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 1, null, {timeout: 15000})
+    .catch((e) => { throw new Error(e.message + '; requests refused: ' + JSON.stringify(refused)); });
   await playGoldenKeys(frame, fs.readFileSync(path.join(golden, world.recording + '.txt'), 'utf8'));
   await frame.waitForFunction(() => window.tarnbel.paused, null, {timeout: 30000});
   const shown = await frame.evaluate(() => {
@@ -266,7 +269,7 @@ for (const world of worlds) {
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(url);
-    await playsAsHeadless(world, page, world.name + '-file');
+    await playsAsHeadless(world, page, world.name + '-file', refused);
     // The document itself, and no other request of any kind.
     assert.deepEqual(refused, []);
     assert.deepEqual(requests.filter((u) => u !== url), []);
@@ -300,7 +303,7 @@ test('the exported worlds inside a sandboxed frame of another origin: they play,
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(outer.address);
     const frame = await (await page.waitForSelector('iframe')).contentFrame();
-    await playsAsHeadless(world, frame, world.name + '-frame');
+    await playsAsHeadless(world, frame, world.name + '-frame', refused);
     assert.equal(await frame.evaluate(() => window.tarnbel.storage), 'none');
     assert.match(await frame.evaluate(() => document.getElementById('console').textContent),
                  /nothing will be kept/);

@@ -68,11 +68,20 @@ std::string htmlText(const std::string& s) {
   std::string out;
   for (const char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -122,7 +131,7 @@ void putLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }  // namespace
 
 PageSources readPageSources(const fs::path& dir) {
-  const char* const needed[] = {"index.html", "page.css", "page.js",       "tarnbel.js",
+  const char* const needed[] = {"index.html",   "page.css",       "page.js", "tarnbel.js",
                                 "tarnbel.wasm", "opl_worklet.js", "opl.wasm"};
   for (const char* name : needed) {
     if (!fs::is_regular_file(dir / name))
@@ -140,7 +149,9 @@ PageSources readPageSources(const fs::path& dir) {
   return page;
 }
 
-std::vector<uint8_t> gzipBytes(const std::vector<uint8_t>& bytes) { return deflateBytes(bytes, 31); }
+std::vector<uint8_t> gzipBytes(const std::vector<uint8_t>& bytes) {
+  return deflateBytes(bytes, 31);
+}
 
 std::vector<uint8_t> zipOneFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::vector<uint8_t> packed = deflateBytes(bytes, -15);
@@ -162,11 +173,11 @@ std::vector<uint8_t> zipOneFile(const std::string& name, const std::vector<uint8
     putLE(out, static_cast<uint32_t>(name.size()), 2);
     putLE(out, 0, 2);  // extra field
     if (central) {
-      putLE(out, 0, 2);           // comment
-      putLE(out, 0, 2);           // disk
-      putLE(out, 0, 2);           // internal attributes
+      putLE(out, 0, 2);            // comment
+      putLE(out, 0, 2);            // disk
+      putLE(out, 0, 2);            // internal attributes
       putLE(out, 0644u << 16, 4);  // external attributes: a Unix file, rw-r--r--
-      putLE(out, 0, 4);           // the local header's offset
+      putLE(out, 0, 4);            // the local header's offset
     }
     out.insert(out.end(), name.begin(), name.end());
   };
@@ -282,7 +293,8 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
   if (world.size() < 2 || world[0].name != "EDITOR.DAT" || world[1].name != "SPRITELIB.DAT")
     throw AssetError(dataDir.string() +
                      " has no EDITOR.DAT and SPRITELIB.DAT, and the page has no demo data "
-                     "beside it (" + (pageDir / "data").string() + ")");
+                     "beside it (" +
+                     (pageDir / "data").string() + ")");
   for (const std::string& f : checked) inputs.push_back(f);
   refuseOverwritingInputs(*outPath, inputs);
 
@@ -314,7 +326,8 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
   std::string title = a.option("--title").value_or("");
   if (title.empty()) {
     title = fs::absolute(dataDir).lexically_normal().filename().string();
-    if (title.empty()) title = fs::absolute(dataDir).lexically_normal().parent_path().filename().string();
+    if (title.empty())
+      title = fs::absolute(dataDir).lexically_normal().parent_path().filename().string();
   }
   const std::string key = worldKey(world);
   for (EmbeddedFile& f : world) page.parts.push_back(std::move(f));
