@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <sstream>
 
 #include "assets/asset_files.h"
@@ -276,7 +277,6 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
   // The world's files by their names in any case, else the demo's beside the page.
   std::vector<EmbeddedFile> world;
   std::vector<std::string> checked;
-  std::vector<fs::path> inputs;
   for (const char* name : worldFileNames) {
     std::optional<fs::path> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(dataDir)) {
@@ -295,8 +295,7 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
                      " has no EDITOR.DAT and SPRITELIB.DAT, and the page has no demo data "
                      "beside it (" +
                      (pageDir / "data").string() + ")");
-  for (const std::string& f : checked) inputs.push_back(f);
-  refuseOverwritingInputs(*outPath, inputs);
+  refuseOverwritingInputs(*outPath, std::vector<fs::path>(checked.begin(), checked.end()));
 
   // The world is checked as `check` checks it; a world with faults is not shared.
   std::ostringstream checkOut;
@@ -309,18 +308,24 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
     return 1;
   }
 
-  // The icon: the hero's standing frame, as the game's own icons are drawn.
+  // The icon: the hero's standing frame, drawn by render-sprite as the game's own icons are,
+  // in a folder of the export's own so that no file of the user's is touched. A library too
+  // short for it leaves the page's blank icon.
   std::vector<uint8_t> icon;
   {
-    const fs::path iconPath = fs::path(*outPath).string() + ".icon.png";
-    std::ostringstream quiet;
-    const std::string lib = checked[1];
-    if (runTool({"render-sprite", lib, "2", "--scale", "2", "-o", iconPath.string()}, quiet,
-                quiet) == 0) {
-      icon = readFileBytes(iconPath);
+    std::error_code failed;
+    const fs::path scratch = fs::temp_directory_path(failed) /
+                             ("tarnbel-export-" + worldKey(world) + "-" +
+                              std::to_string(std::hash<std::string>{}(fs::absolute(*outPath))));
+    if (!failed) fs::remove_all(scratch, failed);  // left by an export that was killed
+    if (!failed && fs::create_directory(scratch, failed)) {
+      std::ostringstream quiet;
+      const fs::path iconPath = scratch / "icon.png";
+      if (runTool({"render-sprite", checked[1], "2", "--scale", "2", "-o", iconPath.string()},
+                  quiet, quiet) == 0)
+        icon = readFileBytes(iconPath);
+      fs::remove_all(scratch, failed);
     }
-    std::error_code ignored;
-    fs::remove(iconPath, ignored);
   }
 
   std::string title = a.option("--title").value_or("");
