@@ -270,6 +270,15 @@ for (const world of worlds) {
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(url);
     await playsAsHeadless(world, page, world.name + '-file', refused);
+    // Escape ends it as the game does, and Play again plays the world again from the page.
+    await page.evaluate(() => document.getElementById('screen').dispatchEvent(
+      new KeyboardEvent('keydown', {code: 'Escape', bubbles: true})));
+    await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 15000});
+    assert.equal(await page.evaluate(() => window.tarnbel.exitCode), 0);
+    assert.equal(await page.textContent('#restart'), 'Play again');
+    await page.click('#restart');
+    await page.waitForFunction(() => !window.tarnbel.ended && window.tarnbel.frame >= 3, null,
+                               {timeout: 15000});
     // The document itself, and no other request of any kind.
     assert.deepEqual(refused, []);
     assert.deepEqual(requests.filter((u) => u !== url), []);
