@@ -11,13 +11,15 @@
 #include <type_traits>
 
 #include "actors/actor.h"
+#include "actors/actor_types.h"
 #include "core/fatal_sites.h"
 #include "core/runtime_error.h"
 
 namespace actors {
 
-// A record owns nothing, so building another in its slot needs no destruction first; the
-// derived types add no fields, so one slot fits any of them (construct checks both).
+// A record owns nothing, so building another in its slot needs no destruction first; a slot
+// is as large as the largest type's record, so any type may keep fields of its own (construct
+// checks both).
 static_assert(std::is_trivially_destructible_v<Actor>);
 
 class ActorTable {
@@ -49,10 +51,18 @@ class ActorTable {
   template <class T>
   T& construct(uint8_t index, int16_t spriteBase, int16_t roomCol, int16_t roomRow, int16_t x,
                int16_t y) {
-    static_assert(std::is_base_of_v<Actor, T> && sizeof(T) == sizeof(Actor) &&
-                  std::is_trivially_destructible_v<T>);
+    static_assert(std::is_base_of_v<Actor, T> && sizeof(T) <= actorRecordBytes &&
+                  alignof(T) <= actorRecordAlign && std::is_trivially_destructible_v<T>);
     T* record =
         ::new (static_cast<void*>(slots_[slot(index)].bytes)) T(spriteBase, roomCol, roomRow, x, y);
+    records_[slot(index)] = record;
+    return *record;
+  }
+  // The same as a record of `type`'s row.
+  Actor& construct(uint8_t index, const ActorTypeRow& type, int16_t spriteBase, int16_t roomCol,
+                   int16_t roomRow, int16_t x, int16_t y) {
+    Actor* record = type.make(static_cast<void*>(slots_[slot(index)].bytes), spriteBase, roomCol,
+                              roomRow, x, y);
     records_[slot(index)] = record;
     return *record;
   }
@@ -69,7 +79,7 @@ class ActorTable {
   }
 
   struct Slot {
-    alignas(Actor) std::byte bytes[sizeof(Actor)];
+    alignas(actorRecordAlign) std::byte bytes[actorRecordBytes];
   };
   std::array<Slot, capacity> slots_{};
   std::array<Actor*, capacity> records_{};

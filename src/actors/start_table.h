@@ -5,9 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
+#include <string>
 
 #include "actors/actor_table.h"
+#include "actors/actor_types.h"
 
 namespace actors {
 
@@ -15,27 +16,26 @@ namespace actors {
 inline constexpr const char* builtinScript =
     R"(40-"grrr"10-5r"well..."20-"Nothing here..."25-""4dr10-"Got it !"20-""5l4urd"I'm to old for this job !")";
 
-enum class ActorType : uint8_t { actor, playerActor, wallFollowerActor };
-
-// One actor's construction: its type and the constructor's five values, then its speech, its
-// colour and its script. Every other field keeps the constructor's default.
+// One actor's start, as the demo holds it and a world file stores it: its type and the
+// constructor's five values, then its speech, its colour and its script. Every other field
+// keeps the constructor's default. `name` is for messages only and never shown in the game.
 struct ActorStart {
-  std::string_view who;  // for messages
-  ActorType type;
-  int16_t spriteBase, roomCol, roomRow, x, y;
-  std::string_view speech;  // longer texts than 255 characters are cut there
-  uint8_t speechColor;
-  std::string_view script;
+  ActorType type = ActorType::actor;
+  int16_t spriteBase = 0, roomCol = 0, roomRow = 0, x = 0, y = 0;
+  uint8_t speechColor = 15;
+  std::string name = {}, speech = {}, script = {};  // texts over 255 characters are cut there
+
+  friend bool operator==(const ActorStart&, const ActorStart&) = default;
 };
 
 // Indices 1 to 4 at positions 0 to 3: the hero, the scripted character, the wall follower
 // and the boomerang. Each throw gives the boomerang its sprites, room, place and empty speech;
 // of its values here only the room and place matter, through its first depth key.
-inline constexpr std::array<ActorStart, ActorTable::builtinCount> actorStarts = {{
-    {"the hero", ActorType::playerActor, 1, 13, 0, 32, 16, "The Hero", 2, ""},
-    {"the scripted character", ActorType::actor, 13, 13, 0, 80, 32, "Gandalf", 9, builtinScript},
-    {"the wall follower", ActorType::wallFollowerActor, 1, 0, 0, 16, 16, "Twin", 5, ""},
-    {"the boomerang", ActorType::actor, 25, 0, 0, 0, 0, "", 15, ""},
+inline const std::array<ActorStart, ActorTable::builtinCount> actorStarts = {{
+    {ActorType::playerActor, 1, 13, 0, 32, 16, 2, "the hero", "The Hero", ""},
+    {ActorType::actor, 13, 13, 0, 80, 32, 9, "the scripted character", "Gandalf", builtinScript},
+    {ActorType::wallFollowerActor, 1, 0, 0, 16, 16, 5, "the wall follower", "Twin", ""},
+    {ActorType::actor, 25, 0, 0, 0, 0, 15, "the boomerang", "", ""},
 }};
 
 // Sets the table's count to starts.size() (2 to 64) and constructs actor i from starts[i - 1]

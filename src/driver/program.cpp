@@ -131,11 +131,7 @@ void Program::startUp() {
 
 void Program::createActors() {
   if (worldFile) {
-    std::vector<actors::ActorStart> starts;
-    for (const WorldActor& a : worldFile->actors)
-      starts.push_back({a.name, a.type, a.spriteBase, a.roomCol, a.roomRow, a.x, a.y, a.speech,
-                        a.speechColor, a.script});
-    actors::createStartActors(actorTable, starts);
+    actors::createStartActors(actorTable, worldFile->actors);
   } else {
     actors::createStartActors(actorTable);
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "actors/actor_types.h"
 #include "core/bytes.h"
 #include "music/music.h"
 
@@ -12,17 +13,18 @@ namespace {
 
 using actors::ActorType;
 
+// "1 (PlayerActor)"; the bare number for one no type has.
 std::string typeName(uint8_t type) {
-  switch (type) {
-    case 0:
-      return "0 (Actor)";
-    case 1:
-      return "1 (PlayerActor)";
-    case 2:
-      return "2 (WallFollowerActor)";
-    default:
-      return std::to_string(type);
-  }
+  const actors::ActorTypeRow* row = actors::findActorType(type);
+  return std::to_string(type) + (row ? std::string(" (") + row->name + ")" : "");
+}
+
+// "0 (Actor), 1 (PlayerActor), 2 (WallFollowerActor)".
+std::string typeNames() {
+  std::string names;
+  for (const actors::ActorTypeRow& row : actors::actorTypes)
+    names += (names.empty() ? "" : ", ") + typeName(static_cast<uint8_t>(row.type));
+  return names;
 }
 
 // Reads fields front to back; every read checks that the field lies inside the file.
@@ -78,16 +80,18 @@ WorldActor readActor(Reader& in, size_t row, size_t count) {
   WorldActor a;
   const size_t typeAt = in.offset();
   const uint8_t type = in.u8(who + "'s type");
-  if (type > 2)
-    in.fail(typeAt, who + ": type " + std::to_string(type) +
-                        " is none of 0 (Actor), 1 (PlayerActor), 2 (WallFollowerActor)");
-  if (row == 0 && type != 1)
-    in.fail(typeAt, who + " is the hero and must be type 1 (PlayerActor), not " + typeName(type));
-  if (row != 0 && type == 1)
+  if (!actors::findActorType(type))
+    in.fail(typeAt, who + ": type " + std::to_string(type) + " is none of " + typeNames());
+  const auto hero = static_cast<uint8_t>(ActorType::playerActor);
+  const auto boomerang = static_cast<uint8_t>(ActorType::actor);
+  if (row == 0 && type != hero)
+    in.fail(typeAt,
+            who + " is the hero and must be type " + typeName(hero) + ", not " + typeName(type));
+  if (row != 0 && type == hero)
     in.fail(typeAt, who + ": a second PlayerActor; the hero is actor 1 alone");
-  if (row + 1 == count && type != 0)
-    in.fail(typeAt, who + " is the last row, the boomerang, and must be type 0 (Actor), not " +
-                        typeName(type));
+  if (row + 1 == count && type != boomerang)
+    in.fail(typeAt, who + " is the last row, the boomerang, and must be type " +
+                        typeName(boomerang) + ", not " + typeName(type));
   a.type = static_cast<ActorType>(type);
   a.spriteBase = in.i16(who + "'s spriteBase");
   a.roomCol = in.i16(who + "'s roomCol");
@@ -169,7 +173,8 @@ std::vector<uint8_t> encodeWorldFile(const WorldFile& world) {
     const WorldActor& a = world.actors[row];
     const std::string who = "actor " + std::to_string(row + 1);
     const auto type = static_cast<uint8_t>(a.type);
-    if (type > 2) throw std::invalid_argument(who + ": type " + std::to_string(type) + " unknown");
+    if (!actors::findActorType(type))
+      throw std::invalid_argument(who + ": type " + std::to_string(type) + " unknown");
     if ((row == 0) != (a.type == ActorType::playerActor))
       throw std::invalid_argument(who + ": the hero (PlayerActor) is actor 1, and only it");
     if (row + 1 == count && a.type != ActorType::actor)
@@ -196,17 +201,7 @@ std::vector<uint8_t> encodeWorldFile(const WorldFile& world) {
 
 WorldFile builtinWorld() {
   WorldFile world;
-  for (const actors::ActorStart& s : actors::actorStarts)
-    world.actors.push_back({.type = s.type,
-                            .spriteBase = s.spriteBase,
-                            .roomCol = s.roomCol,
-                            .roomRow = s.roomRow,
-                            .x = s.x,
-                            .y = s.y,
-                            .speechColor = s.speechColor,
-                            .name = std::string(s.who),
-                            .speech = std::string(s.speech),
-                            .script = std::string(s.script)});
+  world.actors.assign(actors::actorStarts.begin(), actors::actorStarts.end());
   world.channels.emplace_back(music::builtinSong.begin(), music::builtinSong.end());
   return world;
 }

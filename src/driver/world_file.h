@@ -34,16 +34,8 @@ inline constexpr size_t maxWorldString = 255;
 inline constexpr size_t maxWorldFileBytes =
     8 + 2 + 1 + maxWorldActors * (12 + 3 * 256) + 1 + maxWorldChannels * (2 + maxWorldChannelBytes);
 
-// One row of the actor table: the type and the constructor's five values, the label's colour,
-// and three texts. `name` is for messages only and never shown in the game.
-struct WorldActor {
-  actors::ActorType type = actors::ActorType::actor;
-  int16_t spriteBase = 0, roomCol = 0, roomRow = 0, x = 0, y = 0;
-  uint8_t speechColor = 15;
-  std::string name = {}, speech = {}, script = {};
-
-  friend bool operator==(const WorldActor&, const WorldActor&) = default;
-};
+// One row of the actor table is one actor's start, the record start-up creates it from.
+using WorldActor = actors::ActorStart;
 
 // A world: row 0 the hero (actor 1), the last row the boomerang; channel i plays on OPL2
 // channel i.
@@ -63,8 +55,9 @@ struct WorldFileError : std::runtime_error {
 
 // Reads a world file, enforcing its structure (magic, version, the counts' ranges, every
 // length inside the file, nothing after the last channel, the hero first and alone, the
-// boomerang last, types 0 to 2). Values inside a row (places, sprite blocks, scripts) and the
-// song's bytes are not judged: the game plays what the file says. Throws WorldFileError.
+// boomerang last, a type of actors::actorTypes). Values inside a row (places, sprite blocks,
+// scripts) and the song's bytes are not judged: the game plays what the file says. Throws
+// WorldFileError.
 WorldFile parseWorldFile(std::span<const uint8_t> bytes);
 
 // Writes a world file that parseWorldFile reads back as `world`. Throws std::invalid_argument

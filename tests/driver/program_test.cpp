@@ -361,7 +361,7 @@ TEST_F(ProgramTest, StartUpCreatesTheFourActorsOfTheStartTableInTheirTypes) {
                        for (uint8_t i = 1; i <= 4; ++i) {
                          const actors::ActorStart& e = actors::actorStarts[i - 1u];
                          const actors::Actor& a = program->actorTable[i];
-                         SCOPED_TRACE(e.who);
+                         SCOPED_TRACE(e.name);
                          const actors::ActorType type =
                              dynamic_cast<const actors::PlayerActor*>(&a)
                                  ? actors::ActorType::playerActor

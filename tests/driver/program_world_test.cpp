@@ -263,11 +263,7 @@ TEST_F(ProgramWorldTest, ActorsBeforeTheBoomerangThinkOnceAFrameInIndexOrder) {
     for (int row = 0; row < graphics::mapRows; ++row)
       for (int col = 0; col < graphics::mapColumns; ++col) map.push_back(level.cell(col, row));
     actors::ActorTable table;
-    std::vector<actors::ActorStart> starts;
-    for (const WorldActor& a : w.actors)
-      starts.push_back({a.name, a.type, a.spriteBase, a.roomCol, a.roomRow, a.x, a.y, a.speech,
-                        a.speechColor, a.script});
-    actors::createStartActors(table, starts);
+    actors::createStartActors(table, w.actors);
     actors::World world;
     world.levelMap = map.data();
     world.boomerang = &table[20];

@@ -66,10 +66,18 @@ const ActorKind* findActorKind(const std::string& name) {
   return nullptr;
 }
 
+std::string actorKindChoices(const char* beforeLast) {
+  std::string choices;
+  for (std::size_t i = 0; i < actorKinds.size(); ++i) {
+    const ActorKind& k = actorKinds[i];
+    choices += (i == 0 ? "" : i + 1 == actorKinds.size() ? beforeLast : ", ");
+    choices += std::string(k.name) + (*k.role ? std::string(" (") + k.role + ")" : "");
+  }
+  return choices;
+}
+
 const char* actorTypeName(actors::ActorType type) {
-  for (const ActorKind& k : actorKinds)
-    if (k.type == type) return k.name;
-  return "Actor";
+  return actors::actorTypeOf(type).name;
 }
 
 bool ScriptReading::ok() const {
@@ -461,7 +469,7 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
                     "): the game draws each of its bytes as a glyph of its own font");
     };
     if (!isBoomerang) label(a.speech, "its speech");
-    const bool scripted = a.type == actors::ActorType::actor && !isBoomerang;
+    const bool scripted = actors::actorTypeOf(a.type).playsScript && !isBoomerang;
     bool scriptOk = true;
     ScriptReading reading;
     if (!a.script.empty()) {

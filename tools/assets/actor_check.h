@@ -2,6 +2,8 @@
 // labels, starts and sprite blocks, and each scripted actor's walk run on the map.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "actors/actor.h"
+#include "actors/actor_types.h"
 #include "actors/player_actor.h"
 #include "actors/start_table.h"
 #include "assets/world_check.h"
@@ -132,18 +135,28 @@ struct ActorKind {
   const char* tiledColour;                // how Tiled draws its points, "#AARRGGBB"
 };
 inline constexpr uint8_t defaultSpeechColour = 15;
-inline constexpr ActorKind actorKinds[] = {
-    {"PlayerActor", "the hero", actors::ActorType::playerActor, 1, false, "#ffe0c020"},
-    {"Actor", "scripted, or wandering with no script", actors::ActorType::actor, 13, true,
-     "#ff4080ff"},
-    {"WallFollowerActor", "", actors::ActorType::wallFollowerActor, 1, false, "#ff40c040"},
-    {"Boomerang", "", std::nullopt, actors::boomerangSprite, false, "#ffff6060"},
-};
+// Each actor type's row of actors::actorTypes, the hero's first, then the boomerang.
+inline constexpr auto actorKinds = [] {
+  std::array<ActorKind, actors::actorTypes.size() + 1> kinds{};
+  const actors::ActorTypeRow& hero = actors::actorTypeOf(actors::ActorType::playerActor);
+  std::size_t n = 0;
+  auto add = [&](const actors::ActorTypeRow& row) {
+    kinds[n++] = {row.name, row.role, row.type, row.sprites, row.playsScript, row.sourceColour};
+  };
+  add(hero);
+  for (const actors::ActorTypeRow& row : actors::actorTypes)
+    if (row.type != hero.type) add(row);
+  kinds[n] = {"Boomerang", "", std::nullopt, actors::boomerangSprite, false, "#ffff6060"};
+  return kinds;
+}();
 // The kind named `name` in any case ("actor", "ACTOR"), or nullptr.
 const ActorKind* findActorKind(const std::string& name);
+// The kinds' names, each with its role: "PlayerActor (the hero), Actor (...), WallFollowerActor"
+// then `beforeLast` and "Boomerang".
+std::string actorKindChoices(const char* beforeLast);
 
 // The class that plays an actor of `type`, as messages and the Tiled "type" property name it:
-// "Actor", "PlayerActor" or "WallFollowerActor".
+// its row's name in actors::actorTypes.
 const char* actorTypeName(actors::ActorType type);
 
 // How an actor is named in messages: "actor 2, \"the wizard\"".

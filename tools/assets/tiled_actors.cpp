@@ -193,16 +193,12 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
     const auto type = t.properties.find("type");
     const ActorKind* kind = type == t.properties.end() ? nullptr : findActorKind(type->second);
     if (!kind) {
-      std::string kinds;
-      for (const ActorKind& k : actorKinds)
-        kinds += std::string(kinds.empty() ? "" : ", ") + k.name +
-                 (*k.role ? std::string(" (") + k.role + ")" : "");
       report.add(FaultKind::actorType,
                  who +
                      (type == t.properties.end()
                           ? std::string(" has no type")
                           : " has type \"" + type->second + "\", which is no actor type") +
-                     ": give it the property type, one of " + kinds);
+                     ": give it the property type, one of " + actorKindChoices(", "));
       continue;
     }
     const bool boomerang = !kind->type;

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 
 #include "actors/actor.h"
 #include "actors/start_table.h"
+#include "assets/actor_check.h"
 #include "graphics/level.h"
 
 namespace assets {
@@ -80,9 +82,11 @@ const char* faultHint(FaultKind kind) {
     case FaultKind::actorLayerName:
       return "rename the layer \"actors\", as written, case and all: only the layer of that "
              "name holds a world's actors (meanwhile its objects are checked as the actors)";
-    case FaultKind::actorType:
-      return "give the actor the property type: PlayerActor (the hero), Actor (scripted, or "
-             "wandering with no script), WallFollowerActor or Boomerang";
+    case FaultKind::actorType: {
+      static const std::string choices =
+          "give the actor the property type: " + actorKindChoices(" or ");
+      return choices.c_str();
+    }
     case FaultKind::actorProperty:
       return "give the property a value the actor can take: sprites and colour are whole "
              "numbers in the range named, a name or a script holds at most 255 characters";
@@ -201,7 +205,7 @@ std::vector<ActorPlace> builtinActorPlaces() {
   // puts it on the hero.
   std::vector<ActorPlace> places;
   for (const actors::ActorStart& a : std::span(actors::actorStarts).first(3))
-    places.push_back({std::string(a.who), a.roomCol, a.roomRow, a.x, a.y});
+    places.push_back({a.name, a.roomCol, a.roomRow, a.x, a.y});
   return places;
 }
 
