@@ -9,7 +9,6 @@
 namespace actors {
 namespace {
 
-constexpr int16_t tileSteps = 4;
 constexpr uint16_t randomWalkBound = 64;  // each axis walks -32 .. 31 steps
 
 }  // namespace
@@ -104,27 +103,6 @@ bool Actor::tryMove(const World& world, int16_t dx, int16_t dy) {
   return true;
 }
 
-CommandStart commandStart(uint8_t c) {
-  if (c >= '1' && c <= '9') return CommandStart::number;
-  if (c == '"') return CommandStart::text;
-  return CommandStart::single;
-}
-
-WalkSteps walkSteps(uint8_t c) {
-  switch (c) {
-    case 'u':
-      return {false, -tileSteps};
-    case 'd':
-      return {false, tileSteps};
-    case 'l':
-      return {true, -tileSteps};
-    case 'r':
-      return {true, tileSteps};
-    default:
-      return {};
-  }
-}
-
 void Actor::think(World& world) {
   // Pending steps suspend the script: neither the pause counts nor the position moves.
   if (stepsX == 0 && stepsY == 0) {
@@ -137,17 +115,21 @@ void Actor::think(World& world) {
     } else {
       bool readText = false;
       if (scriptWait == 0) {
-        ++scriptPos;
-        switch (commandStart(script.at(scriptPos))) {
-          case CommandStart::number:
-            readScriptNumber();
-            break;
-          case CommandStart::text:
-            readScriptText();
-            readText = true;
-            break;
-          case CommandStart::single:
-            break;
+        const ScriptStep step = readScriptStep(script.view(), scriptPos + 1u);
+        if (step.overAt != 0) {
+          // Stopped on the digit that passes 255, as the number is read digit by digit.
+          scriptPos = static_cast<uint8_t>(step.overAt);
+          core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::scriptNumber);
+        }
+        // A number ends on its companion, or on its last digit when it runs to the script's
+        // end; a text on its closing quote, or on the script's last character when the quote
+        // is missing: nothing past the end is read.
+        scriptPos = static_cast<uint8_t>(step.last);
+        if (step.kind == StepKind::number) scriptWait = static_cast<uint8_t>(step.value);
+        if (step.kind == StepKind::text) {
+          speech.assign(step.text);
+          speechShown = 0;
+          readText = true;
         }
       } else {
         --scriptWait;
@@ -163,34 +145,6 @@ void Actor::think(World& world) {
     }
   }
   applySteps(world);
-}
-
-void Actor::readScriptNumber() {
-  // Starts on the first digit and ends on the companion. A number that runs to the end of
-  // the script ends there, on its last digit, with no companion: nothing past the end is read.
-  unsigned value = 0;
-  for (;;) {
-    value = value * 10 + (script.at(scriptPos) - '0');
-    if (value > 255)
-      core::raiseRuntimeError(core::RuntimeError::rangeCheck, core::fatalSite::scriptNumber);
-    if (scriptPos == script.length()) break;
-    ++scriptPos;
-    if (!isScriptDigit(script.at(scriptPos))) break;
-  }
-  scriptWait = static_cast<uint8_t>(value);
-}
-
-void Actor::readScriptText() {
-  // Starts on the opening quote and ends on the closing one, or on the script's last
-  // character when the closing quote is missing.
-  speech.clear();
-  speechShown = 0;
-  while (scriptPos < script.length()) {
-    ++scriptPos;
-    const uint8_t c = script.at(scriptPos);
-    if (c == '"') return;
-    speech.push_back(c);
-  }
 }
 
 }  // namespace actors

@@ -1,9 +1,10 @@
 // The actor record and the base actor type: movement by steps with room changes and tile
-// collision, and the script language, with the decisions they are made of.
+// collision, and the script interpreter, with the decisions they are made of.
 #pragma once
 
 #include <cstdint>
 
+#include "actors/script_reader.h"
 #include "actors/world.h"
 #include "core/short_string.h"
 
@@ -47,27 +48,6 @@ constexpr ProbeCells probeCells(int x, int y) {
           (y + boxPixels - 1) / boxPixels};
 }
 
-// The script language's decisions: what a character does where a command starts, and which
-// pending steps a walk letter sets.
-enum class CommandStart : uint8_t {
-  number,  // a digit 1 to 9: the pause value, then its companion
-  text,    // a double quote: speech up to the next double quote
-  single,  // anything else, '0' included: one character, one frame
-};
-CommandStart commandStart(uint8_t c);
-
-// The pending steps a character sets when it is applied: one tile (4 steps) along one axis
-// for u, d, l and r, leaving the other axis as it is; nothing for any other character.
-struct WalkSteps {
-  bool horizontal = false;  // stepsX when true, stepsY when false
-  int16_t steps = 0;        // 0: the character walks nowhere
-};
-WalkSteps walkSteps(uint8_t c);
-
-inline constexpr bool isScriptDigit(uint8_t c) {
-  return c >= '0' && c <= '9';
-}
-
 class Actor {
  public:
   // The one constructor of every actor type. Sets the position and sprite set, leaves
@@ -108,10 +88,6 @@ class Actor {
   core::ShortString script;
   uint8_t scriptPos = 0;   // current script character, from 1; 0 is before the first
   uint8_t scriptWait = 0;  // idle thinks still to pause
-
- private:
-  void readScriptNumber();
-  void readScriptText();
 };
 
 }  // namespace actors

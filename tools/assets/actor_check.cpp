@@ -88,88 +88,70 @@ bool ScriptReading::ok() const {
 
 ScriptReading readScript(const std::string& script) {
   ScriptReading r;
-  const int n = static_cast<int>(script.size());
-  auto at = [&](int character) { return script[static_cast<std::size_t>(character - 1)]; };
-  int pos = 1;
+  auto at = [&](std::size_t character) { return script[character - 1]; };
+  std::size_t pos = 1;
   // After a quote taken as a companion, the text's letters run as commands: that warning
   // tells them all, so they get none of their own until the next quote.
   bool quoteRun = false;
-  while (pos <= n) {
-    const actors::CommandStart start = actors::commandStart(static_cast<uint8_t>(at(pos)));
-    if (start == actors::CommandStart::number) {
-      const int first = pos;
-      int value = 0;
-      bool over = false;
-      while (pos <= n && actors::isScriptDigit(static_cast<uint8_t>(at(pos)))) {
-        if (over) {  // told once, at the digit that passed 255
-          ++pos;
-          continue;
-        }
-        value = value * 10 + (at(pos) - '0');
-        if (value > 255) {
-          r.issues.push_back({pos,
-                              "the number from character " + std::to_string(first) + " reaches " +
-                                  std::to_string(value) + " at character " + std::to_string(pos) +
-                                  ", over 255: the game stops with runtime error 201",
-                              false});
-          over = true;
-        }
-        ++pos;
-      }
-      if (pos > n) {
+  while (pos <= script.size()) {
+    const actors::ScriptStep step = actors::readScriptStep(script, pos);
+    const int first = static_cast<int>(step.first);
+    if (step.kind == actors::StepKind::number) {
+      if (step.overAt != 0)  // told once, at the digit that passed 255
+        r.issues.push_back({static_cast<int>(step.overAt),
+                            "the number from character " + std::to_string(first) + " reaches " +
+                                std::to_string(step.value) + " at character " +
+                                std::to_string(step.overAt) +
+                                ", over 255: the game stops with runtime error 201",
+                            false});
+      if (step.companion == 0) {
         r.issues.push_back({first,
                             "the number at character " + std::to_string(first) +
                                 " ends the script with no companion after it",
                             false});
         break;
       }
-      const char companion = at(pos);
+      const int companionAt = static_cast<int>(step.companion);
+      const char companion = at(step.companion);
       if (isLetter(companion) && !isWalkLetter(companion)) {
-        const std::string number = script.substr(static_cast<std::size_t>(first - 1),
-                                                 static_cast<std::size_t>(pos - first));
-        r.issues.push_back({pos,
+        const std::string number = script.substr(step.first - 1, step.companion - step.first);
+        r.issues.push_back({companionAt,
                             "`" + number + companion + "` waits " + number +
-                                (value == 1 ? " frame" : " frames") + ", its companion `" +
+                                (step.value == 1 ? " frame" : " frames") + ", its companion `" +
                                 companion + "` walking nowhere; " + letterAdvice(companion, number),
                             true});
       }
-      quoteRun = quoteRun || at(pos) == '"';
-      if (const actors::WalkSteps walk = actors::walkSteps(static_cast<uint8_t>(at(pos)));
-          walk.steps != 0 && !over) {
-        const bool last = pos == n;
-        r.walks.push_back({first, pos - first + 1, at(pos), last ? 1 : value + 1, last});
+      quoteRun = quoteRun || companion == '"';
+      if (actors::walkSteps(static_cast<uint8_t>(companion)).steps != 0 && step.overAt == 0) {
+        const bool last = step.companion == script.size();
+        r.walks.push_back({first, companionAt - first + 1, companion,
+                           last ? 1 : static_cast<int>(step.value) + 1, last});
       }
-      if (at(pos) == '"')
+      if (companion == '"')
         r.issues.push_back(
-            {pos,
-             "the double quote at character " + std::to_string(pos) +
+            {companionAt,
+             "the double quote at character " + std::to_string(companionAt) +
                  " is the companion of the number before it, not a text: the characters after "
                  "it run as commands",
              true});
-      ++pos;  // the companion
-    } else if (start == actors::CommandStart::text) {
+    } else if (step.kind == actors::StepKind::text) {
       quoteRun = false;
-      const int open = pos;
-      std::string text;
-      ++pos;
-      while (pos <= n && at(pos) != '"') text += at(pos++);
-      if (pos > n) {
+      if (!step.closed) {
         r.issues.push_back(
-            {open, "the text opened at character " + std::to_string(open) + " is never closed",
+            {first, "the text opened at character " + std::to_string(first) + " is never closed",
              false});
         break;
       }
-      r.texts.push_back({open, text});
-      ++pos;
-    } else {
+      r.texts.push_back({first, std::string(step.text)});
+    } else if (step.kind == actors::StepKind::other) {
       const char c = at(pos);
-      if (isLetter(c) && !isWalkLetter(c) && !quoteRun)
+      if (isLetter(c) && !quoteRun)
         r.issues.push_back(
-            {pos, std::string("`") + c + "` waits one frame; " + letterAdvice(c, ""), true});
-      if (actors::walkSteps(static_cast<uint8_t>(at(pos))).steps != 0)
-        r.walks.push_back({pos, 1, at(pos), 1, pos == n});
-      ++pos;
+            {first, std::string("`") + c + "` waits one frame; " + letterAdvice(c, ""), true});
+    } else {  // a walk letter on its own
+      r.walks.push_back({first, 1, at(pos), 1, pos == script.size()});
     }
+    pos = step.last + 1;
   }
   return r;
 }
