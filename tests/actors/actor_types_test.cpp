@@ -37,7 +37,7 @@ TEST(ActorTypes, EachRowIsFoundByItsNumber) {
 }
 
 TEST(ActorTypes, NumbersNoTypeHas) {
-  for (const int number : {3, 4, 127, 255}) {
+  for (const int number : {static_cast<int>(actorTypes.size()), 127, 255}) {
     SCOPED_TRACE(number);
     EXPECT_EQ(findActorType(static_cast<uint8_t>(number)), nullptr);
   }

@@ -149,8 +149,10 @@ TEST(WorldFile, RefusesEachStructuralFaultAtItsOffset) {
     const char* what;
     Bytes bytes;
     size_t offset;
-    const char* says;
+    std::string says;
   };
+  // The first number no actor type has.
+  const auto unknown = static_cast<uint8_t>(actors::actorTypes.size());
   const Case cases[] = {
       {"an empty file", {}, 0, "ends inside the magic"},
       {"another file's bytes", patched(0, 'X'), 0, "not a world file"},
@@ -165,7 +167,8 @@ TEST(WorldFile, RefusesEachStructuralFaultAtItsOffset) {
       {"no actors", patched(10, 0), 10, "actor count 0 "},
       {"65 actors", patched(10, 65), 10, "actor count 65 "},
       {"255 actors", patched(10, 255), 10, "actor count 255 "},
-      {"type 3", patched(26, 3), 26, "actor 2: type 3 "},
+      {"the first type number unused", patched(26, unknown), 26,
+       "actor 2: type " + std::to_string(unknown) + " is none of 0 (Actor), 1 (PlayerActor), "},
       {"type 255", patched(11, 255), 11, "actor 1: type 255 "},
       {"an Actor first", patched(11, 0), 11, "actor 1 is the hero"},
       {"a wall follower first", patched(11, 2), 11, "actor 1 is the hero"},
@@ -218,7 +221,8 @@ TEST(WorldFile, WriterRefusesWhatTheReaderWouldRefuse) {
       {"no hero first", {{other, other}, {}}},
       {"two heroes", {{hero, hero, other}, {}}},
       {"a wall follower last", {{hero, follower}, {}}},
-      {"an unknown type", {{hero, {.type = static_cast<ActorType>(3)}, other}, {}}},
+      {"an unknown type",
+       {{hero, {.type = static_cast<ActorType>(actors::actorTypes.size())}, other}, {}}},
       {"a name of 256 bytes",
        {{hero, {.type = ActorType::actor, .name = std::string(256, 'a')}}, {}}},
       {"a script of 256 bytes",
