@@ -1,4 +1,5 @@
-// Actor drawing (one label, and the whole start room) beside the frame copies every frame makes.
+// Actor drawing (one label, and the whole start room) and the script interpreter, beside the
+// frame copies every frame makes.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "actors/drawing.h"
 #include "actors/start_table.h"
 #include "actors/world.h"
+#include "graphics/level.h"
 #include "graphics/sprite_library.h"
 #include "graphics/text.h"
 #include "graphics/video.h"
@@ -80,6 +82,22 @@ void drawActorsStartRoom(benchmark::State& state) {
   }
 }
 BENCHMARK(drawActorsStartRoom);
+
+// The scripted character's script played for 1000 frames on a map without walls: the script
+// interpreter and the moves, beside the frame copies above.
+void scriptedThinks(benchmark::State& state) {
+  static const std::vector<uint8_t> open(graphics::mapBytes, 1);
+  actors::World world;
+  world.levelMap = open.data();
+  const actors::ActorStart& start = actors::actorStarts[1];
+  for (auto _ : state) {
+    actors::Actor a(start.spriteBase, start.roomCol, start.roomRow, start.x, start.y);
+    a.script.assign(start.script);
+    for (int frame = 0; frame < 1000; ++frame) a.think(world);
+    benchmark::DoNotOptimize(a.x);
+  }
+}
+BENCHMARK(scriptedThinks);
 
 }  // namespace
 
