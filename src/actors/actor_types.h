@@ -26,9 +26,10 @@ struct ActorTypeRow {
   // What it is to a world's author, for the hint that lists the types; empty when the name
   // says it all.
   const char* role;
-  // Its properties in the sources: whether a script there is played (where not, the check
-  // warns that it is not), the first sprite of its block when they name none, and the colour
-  // the world's Tiled project draws its points in, "#AARRGGBB".
+  // Its properties in the sources: whether it plays a script there as the base Actor does (the
+  // asset tool reads it and follows its route; where not, it warns that the script is never
+  // played), the first sprite of its block when they name none, and the colour the world's
+  // Tiled project draws its points in, "#AARRGGBB".
   bool playsScript;
   int16_t sprites;
   const char* sourceColour;

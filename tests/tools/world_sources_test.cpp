@@ -330,7 +330,8 @@ TEST_F(WorldMistakes, WarningsLeaveTheWorldPlayable) {
   quoteCompanion.actors[1].script = "10\"-";
   const Case cases[] = {
       {"a script on a wall follower", [&] { return write(scriptedFollower, cells); },
-       "actor 3 \"the wall follower\": has a script, but a WallFollowerActor does not play one"},
+       "actor 3 \"the wall follower\": has a script, but a WallFollowerActor does not play one "
+       "(only an Actor does)"},
       {"a letter beyond ASCII", [&] { return write(accented, cells); },
        "actor 1 \"the hero\": its speech \"H\xC3\xA9ro\" holds a character beyond ASCII (byte 2)"},
       {"a quote as a number's companion", [&] { return write(quoteCompanion, cells); },

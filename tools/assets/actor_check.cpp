@@ -285,12 +285,25 @@ bool startsOnFloor(const driver::WorldActor& a, const std::vector<uint8_t>& map)
   return true;
 }
 
+// "only an Actor does": the types that play a script.
+std::string scriptPlayers() {
+  std::string players;
+  for (const actors::ActorTypeRow& row : actors::actorTypes)
+    if (row.playsScript)
+      players += (players.empty() ? "only " : " or ") +
+                 std::string(std::string_view("AEIOU").find(row.name[0]) == std::string_view::npos
+                                 ? "a "
+                                 : "an ") +
+                 row.name;
+  return players + (players.find(" or ") == std::string::npos ? " does" : " do");
+}
+
 }  // namespace
 
 bool hasRoute(const driver::WorldFile& world, std::size_t row, const std::vector<uint8_t>& map) {
   const driver::WorldActor& a = world.actors.at(row);
-  return row + 1 < world.actors.size() && a.type == actors::ActorType::actor && !a.script.empty() &&
-         readScript(a.script).ok() && startsOnFloor(a, map);
+  return row + 1 < world.actors.size() && actors::actorTypeOf(a.type).playsScript &&
+         !a.script.empty() && readScript(a.script).ok() && startsOnFloor(a, map);
 }
 
 int reachableCells(const driver::WorldActor& actor, const std::vector<uint8_t>& map, int limit) {
@@ -459,7 +472,7 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
         report.warn(who + ": has a script, but " +
                     (isBoomerang ? std::string("the boomerang never thinks")
                                  : std::string("a ") + actorTypeName(a.type) +
-                                       " does not play one (only an Actor does)"));
+                                       " does not play one (" + scriptPlayers() + ")"));
       } else {
         reading = readScript(a.script);
         scriptOk = reading.ok();
