@@ -89,8 +89,10 @@ constexpr const ActorTypeRow* findActorType(uint8_t number) {
 }
 // The row of `type`; a value no row has (only a cast makes one) reads as the base Actor's.
 constexpr const ActorTypeRow& actorTypeOf(ActorType type) {
-  const ActorTypeRow* row = findActorType(static_cast<uint8_t>(type));
-  return row ? *row : actorTypes[0];
+  // By index, with no pointer test: the tool's constant tables read it at compile time, where
+  // a sanitised build will not compare a row's address with null.
+  const auto number = static_cast<std::size_t>(type);
+  return number < actorTypes.size() ? actorTypes[number] : actorTypes[0];
 }
 
 }  // namespace actors
