@@ -246,11 +246,11 @@ TEST_P(SessionLoopTest, PlaysTheGoldenRecordingFrameByFrameFromItsOwnLoop) {
 INSTANTIATE_TEST_SUITE_P(Runs, SessionLoopTest,
                          testing::Values(Case{"demo-walk", std::nullopt}, Case{"demo-walk", 320},
                                          Case{"walled-joystick", 700}),
-                         [](const testing::TestParamInfo<Case>& info) {
+                         [](const testing::TestParamInfo<Case>& run) {
                            return testing_support::caseName(
-                               std::string(info.param.golden) +
-                               (info.param.liveTick
-                                    ? " live from " + std::to_string(*info.param.liveTick)
+                               std::string(run.param.golden) +
+                               (run.param.liveTick
+                                    ? " live from " + std::to_string(*run.param.liveTick)
                                     : " live"));
                          });
 

@@ -170,12 +170,13 @@ TEST(Installation, UnderAnyPrefixFindsItsWorldFromWhereItIs) {
                       " pack-sprites sprites.png -o sprites.dat && " + tool +
                       " pack-world world.tmx -o world2.dat");
   ASSERT_EQ(packed.exitCode, 0) << packed.output;
-  for (const auto& [made, installed] :
+  for (const auto& [packedName, installedName] :
        {std::pair{"level.dat", "EDITOR.DAT"}, std::pair{"sprites.dat", "SPRITELIB.DAT"},
         std::pair{"world2.dat", "WORLD.DAT"}})
-    EXPECT_EQ(e2e::runCommand("cmp " + copy + "/" + made + " " + copy + "/" + installed).exitCode,
+    EXPECT_EQ(e2e::runCommand("cmp " + copy + "/" + packedName + " " + copy + "/" + installedName)
+                  .exitCode,
               0)
-        << made;
+        << packedName;
 }
 
 }  // namespace

@@ -399,7 +399,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
       {"a song file beside the map that no map names",
        [&] {
          fs::copy_file(dir.path() / "u/world.song", dir.path() / "u/spare.song");
-         const std::string said = check(path("u/world.tmx"));
+         std::string said = check(path("u/world.tmx"));
          fs::remove(dir.path() / "u/spare.song");
          return said;
        },

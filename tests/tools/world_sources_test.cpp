@@ -549,8 +549,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "world.song:19:5: duration 600 is out of range"},
         Breakage{"a channel without its end", "world.song", "  jump lead\n", "\n",
                  "channel 0 reads past its end after its last byte"}),
-    [](const ::testing::TestParamInfo<Breakage>& info) {
-      return testing_support::caseName(info.param.mistake);
+    [](const ::testing::TestParamInfo<Breakage>& breakage) {
+      return testing_support::caseName(breakage.param.mistake);
     });
 
 }  // namespace

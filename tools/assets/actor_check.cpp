@@ -519,10 +519,10 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
     // The start must be free of walls for the walk to mean anything; that is told above.
     if (!map || !scripted || !scriptOk || !startsOnFloor(a, *map)) continue;
     if (a.script.empty()) {
-      const int cells = reachableCells(a, *map, wandererPocketCells);
-      if (cells < wandererPocketCells)
+      const int pocket = reachableCells(a, *map, wandererPocketCells);
+      if (pocket < wandererPocketCells)
         report.warn(who + ": has no script, so it wanders, but walls close it into " +
-                    std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " from " +
+                    std::to_string(pocket) + (pocket == 1 ? " cell" : " cells") + " from " +
                     cellText(cell.first, cell.second) + ": it can barely move (open its pocket, " +
                     "or give it a script)");
       continue;
