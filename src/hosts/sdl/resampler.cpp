@@ -1,34 +1,20 @@
-// soxr in its pull mode: it asks the stream for exactly the input each output block needs.
+// soxr fed block by block as the main flow renders.
 #include "hosts/sdl/resampler.h"
 
 #include <soxr.h>
 
-#include <algorithm>
 #include <string>
 
 namespace hosts {
-namespace {
 
-// Input is pulled in blocks of about 21 ms: a device buffer takes four or five of them, each
-// long enough for the emulator to run through it with its state in the cache, and the stream's
-// latency covers the one block soxr may take ahead of its output.
-constexpr std::size_t maxPull = 1024;
-
-extern "C" std::size_t pullInput(void* resampler, soxr_in_t* data, std::size_t requested) {
-  return static_cast<Resampler*>(resampler)->pull(data, requested);
-}
-
-}  // namespace
-
-Resampler::Resampler(OplStream& stream, uint32_t inputRateHz, uint32_t outputRateHz)
-    : stream_(stream), input_(maxPull) {
+Resampler::Resampler(uint32_t inputRateHz, uint32_t outputRateHz)
+    : ratio_(static_cast<double>(outputRateHz) / inputRateHz) {
   soxr_error_t error = nullptr;
   const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
   // Medium quality: 16-bit precision, as the samples are, with 12 ms of look-ahead where high
   // quality's 20 bits need 19 ms (the benchmark compares them).
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);
   soxr_ = soxr_create(inputRateHz, outputRateHz, 1, &error, &io, &quality, nullptr);
-  if (!error) error = soxr_set_input_fn(soxr_, pullInput, this, maxPull);
   if (error) {
     if (soxr_) soxr_delete(soxr_);
     throw std::runtime_error("cannot resample " + std::to_string(inputRateHz) + " Hz to " +
@@ -40,16 +26,19 @@ Resampler::~Resampler() {
   soxr_delete(soxr_);
 }
 
-std::size_t Resampler::pull(const void** data, std::size_t requested) {
-  const std::size_t n = std::clamp<std::size_t>(requested, 1, input_.size());
-  stream_.fill(input_.data(), n);
-  *data = input_.data();
-  return n;
-}
-
-void Resampler::fill(int16_t* out, std::size_t count) {
-  const std::size_t made = soxr_output(soxr_, out, count);
-  std::fill(out + made, out + count, int16_t{0});
+void Resampler::process(const int16_t* in, std::size_t count, std::vector<int16_t>& out) {
+  // Room for what the input makes and a little more, taken again until soxr has all of it.
+  const std::size_t room = static_cast<std::size_t>(static_cast<double>(count) * ratio_) + 64;
+  do {
+    const std::size_t at = out.size();
+    out.resize(at + room);
+    std::size_t taken = 0, made = 0;
+    soxr_process(soxr_, in, count, &taken, out.data() + at, room, &made);
+    out.resize(at + made);
+    in += taken;
+    count -= taken;
+    if (taken == 0 && made == 0) break;  // nothing moves: never spin
+  } while (count > 0);
 }
 
 double Resampler::lookAheadSamples() const {

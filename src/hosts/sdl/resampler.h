@@ -1,4 +1,4 @@
-// The chip-rate samples of an OPL stream resampled to an audio device's rate by soxr.
+// Chip-rate samples resampled to an audio device's rate by soxr, as they are rendered.
 #pragma once
 
 #include <cstddef>
@@ -6,33 +6,29 @@
 #include <stdexcept>
 #include <vector>
 
-#include "hosts/common/sound/opl_stream.h"
-
 typedef struct soxr* soxr_t;
 
 namespace hosts {
 
 class Resampler {
  public:
-  // Pulls samples from `stream` (at its renderer's rate) as it needs them. Throws
-  // std::runtime_error when soxr cannot make the conversion.
-  Resampler(OplStream& stream, uint32_t inputRateHz, uint32_t outputRateHz);
+  // Throws std::runtime_error when soxr cannot make the conversion.
+  Resampler(uint32_t inputRateHz, uint32_t outputRateHz);
   ~Resampler();
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;
 
-  // The next `count` samples at the output rate (audio thread).
-  void fill(int16_t* out, std::size_t count);
-  // How far ahead of its output soxr has taken input, in output samples: the filter's
-  // look-ahead, which the stream's latency must cover. The output itself is not delayed.
+  // Takes the next `count` input samples and appends to `out` the output soxr makes of them
+  // so far; the output is time-aligned with the input, the filter's look-ahead held back
+  // until the input after it comes.
+  void process(const int16_t* in, std::size_t count, std::vector<int16_t>& out);
+  // How much of the input soxr holds back, in output samples: the filter's look-ahead, which
+  // the stream's latency must cover.
   double lookAheadSamples() const;
 
-  std::size_t pull(const void** data, std::size_t requested);
-
  private:
-  OplStream& stream_;
   soxr_t soxr_ = nullptr;
-  std::vector<int16_t> input_;
+  double ratio_;  // output samples an input sample
 };
 
 }  // namespace hosts

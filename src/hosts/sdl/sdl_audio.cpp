@@ -1,10 +1,11 @@
-// SDL audio device, soxr and the OPL stream.
+// SDL audio device, soxr, the OPL stream and the ring between the main flow and the device.
 #include "hosts/sdl/sdl_audio.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -22,10 +23,23 @@
 namespace hosts {
 namespace {
 
-// About 85 ms at 48 kHz: the audio thread wakes 12 times a second and renders a block long
-// enough to keep the emulator's and soxr's work warm in the cache. The stream's latency
-// covers it.
+// About 85 ms at 48 kHz: the audio thread wakes 12 times a second to copy a block from the
+// ring. The stream's latency covers it.
 constexpr int bufferSamples = 4096;
+// A render's block at the renderer's rate: a frame's samples (40 ms at 25 frames a second)
+// in one or two.
+constexpr std::size_t chipBlockSamples = 1024;
+
+// The calling thread's CPU time, in nanoseconds.
+uint64_t threadCpuNs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+#else
+  return 0;
+#endif
+}
 
 extern "C" void fillAudio(void* audio, Uint8* bytes, int length) {
   static_cast<SdlAudio*>(audio)->fill(reinterpret_cast<int16_t*>(bytes),
@@ -130,8 +144,11 @@ bool SdlAudio::open(std::chrono::milliseconds openLimit) {
     renderer_ = makeRenderer_(static_cast<uint32_t>(deviceRateHz_));
     stream_ = std::make_unique<OplStream>(*renderer_);
     if (renderer_->sampleRateHz() != static_cast<uint32_t>(deviceRateHz_))
-      resampler_ = std::make_unique<Resampler>(*stream_, renderer_->sampleRateHz(),
+      resampler_ = std::make_unique<Resampler>(renderer_->sampleRateHz(),
                                                static_cast<uint32_t>(deviceRateHz_));
+    // A second of sound: the latency, a frame's burst and the device's buffer, twice over.
+    ring_ = std::make_unique<SampleRing>(static_cast<std::size_t>(deviceRateHz_));
+    chip_.resize(chipBlockSamples);
   } catch (const std::runtime_error& e) {
     std::cerr << "tarnbel: no sound: " << e.what() << "\n";
     SDL_CloseAudioDevice(device_);
@@ -161,18 +178,39 @@ double SdlAudio::audioThreadCpuSeconds() const {
   return -1;
 }
 
+void SdlAudio::render(uint64_t nowClocks) {
+  const uint64_t startNs = threadCpuNs();
+  const uint64_t due = stream_->sampleDue(nowClocks);
+  output_.clear();
+  for (uint64_t rendered = stream_->samplesRendered(); rendered < due;) {
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<uint64_t>(due - rendered, chip_.size()));
+    stream_->fill(chip_.data(), n);
+    rendered += n;
+    if (resampler_)
+      resampler_->process(chip_.data(), n, output_);
+    else
+      output_.insert(output_.end(), chip_.begin(), chip_.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  if (volumePercent_ != 100)
+    for (int16_t& s : output_) s = static_cast<int16_t>(s * volumePercent_ / 100);
+  ring_->write(output_.data(), output_.size());
+  renderCpuNs_ += threadCpuNs() - startNs;
+}
+
+void SdlAudio::keepLatency(uint64_t nowClocks) {
+  // Where the device has got, at the renderer's rate.
+  const uint64_t played =
+      ring_->played() * renderer_->sampleRateHz() / static_cast<uint64_t>(deviceRateHz_);
+  stream_->keepLatency(nowClocks, played);
+}
+
 void SdlAudio::fill(int16_t* out, std::size_t count) {
 #ifdef __linux__
   if (audioThread_.load(std::memory_order_relaxed) == 0)
     audioThread_.store(static_cast<long>(syscall(SYS_gettid)), std::memory_order_relaxed);
 #endif
-  if (resampler_)
-    resampler_->fill(out, count);
-  else
-    stream_->fill(out, count);
-  if (volumePercent_ == 100) return;
-  for (std::size_t i = 0; i < count; ++i)
-    out[i] = static_cast<int16_t>(out[i] * volumePercent_ / 100);
+  ring_->read(out, count);
 }
 
 }  // namespace hosts

@@ -1,6 +1,7 @@
-// The desktop's sound: the synthesiser rendered on SDL's audio thread a fixed latency behind
-// machine time, at the device's rate where the emulator can make it, else at the chip's own
-// rate and resampled to the device's by soxr.
+// The desktop's sound: the synthesiser rendered on the main flow as each frame ends, a fixed
+// latency behind machine time, at the device's rate where the emulator can make it, else at the
+// chip's own rate and resampled to the device's by soxr, into a ring SDL's audio thread only
+// copies from.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,7 @@
 
 #include "hosts/common/sound/opl_renderer.h"
 #include "hosts/common/sound/opl_stream.h"
+#include "hosts/common/sound/sample_ring.h"
 #include "hosts/sdl/resampler.h"
 
 namespace hosts {
@@ -40,7 +42,8 @@ class SdlAudio {
   // device is then left to the process's end, and SDL's audio must not be shut down (that
   // would wait for the same thread). The callback is never called again either way.
   bool close(std::chrono::milliseconds limit);
-  // Starts playing: stream time 0 is machine time 0, now.
+  // Starts playing: stream time 0 is machine time 0, now. Render up to now first, so that the
+  // device starts on the latency's samples.
   void start();
   // Silences the device at once: what it plays from its next buffer on is silence, not the
   // tune of the latency still queued. The program has ended; nothing plays again.
@@ -50,7 +53,11 @@ class SdlAudio {
   void push(const platform::OplWrite& write) { stream_->push(write); }
   void pump() { stream_->pump(); }
   void skip(uint64_t clocks) { stream_->skip(clocks); }
-  void keepLatency(uint64_t nowClocks) { stream_->keepLatency(nowClocks); }
+  // Renders every sample the writes pushed so far decide, up to machine time `nowClocks` and
+  // the latency behind it, and hands them to the device. Called once a frame: the emulator
+  // runs through a frame's samples at once, on the thread whose caches hold it.
+  void render(uint64_t nowClocks);
+  void keepLatency(uint64_t nowClocks);
 
   bool playing() const { return device_ != 0; }
   bool resampling() const { return resampler_ != nullptr; }
@@ -61,7 +68,10 @@ class SdlAudio {
   // The CPU time SDL's audio thread has used so far, in seconds, where the system tells it
   // per thread (Linux); negative where it does not, or before the first callback.
   double audioThreadCpuSeconds() const;
+  // The main flow's CPU time in render(), in seconds.
+  double renderCpuSeconds() const { return renderCpuNs_ / 1e9; }
   const OplStream& stream() const { return *stream_; }
+  const SampleRing& ring() const { return *ring_; }
 
   // Whether an open was given up in this process, its thread still in SDL's open.
   static bool openingLeftBehind() { return openingLeftBehind_.load(); }
@@ -78,7 +88,11 @@ class SdlAudio {
   int deviceRateHz_ = 0;
   int deviceBufferSamples_ = 0;
   std::unique_ptr<Resampler> resampler_;  // null when the renderer makes the device's rate
-  std::atomic<long> audioThread_{0};      // the system's id of the callback's thread, once known
+  std::unique_ptr<SampleRing> ring_;
+  std::vector<int16_t> chip_;    // a block at the renderer's rate
+  std::vector<int16_t> output_;  // a frame's samples at the device's rate
+  uint64_t renderCpuNs_ = 0;
+  std::atomic<long> audioThread_{0};  // the system's id of the callback's thread, once known
   static std::atomic<bool> openingLeftBehind_;
 };
 

@@ -50,7 +50,8 @@ SdlHost::~SdlHost() {
     // this machine's audio device. TARNBEL_AUDIO_STATS=1 reports the figures in any case.
     const OplStream& s = audio_->stream();
     const char* stats = std::getenv("TARNBEL_AUDIO_STATS");
-    if (s.lateWrites() > 0 || (stats && *stats == '1')) {
+    const SampleRing& ring = audio_->ring();
+    if (s.lateWrites() > 0 || ring.underrunSamples() > 0 || (stats && *stats == '1')) {
       std::cerr << "tarnbel: sound: " << audio_->deviceRateHz() << " Hz, "
                 << audio_->deviceBufferSamples() << "-sample buffer, "
                 << (audio_->resampling()
@@ -65,7 +66,10 @@ SdlHost::~SdlHost() {
                         ? std::string("none")
                         : std::to_string(s.closestLeadSamples() * 1000 / audio_->rendererRateHz()) +
                               " ms")
-                << " ahead of its sample";
+                << " ahead of its sample, " << ring.underrunSamples()
+                << " samples the device took before they were rendered, " << ring.droppedSamples()
+                << " dropped, rendering " << static_cast<long>(audio_->renderCpuSeconds() * 1e6)
+                << " us of CPU on the main flow";
       if (const double cpu = audio_->audioThreadCpuSeconds(); cpu >= 0)
         std::cerr << ", audio thread " << static_cast<long>(cpu * 1e6) << " us of CPU";
       std::cerr << "\n";
@@ -144,13 +148,15 @@ void SdlHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& eve
 }
 
 void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) {
-  if (!clock_.started()) {
-    clock_.start(nowNs(), machine.nowClocks());
-    if (audio_) audio_->start();
-  }
+  const bool starting = !clock_.started();
+  if (starting) clock_.start(nowNs(), machine.nowClocks());
   if (window_->present(machine.vga())) cadence_.changedAfter(machine.ticks());
   if (audio_) {
+    // Every write up to now is in: their samples are rendered here, on the main flow, while
+    // the device plays what was rendered the latency before.
     audio_->pump();
+    audio_->render(machine.nowClocks());
+    if (starting) audio_->start();
     audio_->keepLatency(machine.nowClocks());
   }
   const uint64_t skippedBefore = clock_.skippedClocks();

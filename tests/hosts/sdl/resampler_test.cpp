@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/sound/opl_stream.h"
 #include "hosts/common/time/machine_time.h"
 
 namespace hosts {
@@ -31,12 +33,16 @@ TEST(Resampler, AWriteTakesEffectAtItsSampleAtTheDeviceRate) {
     SCOPED_TRACE(rate);
     StepRenderer step;
     OplStream stream(step, OplStream::defaultLatencyClocks);
-    Resampler resampler(stream, oplChipRateHz, rate);
+    Resampler resampler(oplChipRateHz, rate);
     const uint64_t tick = 37;  // a tick's writes, 0.37 s in
     stream.push({tick * 11931, 0x40, 100});
-    std::vector<int16_t> out(rate);  // a second
-    for (std::size_t done = 0; done < out.size(); done += 1000)
-      resampler.fill(out.data() + done, std::min<std::size_t>(1000, out.size() - done));
+    // Rendered in frame-sized blocks, each resampled as it comes, until a second is out.
+    std::vector<int16_t> out;
+    std::vector<int16_t> chip(1989);
+    while (out.size() < rate) {
+      stream.fill(chip.data(), chip.size());
+      resampler.process(chip.data(), chip.size(), out);
+    }
     std::size_t crossing = 0;
     while (crossing < out.size() && out[crossing] < 5000) ++crossing;
     const double expected = static_cast<double>(sampleAt(

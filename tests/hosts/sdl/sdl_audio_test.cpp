@@ -33,8 +33,9 @@ class LoudRenderer : public OplRenderer {
 };
 
 // The device is made for the renderer its rate asks for, with soxr only where that renderer
-// makes another rate; and stop() (the program's end) silences the device from its next
-// buffer, not after the tune's latency: what is still queued never sounds.
+// makes another rate; it plays what the main flow renders, never running short; and stop() (the
+// program's end) silences the device from its next buffer, not after the tune's latency: what is
+// still queued never sounds.
 TEST(SdlAudio, PlaysTheRendererMadeForTheDeviceAndStopSilencesItAtOnce) {
   testing_support::TempDir dir;
   const std::string raw = (dir.path() / "device.raw").string();
@@ -54,9 +55,22 @@ TEST(SdlAudio, PlaysTheRendererMadeForTheDeviceAndStopSilencesItAtOnce) {
     EXPECT_EQ(asked, 48000u);
     EXPECT_EQ(audio.deviceRateHz(), 48000);
     EXPECT_EQ(audio.resampling(), !atDeviceRate);
+    // The main flow renders once a frame, as the host does, up to machine time now.
+    const auto begun = std::chrono::steady_clock::now();
+    auto nowClocks = [&] {
+      return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       std::chrono::steady_clock::now() - begun)
+                                       .count()) *
+             pitClockHz / 1000000;
+    };
+    audio.render(0);
     audio.start();
-    std::this_thread::sleep_for(400ms);
+    while (std::chrono::steady_clock::now() - begun < 400ms) {
+      std::this_thread::sleep_for(40ms);
+      audio.render(nowClocks());
+    }
     audio.stop();
+    EXPECT_EQ(audio.ring().underrunSamples(), 0u) << "the ring kept ahead of the device";
     std::this_thread::sleep_for(400ms);
     ASSERT_TRUE(audio.close(500ms));
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

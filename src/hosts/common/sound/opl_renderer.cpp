@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 
 #include "hosts/common/time/machine_time.h"
 
@@ -35,33 +34,30 @@ struct AdplugKind {
   // changes the sound's character and never its loudness: the Satoh core's wrapper and Ken's
   // emulator put out twice the amplitude of the rest (6 dB louder) on the same writes.
   int levelShift;
-  // The lock of an emulator whose chips share state in the library's globals, so that two of
-  // its chips never run at once on two threads (a WAV's on the main flow beside the sound
-  // device's on the audio thread): MAME's and Satoh's cores keep the chip being rendered there
-  // and crash when two render together, Woody's emulator keeps its rate's tables there, Ken's
-  // everything. Null for Nuked, which keeps all of a chip's state in the chip.
-  std::mutex* shared;
   std::unique_ptr<Copl> (*make)(int rateHz);
 };
 
+// Every chip is made, written and rendered on the main flow (the desktop's sound device only
+// copies finished samples), so the emulators that keep a chip's state in the library's globals
+// (MAME's and Satoh's cores the chip being rendered, Woody's its rate's tables, Ken's
+// everything) need no lock: two of their chips never run at once.
 const AdplugKind* findAdplugKind(const std::string& name) {
-  static std::mutex mame, satoh, woody, ken;
   static const AdplugKind kinds[] = {
-      {"nuked", true, false, 0, nullptr,
+      {"nuked", true, false, 0,
        [](int rate) -> std::unique_ptr<Copl> { return std::make_unique<CNemuopl>(rate); }},
-      {"mame", false, true, 0, &mame,
+      {"mame", false, true, 0,
        [](int rate) -> std::unique_ptr<Copl> {
          return std::make_unique<CEmuopl>(rate, true, false);
        }},
-      {"satoh", false, true, 1, &satoh,
+      {"satoh", false, true, 1,
        [](int rate) -> std::unique_ptr<Copl> {
          return std::make_unique<CTemuopl>(rate, true, false);
        }},
-      {"woody", false, false, 0, &woody,
+      {"woody", false, false, 0,
        [](int rate) -> std::unique_ptr<Copl> {
          return std::make_unique<CWemuopl>(rate, true, false);
        }},
-      {"ken", false, false, 1, &ken,
+      {"ken", false, false, 1,
        [](int rate) -> std::unique_ptr<Copl> {
          return std::make_unique<CKemuopl>(rate, true, false);
        }},
@@ -69,11 +65,6 @@ const AdplugKind* findAdplugKind(const std::string& name) {
   for (const AdplugKind& k : kinds)
     if (name == k.name) return &k;
   return nullptr;
-}
-
-// Held while an emulator that shares state works; nothing for one that does not.
-std::unique_lock<std::mutex> lockShared(std::mutex* shared) {
-  return shared ? std::unique_lock<std::mutex>(*shared) : std::unique_lock<std::mutex>();
 }
 
 // A chip of `kind` set up, at `rateHz` where it synthesises at any rate, else at the chip's
@@ -90,17 +81,9 @@ class AdplugRenderer : public OplRenderer {
  public:
   AdplugRenderer(std::unique_ptr<Copl> chip, uint32_t rateHz, const AdplugKind& kind)
       : chip_(std::move(chip)), rateHz_(rateHz), kind_(kind) {}
-  ~AdplugRenderer() override {
-    const auto lock = lockShared(kind_.shared);
-    chip_.reset();
-  }
   uint32_t sampleRateHz() const override { return rateHz_; }
-  void write(uint8_t reg, uint8_t value) override {
-    const auto lock = lockShared(kind_.shared);
-    chip_->write(reg, value);
-  }
+  void write(uint8_t reg, uint8_t value) override { chip_->write(reg, value); }
   void render(int16_t* samples, std::size_t count) override {
-    const auto lock = lockShared(kind_.shared);
     while (count > 0) {
       const std::size_t n = std::min(count, blockSamples);
       if (kind_.stereo) {
@@ -158,11 +141,7 @@ const std::vector<OplEmulator>& oplEmulators() {
 
 std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name, uint32_t rateHz) {
   if (const AdplugKind* kind = findAdplugKind(name)) {
-    std::unique_ptr<Copl> chip;
-    {
-      const auto lock = lockShared(kind->shared);  // a chip's set-up fills the shared tables too
-      chip = makeChip(*kind, rateHz);
-    }
+    std::unique_ptr<Copl> chip = makeChip(*kind, rateHz);
     return std::make_unique<AdplugRenderer>(std::move(chip), rateHz, *kind);
   }
   if (name == "none") return std::make_unique<SilentOplRenderer>(rateHz);

@@ -58,7 +58,9 @@ class UnknownOplEmulator : public std::invalid_argument {
 // that a sound device at that rate needs no resampler. The others always render at the chip's
 // rate (sampleRateHz() says which was made). Throws
 // UnknownOplEmulator for a name not in oplEmulators(). The "ken" emulator keeps its state in
-// the library's globals: only one renderer made with it may exist at a time.
+// the library's globals: only one renderer made with it may exist at a time. MAME's, Satoh's
+// and Woody's keep some of theirs there: all renderers of one of them are made and used on
+// one thread.
 std::unique_ptr<OplRenderer> makeOplRenderer(const std::string& name,
                                              uint32_t rateHz = oplChipRateHz);
 

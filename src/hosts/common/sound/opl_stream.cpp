@@ -12,11 +12,10 @@ uint64_t OplStream::sampleFor(uint64_t clocks) const {
   return sampleAt(static_cast<uint64_t>(std::max<int64_t>(placed, 0)), renderer_.sampleRateHz());
 }
 
-void OplStream::keepLatency(uint64_t nowClocks) {
+void OplStream::keepLatency(uint64_t nowClocks, uint64_t playedSamples) {
   const uint64_t rate = renderer_.sampleRateHz();
-  const uint64_t rendered = samplesRendered();
-  // The machine time of the rendering head: where the audio side has got to.
-  const uint64_t head = clocksAtSample(rendered, rate);
+  // The machine time of the device's position.
+  const uint64_t head = clocksAtSample(playedSamples, rate);
   const int64_t lead =
       static_cast<int64_t>(nowClocks + latencyClocks_) + offsetClocks_ - static_cast<int64_t>(head);
   if (!started_) {

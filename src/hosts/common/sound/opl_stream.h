@@ -1,5 +1,6 @@
-// Stamped synthesiser writes handed from the main flow to an audio thread without a lock, and
-// applied at their sample a fixed latency behind machine time.
+// Stamped synthesiser writes applied at their sample a fixed latency behind machine time. The
+// desktop pushes and renders on the main flow, once a frame; the queue between the two sides
+// takes no lock, so a renderer may also run on a thread of its own.
 #pragma once
 
 #include <array>
@@ -16,12 +17,12 @@ namespace hosts {
 
 class OplStream {
  public:
-  // How far the sound runs behind machine time, so that every write of a tick is queued
-  // before the audio thread reaches its sample: the desktop's device buffer (85 ms), the
-  // resampler's block and look-ahead (about 35 ms), the ticks a host takes late in a burst
-  // with the next frame (up to 50 ms), and the phase at which the device's thread first asks
-  // for samples. The only sound is the background tune, so it costs the player nothing but
-  // the tune starting a little after the game.
+  // How far the sound runs behind machine time, so that the samples of a frame are rendered
+  // before the device asks for them: the desktop's device buffer (85 ms), the resampler's
+  // look-ahead (about 12 ms), the ticks a host takes late in a burst with the next frame (up
+  // to 50 ms), and the phase at which the device's thread first asks for samples. The only sound is
+  // the background tune, so it costs the player nothing but the tune starting a little after the
+  // game.
   static constexpr uint64_t defaultLatencyClocks = pitClockHz / 5;  // 200 ms
   static constexpr std::size_t queueCapacity = 4096;
 
@@ -40,23 +41,28 @@ class OplStream {
   // process); the sound card played on, so later writes are placed that much further on and
   // the latency stays what it was.
   void skip(uint64_t clocks) { offsetClocks_ += static_cast<int64_t>(clocks); }
-  // Main flow, at every tick, with the machine time `nowClocks`: keeps the latency what it was
-  // in the first second of sound when the audio device's clock runs slower or faster than the
-  // machine's. Once the lead of a new write over the rendered samples has moved by more than
+  // Main flow, at every tick, with the machine time `nowClocks` and where the device has got,
+  // `playedSamples` (at the renderer's rate): keeps the latency what it was in the first
+  // second of sound when the audio device's clock runs slower or faster than the machine's.
+  // Once the lead of a new write over the device's position has moved by more than
   // `driftLimitClocks` from where it was then (its lowest over a quarter of a second, which the
   // device's buffer steps do not move), later writes are placed by that much earlier or later.
-  void keepLatency(uint64_t nowClocks);
+  void keepLatency(uint64_t nowClocks, uint64_t playedSamples);
   static constexpr int64_t driftLimitClocks = pitClockHz / 250;  // 4 ms
   // How far writes have been moved for the device's drift, in machine clocks.
   int64_t driftCorrectionClocks() const { return driftClocks_; }
 
-  // Audio thread only: the next `count` samples. Each write is applied just before the first
+  // The sample every write stamped up to machine time `nowClocks` falls before: how far the
+  // stream can be rendered once those writes are pushed.
+  uint64_t sampleDue(uint64_t nowClocks) const { return sampleFor(nowClocks); }
+
+  // The rendering side only: the next `count` samples. Each write is applied just before the first
   // sample at or after its stamp plus the latency; a write that arrives after its sample has
   // been rendered is applied at once, and counted.
   void fill(int16_t* samples, std::size_t count);
 
   uint64_t samplesRendered() const { return samplesRendered_.load(std::memory_order_relaxed); }
-  // Writes that came too late for their sample (audio thread's count).
+  // Writes that came too late for their sample (the rendering side's count).
   uint64_t lateWrites() const { return lateWrites_.load(std::memory_order_relaxed); }
   // Writes held back by a full queue and replaced by a later write to the same register.
   uint64_t mergedWrites() const { return mergedWrites_; }

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -137,34 +136,42 @@ TEST(OplRenderer, RendersAtTheRateAskedWhereTheEmulatorCan) {
   }
 }
 
-// Two renderers of one emulator at work at once on two threads, as the game's WAV is rendered
-// on the main flow while the sound device's chip plays on the audio thread: each sounds as it
-// would alone (some of the library's emulators keep a chip's state in globals, and crash or
-// mix up their chips unless the renderer keeps them apart).
-TEST(OplRenderer, TwoRenderersOnTwoThreadsEachSoundAsAlone) {
+// Two renderers of one emulator at work in turn on the main flow, block by block, as the
+// game's WAV and the sound device's chip are rendered as a frame ends: each sounds as it would
+// alone (some of the library's emulators keep a chip's state in globals, and mix up their
+// chips unless the renderer keeps them apart).
+TEST(OplRenderer, TwoRenderersInTurnEachSoundAsAlone) {
   const Writes tone = note(4, 0x41, 0x12, false);
-  auto play = [&](OplRenderer& r) {
+  auto start = [&](OplRenderer& r) {
     r.write(0x01, 0x20);
     for (const auto& [reg, value] : tone) r.write(reg, value);
-    std::vector<int16_t> all, block(256);
-    for (int i = 0; i < 2000; ++i) {
-      r.render(block.data(), block.size());
-      all.insert(all.end(), block.begin(), block.end());
-      r.write(0xA4, static_cast<uint8_t>(i));  // another channel's pitch, now and then
-    }
-    return all;
   };
+  // One block and a write to another channel's pitch, now and then.
+  auto step = [](OplRenderer& r, int i, std::vector<int16_t>& all) {
+    std::vector<int16_t> block(256);
+    r.render(block.data(), block.size());
+    all.insert(all.end(), block.begin(), block.end());
+    r.write(0xA4, static_cast<uint8_t>(i));
+  };
+  constexpr int blocks = 2000;
   for (const OplEmulator& e : oplEmulators()) {
     const std::string name = e.name;
     if (name == "none" || name == "ken") continue;  // Ken's: one renderer at a time
     SCOPED_TRACE(name);
-    const std::vector<int16_t> alone = play(*makeOplRenderer(name));
-    const std::unique_ptr<OplRenderer> first = makeOplRenderer(name);
-    const std::unique_ptr<OplRenderer> second = makeOplRenderer(name, 48000);
-    std::vector<int16_t> heard;
-    std::thread other([&] { heard = play(*first); });
-    play(*second);
-    other.join();
+    std::vector<int16_t> alone, heard, device;
+    {
+      const std::unique_ptr<OplRenderer> only = makeOplRenderer(name);
+      start(*only);
+      for (int i = 0; i < blocks; ++i) step(*only, i, alone);
+    }
+    const std::unique_ptr<OplRenderer> wav = makeOplRenderer(name);
+    const std::unique_ptr<OplRenderer> other = makeOplRenderer(name, 48000);
+    start(*wav);
+    start(*other);
+    for (int i = 0; i < blocks; ++i) {
+      step(*wav, i, heard);
+      step(*other, blocks - i, device);
+    }
     EXPECT_TRUE(heard == alone);
   }
 }

@@ -79,7 +79,7 @@ TEST(OplStream, KeepsItsLatencyOnADeviceThatDrifts) {
       const uint64_t now = tick * 11931;
       stream.push({now, 0xB0, 0});
       renderedAtLastPush = stream.samplesRendered();
-      stream.keepLatency(now);
+      stream.keepLatency(now, stream.samplesRendered());
       owed += 11931.0 * oplChipRateHz / 1193182 * (1 + drift);
       while (owed >= 1024) {
         stream.fill(samples.data(), samples.size());

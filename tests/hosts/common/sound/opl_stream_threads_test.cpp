@@ -62,7 +62,7 @@ TEST(OplStreamThreads, WritesCrossToTheAudioThreadThroughAStall) {
     stream.push({clocks, reg, value});
     lastValue[reg] = value;
     producedClocks = clocks;
-    if (i % 64 == 0) stream.keepLatency(clocks);
+    if (i % 64 == 0) stream.keepLatency(clocks, stream.samplesRendered());
   };
   int i = 0;
   for (; i < writesBefore; ++i) pushOne(i);
