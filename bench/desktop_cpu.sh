@@ -2,18 +2,22 @@
 # CPU cost of the game in a real window beside DOSBox running a DOS program with the same
 # frame loop (250 frames at 25 per second: 10 seconds each), in one run, all drawing into the
 # same Xvfb display with SDL's dummy audio device (which still asks for every sample in real
-# time): silent, with music on Nuked and on Woody, and with the sound path playing zeros (no
-# emulator): Nuked's path (the device, soxr and the stream) and the path of an emulator that
-# synthesises at the device's rate (the device and the stream). Beside them, each emulator's
-# flat-out cost from tarnbel_bench_opl (the mean of a run just before the music's runs and one
-# just after), so that the music's cost above silent is read against the emulator's own, and
-# the CPU a sleeping thread costs each time it wakes.
+# time): silent, with music on each emulator, and with Nuked's sound path playing zeros (no
+# emulator); beside them each emulator flat out from tarnbel_bench_opl (the mean of a run just
+# before the music's runs and one just after).
+#
+# Every figure is steady state: a program's CPU (all its threads, read from the system per
+# thread) from 4 s after its start to 9.5 s, for the game and DOSBox alike, so that neither's
+# start-up nor exit is counted (DOSBox's start-up alone is about 0.6 s of CPU, half of what its
+# whole run costs). The X server's CPU over the same window is reported beside each client's.
+# A run whose window did not fall inside its loop (it ended first, or its start-up ran into
+# the window) is an error, never a zero.
 #
 # This machine's CPUs do not run at one speed: the same emulator flat out has measured 38 to
 # 68 times real time on different CPUs a minute apart. So the runs are taken in RUNS rounds
 # (default 5), each on one CPU (the idlest when it starts), every program of the round pinned
-# to it: the game's runs, the emulators flat out, DOSBox and the wake-up probe. Each ratio is
-# taken within its round and the figures are the medians over the rounds.
+# to it (the X server is not: it serves everyone). Each ratio is taken within its round and
+# the figures are min / median / max over the rounds.
 #
 #   bench/desktop_cpu.sh [build dir, default build/release]
 #
@@ -25,6 +29,9 @@ build=${1:-$repo/build/release}
 loop=${DOSBOX_LOOP_DIR:-$repo/../shared/peers/dosbox-loop}
 runs=${RUNS:-5}
 game=$build/src/app/tarnbel
+# The steady window, seconds after a program's start; each loop runs 10 s.
+from=4 until=9.5 loopSeconds=10
+emulators=${EMULATORS:-"nuked mame satoh woody"}
 for need in "$game" "$build/tests/tarnbel-test-level" "$build/bench/tarnbel_bench_opl" "$loop/run.sh"; do
   [ -e "$need" ] || { echo "missing: $need" >&2; exit 1; }
 done
@@ -51,43 +58,55 @@ else
   "$build/tests/tarnbel-test-level" "$tmp" >/dev/null
 fi
 
-# user sys wall maxrss for one run of the game; its sound statistics go to $tmp/stats.
+# Checks a run's time file ($1) and prints its steady figures: "CPU% X% MAIN% AUDIO% KB", the
+# shares of a core over the window of the whole program, the X server, the thread named $2
+# (the main flow) and SDL's audio thread. The window must lie inside the loop: the program
+# (the thread named $2) was still running at its end, and it ran no longer than the window's
+# start plus the loop (else its start-up ran into the window). $4, when given, is the
+# program's own wall time (DOSBox's, inside run.sh, which sleeps its own 9.5 s whatever
+# DOSBox does); it must also be the loop's at least: the program ran all its frames.
+steadyOf() {
+  local file=$1 main=$2
+  awk -v main="$main" -v from="$from" -v loop="$loopSeconds" -v what="$3" -v own="${4:-}" '
+    NR == 1 { wall = own != "" ? own : $3; kb = $4 }
+    NR == 2 && $1 == "steady" { cpu = $2; span = $3; x = $4
+      for (i = 5; i <= NF; ++i) { split($i, kv, "="); if (kv[1] == main) { m += kv[2]; seen = 1 } if (kv[1] ~ /^SDLAudio/) a += kv[2] }
+      ok = 1 }
+    END {
+      if (!ok) { print what ": no steady window" > "/dev/stderr"; exit 1 }
+      if (!seen) { print what ": not running at the window'"'"'s end" > "/dev/stderr"; exit 1 }
+      if (wall < loop) { printf "%s: ran %.2f s, less than its loop\n", what, wall > "/dev/stderr"; exit 1 }
+      if (wall > from + loop + 0.5) { printf "%s: %.2f s in all: its start-up ran into the window from %s s\n", what, wall, from > "/dev/stderr"; exit 1 }
+      printf "%.5f %.5f %.5f %.5f %d\n", 100 * cpu / span, 100 * x / span, 100 * m / span, 100 * a / span, kb
+    }' "$file"
+}
+
+# One run of the game on the round's CPU: appends its steady figures and the main flow's
+# rendering share of a core (from its sound statistics; 0 when silent) to the file named.
 timeGame() {
-  TARNBEL_AUDIO_STATS=1 "$repo/bench/cputime.py" "$tmp/time" taskset -c "$cpu" "$game" --data "$tmp" "$@" \
-    >/dev/null 2>"$tmp/err" || {
+  local out=$1
+  shift
+  TARNBEL_AUDIO_STATS=1 "$repo/bench/cputime.py" "$tmp/time" --steady "$from" "$until" --xserver "$xvfb" \
+    taskset -c "$cpu" "$game" --data "$tmp" --frames 250 "$@" >/dev/null 2>"$tmp/err" || {
     cat "$tmp/err" >&2
     exit 1
   }
   grep '^tarnbel: sound:' "$tmp/err" >>"$tmp/stats" || true
-  cat "$tmp/time"
-}
-
-# SDL's audio thread's own share of a core in the last run (its CPU time as the system counts
-# it per thread, over the run's wall time), appended to the file named.
-audioThread() {
-  read -r _ _ wall _ <"$tmp/time"
-  sed -nE 's/.*audio thread ([0-9]+) us of CPU.*/\1/p' "$tmp/err" |
-    awk -v wall="$wall" '{ printf "%.4f\n", $1 / 1e4 / wall }' >>"$1"
+  local render
+  render=$(sed -nE 's/.*rendering ([0-9]+) us of CPU on the main flow.*/\1/p' "$tmp/err" |
+    awk -v wall="$(cut -d' ' -f3 "$tmp/time" | head -1)" '{ printf "%.5f", $1 / 1e4 / wall }')
+  echo "$(steadyOf "$tmp/time" tarnbel "tarnbel $*") ${render:-0}" >>"$out"
 }
 
 # Each emulator flat out on the round's CPU: the share of a core it takes to make a second of
 # sound a second, appended to flat-NAME-$1.
 flatOut() {
-  taskset -c "$cpu" "$build/bench/tarnbel_bench_opl" --benchmark_filter='^BareEmulator/(nuked|woody)$' \
-    --benchmark_min_time=1 --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
-  for name in nuked woody; do
-    grep "^\"BareEmulator/$name\"" "$tmp/opl.csv" | awk -F, '{ printf "%.4f\n", 100 / $NF }' \
+  taskset -c "$cpu" "$build/bench/tarnbel_bench_opl" --benchmark_filter='^SongBare/' \
+    --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
+  for name in $emulators; do
+    grep "^\"SongBare/$name\"" "$tmp/opl.csv" | awk -F, '{ printf "%.5f\n", 100 / $NF }' \
       >>"$tmp/flat-$name-$1"
   done
-}
-
-# The CPU a thread costs each time it wakes from an 85 ms sleep (the device's buffer), in µs.
-wakeProbe() {
-  taskset -c "$cpu" python3 -c '
-import time
-t = time.thread_time()
-for _ in range(40): time.sleep(0.085)
-print("%.1f" % ((time.thread_time() - t) / 40 * 1e6))'
 }
 
 # The idlest CPU over half a second.
@@ -106,131 +125,111 @@ print(max(b, key=lambda c: b[c] - a.get(c, 0)))
 PY
 }
 
-# A DOSBox that did not run its program (its window refused, a crash) ends at once: say so,
-# instead of setting a zero beside the game.
-ranItsProgram() {
-  awk -v l="$1" 'BEGIN { exit !(match(l, /wall [0-9.]+s/) && substr(l, RSTART + 5, RLENGTH - 6) + 0 >= 5) }'
-}
-# Runs the loop (run.sh's arguments) on the round's CPU and appends "user sys wall maxrss" to
-# the file named first.
+# The loop under DOSBox (run.sh's arguments) on the round's CPU, its steady figures appended
+# to the file named first. A DOSBox that did not run its program (its window refused, a crash)
+# ends before the window: it is run once more on a fresh display, then the bench stops.
 dosboxRun() {
-  local out=$1 line
+  local out=$1
   shift
-  line=$(taskset -c "$cpu" "$loop/run.sh" "$@")
-  if ! ranItsProgram "$line"; then
+  local try
+  for try in 1 2; do
+    if "$repo/bench/cputime.py" "$tmp/dtime" --steady "$from" "$until" --xserver "$xvfb" \
+      taskset -c "$cpu" "$loop/run.sh" "$@" >"$tmp/dout" 2>"$tmp/derr" &&
+      steadyOf "$tmp/dtime" dosbox "dosbox $*" \
+        "$(sed -nE 's/^dosbox: .* wall ([0-9.]+)s .*/\1/p' "$tmp/dout")" >>"$out"; then
+      return
+    fi
+    cat "$tmp/derr" "$tmp/dout" >&2
     if ! kill -0 "$xvfb" 2>/dev/null; then
       echo "the Xvfb display went away; DOSBox runs again on a new one" >&2
       startDisplay
     fi
-    line=$(taskset -c "$cpu" "$loop/run.sh" "$@")
-  fi
-  ranItsProgram "$line" || {
-    echo "DOSBox ended at once, without its program, twice: $line" >&2
-    exit 1
-  }
-  sed -E 's/.*user ([0-9.]+)s sys ([0-9.]+)s wall ([0-9.]+)s maxrss ([0-9]+)KB.*/\1 \2 \3 \4/' <<<"$line" >>"$out"
+  done
+  echo "DOSBox did not run its program through the window, twice" >&2
+  exit 1
 }
 
-# The rounds: the game silent, with music on Nuked (the default) and on Woody, playing zeros
-# through Nuked's path and through the device-rate path; each emulator flat out; DOSBox silent
-# and with a note sounding on its OPL2; the wake-up probe.
+# The rounds: the game silent, with music on each emulator, and playing zeros through Nuked's
+# path; each emulator flat out before and after; DOSBox silent and with a note sounding.
 : >"$tmp/stats"
 cpus=""
 for ((i = 0; i < runs; ++i)); do
   cpu=$(idlestCpu)
   cpus="$cpus $cpu"
-  # The emulators flat out just before and just after the music's runs, whose reference they
-  # are: the CPU's speed drifts over a round.
   flatOut before
-  timeGame --frames 250 --opl none >>"$tmp/silent"
-  timeGame --frames 250 >>"$tmp/nuked"
-  audioThread "$tmp/thread-nuked"
-  timeGame --frames 250 --opl woody >>"$tmp/woody"
-  audioThread "$tmp/thread-woody"
+  timeGame "$tmp/silent" --opl none
+  for name in $emulators; do timeGame "$tmp/game-$name" --opl "$name"; done
   flatOut after
-  TARNBEL_SOUND_PATH_ONLY=1 timeGame --frames 250 --opl nuked >>"$tmp/zeros"
-  audioThread "$tmp/thread-zeros"
-  TARNBEL_SOUND_PATH_ONLY=1 timeGame --frames 250 --opl none >>"$tmp/zeros-device"
-  audioThread "$tmp/thread-zeros-device"
+  TARNBEL_SOUND_PATH_ONLY=1 timeGame "$tmp/zeros" --opl nuked
   dosboxRun "$tmp/dosbox-silent"
   dosboxRun "$tmp/dosbox-music" music
-  wakeProbe >>"$tmp/wake"
 done
-read -r su ss se _ < <(timeGame --frames 1 --opl none)
-# DOSBox starting and stopping with no program, to set its start-up beside the game's.
-(cd "$tmp" && taskset -c "$cpu" "$repo/bench/cputime.py" "$tmp/dosbox0" dosbox -c exit >/dev/null 2>&1) || true
-read -r zu zs ze _ <"$tmp/dosbox0"
-# Every sound run's writes on their sample, none merged: the figures are of a path that works.
 late=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "writes" && $(i + 2) == "late") n += $i } END { print n + 0 }' "$tmp/stats")
-merged=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "merged") n += $i } END { print n + 0 }' "$tmp/stats")
-closest=$(sed -E 's/.*closest write (-?[0-9]+) ms.*/\1/' "$tmp/stats" | sort -n | head -1)
-
-for name in nuked woody; do
+short=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "samples" && $(i + 3) == "device") n += $i } END { print n + 0 }' "$tmp/stats")
+for name in $emulators; do
   paste -d' ' "$tmp/flat-$name-before" "$tmp/flat-$name-after" |
-    awk '{ printf "%.4f\n", ($1 + $2) / 2 }' >"$tmp/flat-$name"
+    awk '{ printf "%.5f\n", ($1 + $2) / 2 }' >"$tmp/flat-$name"
 done
 
-# One line a round: every figure of the round, the games' and DOSBox's as "user sys wall
-# maxrss", the rest one number each.
-paste -d' ' "$tmp/silent" "$tmp/nuked" "$tmp/woody" "$tmp/zeros" "$tmp/zeros-device" \
-  "$tmp/dosbox-silent" "$tmp/dosbox-music" "$tmp/thread-nuked" "$tmp/thread-woody" \
-  "$tmp/thread-zeros" "$tmp/thread-zeros-device" "$tmp/flat-nuked" "$tmp/flat-woody" \
-  "$tmp/wake" >"$tmp/rounds"
+# One line a round: silent, each emulator's run (6 fields each: cpu x main audio kb render),
+# zeros, the two DOSBox runs (5 each), each emulator flat out.
+paste -d' ' "$tmp/silent" $(for n in $emulators; do echo "$tmp/game-$n"; done) "$tmp/zeros" \
+  "$tmp/dosbox-silent" "$tmp/dosbox-music" $(for n in $emulators; do echo "$tmp/flat-$n"; done) \
+  >"$tmp/rounds"
 
-awk -v runs="$runs" -v cpus="$cpus" -v late="$late" -v merged="$merged" -v closest="$closest" \
-    -v su="$su" -v ss="$ss" -v se="$se" -v zu="$zu" -v zs="$zs" -v ze="$ze" '
-function share(k) { return 100 * ($(k) + $(k + 1)) / $(k + 2) }
-function keep(name, v) { value[name, NR] = v }
-function each(name, sep,   i, out) {
-  for (i = 1; i <= rounds; ++i) out = out sprintf("%s%.2f", i > 1 ? sep : "", value[name, i])
-  return out
-}
-function median(name,   i, n, a, t, j) {
+awk -v runs="$runs" -v cpus="$cpus" -v late="$late" -v short="$short" -v emulators="$emulators" '
+function keep(name, v) { value[name, NR] = v; known[name] = 1 }
+function sorted(name, a,   i, n, t, j) {
   n = 0
   for (i = 1; i <= rounds; ++i) a[++n] = value[name, i]
   for (i = 2; i <= n; ++i) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; --j) a[j + 1] = a[j]; a[j + 1] = t }
-  return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  return n
 }
+function median(name,   a, n) { n = sorted(name, a); return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+function lo(name,   a) { sorted(name, a); return a[1] }
+function hi(name,   a, n) { n = sorted(name, a); return a[n] }
+function mmm(name, d) { return sprintf("%.*f / %.*f / %.*f", d, lo(name), d, median(name), d, hi(name)) }
 {
-  silent = share(1); nuked = share(5); woody = share(9); zeros = share(13); zerosDevice = share(17)
-  dosbox = share(21); dosboxMusic = share(25)
-  tn = $29; tw = $30; tz = $31; tzd = $32; nf = $33; wf = $34; wake = $35
-  keep("silent", silent); keep("nuked", nuked); keep("woody", woody)
-  keep("path", zeros - silent); keep("pathDevice", zerosDevice - silent)
-  keep("aboveN", nuked - silent); keep("aboveW", woody - silent)
-  keep("nf", nf); keep("wf", wf); keep("overN", (nuked - silent) / nf); keep("overW", (woody - silent) / wf)
-  keep("tn", tn); keep("tw", tw); keep("tz", tz); keep("tzd", tzd)
-  keep("tnOver", tn / nf); keep("twOver", tw / wf)
-  keep("dosbox", dosbox); keep("dosboxMusic", dosboxMusic)
-  # What a sound path that cost nothing would reach: the silent window with the emulator flat
-  # out added.
-  keep("floorN", dosboxMusic / (silent + nf)); keep("floorW", dosboxMusic / (silent + wf))
-  keep("dSilent", dosbox / silent); keep("dNuked", dosboxMusic / nuked); keep("dWoody", dosboxMusic / woody)
-  keep("wake", wake); keep("wakeShare", wake * 1e-4 * 48000 / 4096)
-  keep("silentKB", $4); keep("nukedKB", $8); keep("woodyKB", $12); keep("dosboxKB", $24); keep("dosboxMusicKB", $28)
-  keep("silentLoop", 100 * ($1 + $2 - su - ss) / ($3 - se))
-  keep("dosboxLoop", 100 * ($21 + $22 - zu - zs) / ($23 - ze))
-  keep("loops", (($21 + $22 - zu - zs) / ($23 - ze)) / (($1 + $2 - su - ss) / ($3 - se)))
+  ne = split(emulators, emu, " ")
+  keep("silent", $1); keep("silentX", $2); keep("silentMain", $3); keep("silentKB", $5)
+  k = 7
+  for (e = 1; e <= ne; ++e) {
+    n = emu[e]
+    keep(n, $k); keep(n "X", $(k + 1)); keep(n "Main", $(k + 2)); keep(n "Audio", $(k + 3)); keep(n "KB", $(k + 4)); keep(n "Render", $(k + 5))
+    k += 6
+  }
+  keep("zeros", $k); keep("zerosAudio", $(k + 3)); keep("path", $k - $1); k += 6
+  keep("dosbox", $k); keep("dosboxX", $(k + 1)); keep("dosboxKB", $(k + 4)); k += 5
+  keep("dosboxMusic", $k); keep("dosboxMusicX", $(k + 1)); keep("dosboxMusicKB", $(k + 4)); k += 5
+  keep("dSilent", value["dosbox", NR] / $1)
+  for (e = 1; e <= ne; ++e) {
+    n = emu[e]; f = $(k + e - 1)
+    keep(n "Flat", f)
+    keep(n "Above", value[n, NR] - $1)
+    keep(n "Over", (value[n, NR] - $1) / f)
+    keep(n "MainOver", (value[n "Main", NR] - $3) / f)
+    keep(n "RenderOver", value[n "Render", NR] / f)
+    keep(n "AudioOver", value[n "Audio", NR] / f)
+    keep("d" n, value["dosboxMusic", NR] / value[n, NR])
+    keep("floor" n, value["dosboxMusic", NR] / ($1 + f))
+  }
 }
 END {
   rounds = NR
-  printf "medians of %d rounds, 250 frames a run, each round on one CPU (%s):\n", rounds, substr(cpus, 2)
-  printf "tarnbel silent (--opl none):         %.2f%% of one core, %d KB peak\n", median("silent"), median("silentKB")
-  printf "tarnbel with music (nuked):          %.2f%% of one core, %d KB peak\n", median("nuked"), median("nukedKB")
-  printf "tarnbel with music (woody):          %.2f%% of one core, %d KB peak\n", median("woody"), median("woodyKB")
-  printf "  sound runs: %d writes late for their sample, %d merged; the closest came %d ms ahead\n", late, merged, closest
-  printf "  the sound path alone (zeros above silent): nuked and woody (through soxr) %.3f%%, at the device rate (mame, satoh) %.3f%% of one core\n", median("path"), median("pathDevice")
-  printf "  a thread waking from an 85 ms sleep costs %.1f us of CPU: the device thread'\''s 11.7 wake-ups a second alone are %.3f%% of one core\n", median("wake"), median("wakeShare")
-  printf "  the music above silent (nuked): %.3f%% of one core, %.2f x nuked flat out (%.3f%%); the rounds: %s\n", median("aboveN"), median("overN"), median("nf"), each("overN", " ")
-  printf "  the music above silent (woody): %.3f%% of one core, %.2f x woody flat out (%.3f%%)\n", median("aboveW"), median("overW"), median("wf")
-  printf "  SDL audio thread alone: zeros %.3f%% (at the device rate %.3f%%), nuked %.3f%% (%.2f x flat out), woody %.3f%% (%.2f x flat out) of one core\n", median("tz"), median("tzd"), median("tn"), median("tnOver"), median("tw"), median("twOver")
-  printf "dosbox, the same loop, silent:       %.1f%% of one core, %d KB peak\n", median("dosbox"), median("dosboxKB")
-  printf "dosbox, the loop with a note:        %.1f%% of one core, %d KB peak\n", median("dosboxMusic"), median("dosboxMusicKB")
-  printf "dosbox / tarnbel share of a core, silent: %.1fx; with music: %.1fx (nuked), %.1fx (woody)\n", median("dSilent"), median("dNuked"), median("dWoody")
-  printf "  with a sound path that cost nothing (silent + the emulator flat out): %.1fx (nuked), %.1fx (woody)\n", median("floorN"), median("floorW")
-  printf "the running loops, start-up and exit taken off both: tarnbel %.2f%%, dosbox %.2f%% of one core: %.1fx\n", median("silentLoop"), median("dosboxLoop"), median("loops")
-  printf "figures:"
-  split("silent nuked woody silentKB nukedKB woodyKB path pathDevice wake wakeShare aboveN aboveW nf wf overN overW tn tw tz tzd tnOver twOver dosbox dosboxMusic dosboxKB dosboxMusicKB dSilent dNuked dWoody floorN floorW silentLoop dosboxLoop loops", names, " ")
-  for (i = 1; i in names; ++i) printf " %s=%.6g", names[i], median(names[i])
-  printf " late=%d merged=%d closest=%d rounds=%d overNRounds=%s\n", late, merged, closest, rounds, each("overN", ",")
+  printf "min / median / max over %d rounds, steady state (%s s to %s s of each run), each round on one CPU (%s):\n", rounds, "4", "9.5", substr(cpus, 2)
+  printf "tarnbel silent (--opl none):   %s %% of a core (X server beside it %s %%), %d KB peak\n", mmm("silent", 3), mmm("silentX", 3), median("silentKB")
+  for (e = 1; e <= ne; ++e) {
+    n = emu[e]
+    printf "tarnbel with music (%s): %s %% (X %s %%); above silent %s %%: %s x %s flat out (%s %%)\n", n, mmm(n, 3), mmm(n "X", 3), mmm(n "Above", 3), mmm(n "Over", 2), n, mmm(n "Flat", 3)
+    printf "  per thread: main flow above silent %s x flat out (its rendering alone %s x), SDL audio thread %s %% (%s x)\n", mmm(n "MainOver", 2), mmm(n "RenderOver", 2), mmm(n "Audio", 4), mmm(n "AudioOver", 3)
+    printf "  DOSBox with a note / tarnbel: %s x; with a sound path that cost nothing %s x\n", mmm("d" n, 1), mmm("floor" n, 1)
+  }
+  printf "  Nuked'\''s path playing zeros, above silent: %s %% of a core (SDL audio thread %s %%)\n", mmm("path", 3), mmm("zerosAudio", 4)
+  printf "  sound runs: %d writes late for their sample, %d samples the device took before they were rendered\n", late, short
+  printf "dosbox, the same loop, silent: %s %% of a core (X %s %%), %d KB peak\n", mmm("dosbox", 2), mmm("dosboxX", 3), median("dosboxKB")
+  printf "dosbox, the loop with a note:  %s %% of a core (X %s %%), %d KB peak\n", mmm("dosboxMusic", 2), mmm("dosboxMusicX", 3), median("dosboxMusicKB")
+  printf "dosbox / tarnbel silent: %s x\n", mmm("dSilent", 1)
+  printf "figures: rounds=%d late=%d short=%d", rounds, late, short
+  for (name in known) printf " %s=%.6g,%.6g,%.6g", name, lo(name), median(name), hi(name)
+  printf "\n"
 }' "$tmp/rounds"

@@ -198,6 +198,11 @@ void SdlAudio::render(uint64_t nowClocks) {
   renderCpuNs_ += threadCpuNs() - startNs;
 }
 
+uint64_t SdlAudio::unrenderedClocks(uint64_t nowClocks) const {
+  const uint64_t due = stream_->sampleDue(nowClocks), rendered = stream_->samplesRendered();
+  return due > rendered ? clocksAtSample(due - rendered, renderer_->sampleRateHz()) : 0;
+}
+
 void SdlAudio::keepLatency(uint64_t nowClocks) {
   // Where the device has got, at the renderer's rate.
   const uint64_t played =

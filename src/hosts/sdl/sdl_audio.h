@@ -57,6 +57,8 @@ class SdlAudio {
   // the latency behind it, and hands them to the device. Called once a frame: the emulator
   // runs through a frame's samples at once, on the thread whose caches hold it.
   void render(uint64_t nowClocks);
+  // How much machine time render(nowClocks) would render: the sound not yet made.
+  uint64_t unrenderedClocks(uint64_t nowClocks) const;
   void keepLatency(uint64_t nowClocks);
 
   bool playing() const { return device_ != 0; }

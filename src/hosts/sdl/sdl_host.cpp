@@ -151,26 +151,33 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
   const bool starting = !clock_.started();
   if (starting) clock_.start(nowNs(), machine.nowClocks());
   if (window_->present(machine.vga())) cadence_.changedAfter(machine.ticks());
-  if (audio_) {
-    // Every write up to now is in: their samples are rendered here, on the main flow, while
-    // the device plays what was rendered the latency before.
-    audio_->pump();
-    audio_->render(machine.nowClocks());
-    if (starting) audio_->start();
-    audio_->keepLatency(machine.nowClocks());
-  }
+  const uint64_t now = machine.nowClocks();
+  if (audio_) audio_->pump();
   const uint64_t skippedBefore = clock_.skippedClocks();
   clock_.dueNs(dueClocks, nowNs());
-  if (clock_.skippedClocks() != skippedBefore) {
-    if (audio_) audio_->skip(clock_.skippedClocks() - skippedBefore);
-    return;
+  const bool skipped = clock_.skippedClocks() != skippedBefore;
+  if (skipped && audio_) audio_->skip(clock_.skippedClocks() - skippedBefore);
+  const int64_t wakeNs = skipped ? 0 : clock_.timeOf(wakeClocks(machine, dueClocks));
+  if (audio_) {
+    // Every write up to now is in. Their samples are rendered here, on the main flow, once a
+    // frame: as the host goes to sleep after a frame's burst of ticks, or once a burst's worth
+    // is waiting (a game too slow to sleep), so that the emulator runs through a frame's
+    // samples at once with its tables in the cache, while the device plays what was rendered
+    // the latency before.
+    // The latency is kept first, so that a correction that places later writes earlier
+    // starts from the samples not yet rendered.
+    audio_->keepLatency(now);
+    if (starting || skipped || wakeNs > nowNs() || audio_->unrenderedClocks(now) >= maxBurstClocks)
+      audio_->render(now);
+    if (starting) audio_->start();
   }
+  if (skipped) return;
   // A plain sleep: the host's events are taken once a tick in collectInput, which is as soon
   // as they can matter to the machine. Waiting on SDL's event queue instead costs several
   // times the wake-ups, and with a joystick open SDL polls it every millisecond. A tick
   // whose due time a burst has passed returns at once.
-  std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-      std::chrono::nanoseconds(clock_.timeOf(wakeClocks(machine, dueClocks)))));
+  std::this_thread::sleep_until(
+      std::chrono::steady_clock::time_point(std::chrono::nanoseconds(wakeNs)));
 }
 
 uint64_t SdlHost::wakeClocks(const platform::Machine& machine, uint64_t dueClocks) const {
