@@ -21,6 +21,9 @@
 #
 #   bench/desktop_cpu.sh [build dir, default build/release]
 #
+# BEFORE_GAME=PATH adds to each round a run with music on Nuked of another build of the game
+# (an earlier commit's), to compare the sound's cost before and after a change in one run.
+#
 # Needs the default preset built, xvfb and dosbox (apt-get install -y xvfb dosbox), and the
 # reference loop in DOSBOX_LOOP_DIR (default: ../shared/peers/dosbox-loop beside the repo).
 set -euo pipefail
@@ -87,7 +90,7 @@ timeGame() {
   local out=$1
   shift
   TARNBEL_AUDIO_STATS=1 "$repo/bench/cputime.py" "$tmp/time" --steady "$from" "$until" --xserver "$xvfb" \
-    taskset -c "$cpu" "$game" --data "$tmp" --frames 250 "$@" >/dev/null 2>"$tmp/err" || {
+    taskset -c "$cpu" "${gameBin:-$game}" --data "$tmp" --frames 250 "$@" >/dev/null 2>"$tmp/err" || {
     cat "$tmp/err" >&2
     exit 1
   }
@@ -163,6 +166,7 @@ for ((i = 0; i < runs; ++i)); do
   TARNBEL_SOUND_PATH_ONLY=1 timeGame "$tmp/zeros" --opl nuked
   dosboxRun "$tmp/dosbox-silent"
   dosboxRun "$tmp/dosbox-music" music
+  if [ -n "${BEFORE_GAME:-}" ]; then gameBin=$BEFORE_GAME timeGame "$tmp/before" --opl nuked; fi
 done
 late=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "writes" && $(i + 2) == "late") n += $i } END { print n + 0 }' "$tmp/stats")
 short=$(awk '{ for (i = 1; i < NF; ++i) if ($(i + 1) == "samples" && $(i + 3) == "device") n += $i } END { print n + 0 }' "$tmp/stats")
@@ -175,7 +179,7 @@ done
 # zeros, the two DOSBox runs (5 each), each emulator flat out.
 paste -d' ' "$tmp/silent" $(for n in $emulators; do echo "$tmp/game-$n"; done) "$tmp/zeros" \
   "$tmp/dosbox-silent" "$tmp/dosbox-music" $(for n in $emulators; do echo "$tmp/flat-$n"; done) \
-  >"$tmp/rounds"
+  $([ -n "${BEFORE_GAME:-}" ] && echo "$tmp/before") >"$tmp/rounds"
 
 awk -v runs="$runs" -v cpus="$cpus" -v late="$late" -v short="$short" -v emulators="$emulators" '
 function keep(name, v) { value[name, NR] = v; known[name] = 1 }
@@ -213,6 +217,13 @@ function mmm(name, d) { return sprintf("%.*f / %.*f / %.*f", d, lo(name), d, med
     keep("d" n, value["dosboxMusic", NR] / value[n, NR])
     keep("floor" n, value["dosboxMusic", NR] / ($1 + f))
   }
+  k += ne
+  if (k <= NF) {
+    keep("before", $k); keep("beforeMain", $(k + 2)); keep("beforeAudio", $(k + 3))
+    keep("beforeOver", ($k - $1) / value[emu[1] "Flat", NR])
+    keep("beforeMainOver", ($(k + 2) - $3) / value[emu[1] "Flat", NR])
+    keep("beforeAudioOver", $(k + 3) / value[emu[1] "Flat", NR])
+  }
 }
 END {
   rounds = NR
@@ -229,6 +240,8 @@ END {
   printf "dosbox, the same loop, silent: %s %% of a core (X %s %%), %d KB peak\n", mmm("dosbox", 2), mmm("dosboxX", 3), median("dosboxKB")
   printf "dosbox, the loop with a note:  %s %% of a core (X %s %%), %d KB peak\n", mmm("dosboxMusic", 2), mmm("dosboxMusicX", 3), median("dosboxMusicKB")
   printf "dosbox / tarnbel silent: %s x\n", mmm("dSilent", 1)
+  if ("before" in known)
+    printf "the build before (%s) with music: %s %%; above silent %s x %s flat out; main flow above silent %s x, SDL audio thread %s %% (%s x)\n", emu[1], mmm("before", 3), mmm("beforeOver", 2), emu[1], mmm("beforeMainOver", 2), mmm("beforeAudio", 3), mmm("beforeAudioOver", 2)
   printf "figures: rounds=%d late=%d short=%d", rounds, late, short
   for (name in known) printf " %s=%.6g,%.6g,%.6g", name, lo(name), median(name), hi(name)
   printf "\n"

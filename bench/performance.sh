@@ -63,13 +63,23 @@ echo "== music rendering"
 rate() { grep "^\"$1\"" "$tmp/opl.csv" | awk -F, '{ printf "%.0f", $NF }'; }
 
 echo "== the desktop game beside DOSBox"
-"$repo/bench/desktop_cpu.sh" "$build" | tee "$tmp/desktop"
-# A figure of desktop_cpu.sh's "figures:" line, by name; rounded to `digits` decimals if given.
+DOSBOX_LOOP_DIR=$loop "$repo/bench/desktop_cpu.sh" "$build" | tee "$tmp/desktop"
+# A figure of desktop_cpu.sh's "figures:" line by name: its median, rounded to `digits`
+# decimals if given; mmm NAME DIGITS gives "min / median / max".
+figAll() { grep '^figures:' "$tmp/desktop" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
 fig() {
   local v
-  v=$(grep '^figures:' "$tmp/desktop" | tr ' ' '\n' | sed -n "s/^$1=//p")
+  v=$(figAll "$1" | awk -F, '{ print NF == 3 ? $2 : $1 }')
   if [ -n "${2:-}" ]; then awk -v v="$v" -v d="$2" 'BEGIN { printf "%.*f", d, v }'; else echo "$v"; fi
 }
+mmm() { figAll "$1" | awk -F, -v d="$2" '{ printf "%.*f / %.*f / %.*f", d, $1, d, $2, d, $3 }'; }
+load=$(uptime | sed 's/.*load average: //')
+# With BEFORE_GAME (see desktop_cpu.sh), the earlier build's music in the same rounds.
+beforeRow=""
+if [ -n "$(figAll before)" ]; then
+  beforeRow="| the build before the sound moved to the main flow, music on Nuked | $(mmm beforeOver 2) x Nuked flat out above silent: the main flow $(mmm beforeMainOver 2) x, SDL's audio thread (which rendered) $(mmm beforeAudioOver 2) x | \`BEFORE_GAME\`, the same rounds, against this build's silent run |
+"
+fi
 
 echo "== a long window session"
 longMinutes=${LONG_MINUTES:-10}
@@ -93,6 +103,11 @@ if [ -f "$repo/build/web/tarnbel.wasm" ] && [ -d "$repo/tests/web/node_modules/p
 | the page, silent, Gamepad on and a pad announced | all of Chromium $wpAll %, main thread $wpMain %; $(pollingText "$wpPollW" "$wpPollC") | the switch kept on, a \`gamepadconnected\` event as the page loads |"
 fi
 
+if [ -z "$pageRows" ] && [ -f "$out" ]; then
+  # No web build here: the page's rows of the last run are kept, and say so.
+  pageRows=$(grep '^| the page' "$out" | sed 's/ |$/ (an earlier run: no web build in this one) |/' || true)
+fi
+
 cat >"$tmp/plot.dat" <<DAT
 "two frame copies" $copies
 "a whole frame" $frameUs
@@ -100,8 +115,8 @@ DAT
 cat >"$tmp/cpu.dat" <<DAT
 "tarnbel silent" $(fig silent 2)
 "tarnbel, Nuked" $(fig nuked 2)
+"tarnbel, MAME" $(fig mame 2)
 "tarnbel, Woody" $(fig woody 2)
-"tarnbel, zeros" $(awk -v a="$(fig silent)" -v b="$(fig path)" 'BEGIN { printf "%.2f", a + b }')
 "DOSBox silent" $(fig dosbox 2)
 "DOSBox, a note" $(fig dosboxMusic 2)
 DAT
@@ -115,7 +130,7 @@ set grid ytics
 set title "CPU per frame (microseconds; the limit is twice the copies)"
 set yrange [0:*]
 plot "$tmp/plot.dat" using 0:2:xtic(1) with boxes notitle, 2 * $copies with lines title "limit"
-set title "Desktop CPU, % of one core (10 s in a window)"
+set title "Desktop CPU in steady state, % of one core (medians)"
 set xtics rotate by -25
 plot "$tmp/cpu.dat" using 0:2:xtic(1) with boxes notitle
 unset multiplot
@@ -149,60 +164,56 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 | music: Satoh core | $(rate Renderer/satoh) x (bare $(rate BareEmulator/satoh)) | |
 | music: Woody core | $(rate Renderer/woody) x (bare $(rate BareEmulator/woody)) | |
 | music: Ken's emulator | $(rate Renderer/ken) x (bare $(rate BareEmulator/ken)) | |
-| desktop, silent (\`--opl none\`) | $(fig silent 2) % of a core, $(fig silentKB 0) KB peak | \`bench/desktop_cpu.sh\`, 250 frames under Xvfb, median of $(fig rounds) rounds, each round's programs pinned to one CPU |
-| desktop, music on Nuked | $(fig nuked 2) % of a core, $(fig nukedKB 0) KB peak | |
-| desktop, music on Woody | $(fig woody 2) % of a core | |
-| Nuked flat out / Woody flat out | $(fig nf 3) % / $(fig wf 3) % of a core | 100 / the bare emulator's real-time factor in \`tarnbel_bench_opl\`, on the round's CPU, the mean of a run before the music's runs and one after |
-| music above silent, Nuked | $(fig aboveN 3) % of a core: $(fig overN 2) x Nuked flat out (goal: at most 1.1); the rounds: $(fig overNRounds | tr , ' ') | each round's own ratio |
-| music above silent, Woody | $(fig aboveW 3) % of a core: $(fig overW 2) x Woody flat out | |
-| the sound path's own cost, Nuked's and Woody's (zeros through the device, soxr and the stream, above silent) | $(fig path 3) % of a core (goal: under 0.1) | \`TARNBEL_SOUND_PATH_ONLY=1 --opl nuked\` |
-| the sound path's own cost at the device's rate, MAME's and Satoh's (the device and the stream) | $(fig pathDevice 3) % of a core | \`TARNBEL_SOUND_PATH_ONLY=1 --opl none\` |
-| a thread waking from an 85 ms sleep | $(fig wake 1) µs of CPU: the device thread's 11.7 wake-ups a second cost $(fig wakeShare 3) % of a core | a Python thread sleeping 40 times, on the round's CPU |
-| SDL's audio thread alone (its CPU time counted per thread): zeros through soxr, zeros at the device's rate, Nuked, Woody | $(fig tz 3) %, $(fig tzd 3) %, $(fig tn 3) % ($(fig tnOver 2) x Nuked flat out), $(fig tw 3) % ($(fig twOver 2) x Woody flat out) | \`/proc/self/task/ID/schedstat\`, reported by \`TARNBEL_AUDIO_STATS=1\` |
+| desktop, silent (\`--opl none\`), steady state | $(mmm silent 3) % of a core (min / median / max), $(fig silentKB 0) KB peak; the X server beside it $(mmm silentX 3) % | \`bench/desktop_cpu.sh\`: each run's CPU (every thread) from 4 s to 9.5 s of its 10 s, under Xvfb, $(fig rounds) rounds, each round's programs pinned to one CPU; machine load $load |
+| desktop, music on Nuked / MAME / Satoh / Woody | $(fig nuked 3) / $(fig mame 3) / $(fig satoh 3) / $(fig woody 3) % of a core (medians); the X server $(fig nukedX 3) / $(fig mameX 3) / $(fig satohX 3) / $(fig woodyX 3) % | |
+| each emulator flat out on the song's writes: Nuked / MAME / Satoh / Woody | $(fig nukedFlat 3) / $(fig mameFlat 3) / $(fig satohFlat 3) / $(fig woodyFlat 3) % of a core | 100 / \`SongBare\`'s real-time factor in \`tarnbel_bench_opl\`, on the round's CPU, the mean of a run before the music's runs and one after |
+| music above silent, Nuked | $(mmm nukedOver 2) x Nuked flat out (goal: at most 1.1): the main flow $(mmm nukedMainOver 2) x, SDL's audio thread $(mmm nukedAudioOver 3) x | each round's own ratio; threads by their CPU time in the window |
+| music above silent, MAME | $(mmm mameOver 2) x: the main flow $(mmm mameMainOver 2) x, the audio thread $(mmm mameAudioOver 3) x | at the device's rate, no soxr |
+| music above silent, Satoh | $(mmm satohOver 2) x: the main flow $(mmm satohMainOver 2) x, the audio thread $(mmm satohAudioOver 3) x | at the device's rate, no soxr |
+| music above silent, Woody | $(mmm woodyOver 2) x: the main flow $(mmm woodyMainOver 2) x, the audio thread $(mmm woodyAudioOver 3) x | through soxr |
+$beforeRow| Nuked's sound path alone (zeros through the stream, soxr, the ring and the device, above silent) | $(mmm path 3) % of a core; SDL's audio thread, which only copies, $(mmm zerosAudio 4) % | \`TARNBEL_SOUND_PATH_ONLY=1 --opl nuked\` |
+| the window's sound runs | $(fig late) writes late for their sample, $(fig short) samples the device took before they were rendered | \`TARNBEL_AUDIO_STATS=1\`, 200 ms latency |
 | a window session of $longMinutes minutes with music, SDL's disk driver taking the sound | $longLate writes late for their sample, $longMerged merged; resident memory $longLow to $longHigh KB from 30 s to the end; $longMoved ms moved for the device's slower clock | \`bench/long_window.sh $longMinutes\`, memory read every 30 s |
-| the window's sound runs | $(fig late) writes late for their sample, $(fig merged) merged; the closest write $(fig closest) ms ahead of its sample | \`TARNBEL_AUDIO_STATS=1\`, 200 ms latency |
-| DOSBox, the same loop, silent | $(fig dosbox 2) % of a core, $(fig dosboxKB 0) KB peak | \`../shared/peers/dosbox-loop/run.sh\`, on the round's CPU |
-| DOSBox, the loop sounding a note | $(fig dosboxMusic 2) % of a core, $(fig dosboxMusicKB 0) KB peak | \`run.sh music\` |
-| DOSBox / tarnbel, silent | $(fig dSilent 1) x (goal: 10) | |
-| the running loops alone (each one's start-up and exit taken off: a 1-frame run, \`dosbox -c exit\`) | tarnbel $(fig silentLoop 2) %, DOSBox $(fig dosboxLoop 2) %: $(fig loops 1) x | |
-| DOSBox / tarnbel, with music (Nuked) | $(fig dNuked 1) x (goal: 5); with a sound path that cost nothing, $(fig floorN 1) x | the silent window plus the emulator flat out, each round's own |
-| DOSBox / tarnbel, with music (Woody) | $(fig dWoody 1) x (goal: 15); with a sound path that cost nothing, $(fig floorW 1) x | |
+| DOSBox, the same loop, silent, steady state | $(mmm dosbox 2) % of a core, $(fig dosboxKB 0) KB peak; the X server $(mmm dosboxX 3) % | \`../shared/peers/dosbox-loop/run.sh\` from 4 s to 9.5 s, on the round's CPU |
+| DOSBox, the loop sounding a note | $(mmm dosboxMusic 2) % of a core; the X server $(mmm dosboxMusicX 3) % | \`run.sh music\` |
+| DOSBox / tarnbel, silent | $(mmm dSilent 1) x (goal: 12) | each round's own ratio |
+| DOSBox's note / tarnbel's music on Nuked / MAME / Satoh / Woody | $(mmm dnuked 1) / $(mmm dmame 1) / $(mmm dsatoh 1) / $(mmm dwoody 1) x | |
+| the same with a sound path that cost nothing (silent plus the emulator flat out) | Nuked $(fig floornuked 1) x, MAME $(fig floormame 1) x, Satoh $(fig floorsatoh 1) x, Woody $(fig floorwoody 1) x (medians) | |
 $pageRows
 
 The renderer adds nothing measurable to its emulator: it renders in blocks between writes,
 with no per-sample call and no allocation. Nuked is the cycle-exact emulator and the default;
 on a slow machine \`--opl woody\` sounds nearly the same for a twentieth of the cost.
 
-The window wakes only for the ticks that bring a frame (it learns their spacing from the
-ticks after which the picture changes) and takes the ticks between in a burst, with sound as
-well as silent: a wake-up costs more here than a frame. Each write still carries its own
-tick's time, and the stream runs 200 ms behind machine time, which covers the burst (up to
-50 ms), the device's 4096-sample buffer (85 ms at 48 kHz: the audio thread wakes 12 times a
-second) and soxr's 1024-sample pulls, so that no write comes late for its sample. The sound
-path's own cost is what the window costs playing zeros through all of it, above silent.
+Every desktop figure is steady state. Earlier versions of this page timed whole runs of 10 s
+and took DOSBox's start-up off with a run of \`dosbox -c exit\`: DOSBox's start-up alone is
+about 0.6 s of CPU, half of its whole run, and a correction that had itself failed (it once
+ended after 14 ms) went unnoticed, so the silent ratio read 11 to 20 x and the music's 3.2 to
+4.3 x. Now each program's CPU is read per thread from the system between 4 s and 9.5 s of its
+run, inside its loop for the game and DOSBox alike; a run whose window does not fall inside
+its loop (the program ended first, DOSBox did not run its program, or start-up ran into the
+window) stops the bench with an error instead of giving a figure. The X server's CPU over the
+same window is given beside each client's: the game sends it every frame that changes, DOSBox
+nothing when its loop rewrites the same bytes. There is no real X server on this machine, so
+the window's figures are Xvfb's.
+
+The window wakes only for the ticks that bring a frame and takes the ticks between in a burst,
+with sound as well as silent. The sound is rendered on the main flow as the host goes to sleep
+after each frame's burst (one chip, one thread, the frame's 2000 samples at once), resampled by
+soxr where the emulator cannot make the device's rate, and put in a ring SDL's audio thread only
+copies from; the stream runs 200 ms behind machine time, which covers the burst (up to 50 ms),
+the device's 4096-sample buffer (85 ms at 48 kHz) and soxr's look-ahead. So the emulators that
+keep a chip in the library's globals need no lock: all their chips (the device's, a WAV's, a
+clip's) run on the main flow. The music's cost is read against each emulator flat out on the
+song's own writes (\`SongBare\`), on the same CPU in the same round; the per-thread rows show
+where it goes. On this machine (a virtual one, shared with other builds, without the CPU's
+counters) a thread that wakes 25 times a second for a few milliseconds runs the same code
+slower than one that runs flat out: that is what is left between the main flow's rendering and
+the emulator flat out.
 
 This machine's CPUs do not run at one speed (the same emulator flat out has measured 38 to 68
 times real time on different CPUs a minute apart), so each round of \`desktop_cpu.sh\` pins
 all its programs to one CPU, and every ratio is taken within its round.
-
-Nuked renders in blocks between writes, 4096 samples a wake-up, and SDL's audio thread takes
-$(fig tnOver 2) times the bare emulator's CPU: what the path adds is the device thread's waking and
-soxr, and the emulator's own work done cold after each sleep. On this machine the
-rounds' own ratios spread widely (the table gives each). A thread that wakes from a sleep
-costs $(fig wake 1) µs of CPU here each time (the system's own work: the probe does nothing else),
-so the device's 11.7 wake-ups a second cost $(fig wakeShare 3) % of a core before a sample is
-made; soxr adds its work, done cold after each sleep: SDL's audio thread playing zeros
-costs $(fig tz 3) % through soxr and $(fig tzd 3) % at the device's rate. MAME's and Satoh's cores make the device's
-rate themselves and need no soxr: their path costs $(fig pathDevice 3) %. Woody's and Ken's
-emulators keep their rate's tables in the library's globals, shared by every chip of theirs
-in the process (a WAV's chip at 49716 Hz beside the device's would retune the device's notes),
-so they run at the chip's rate and through soxr: Woody's music, a twentieth of Nuked's
-cost, is mostly that path.
-
-Against DOSBox sounding a note, the floor is the silent window plus the emulator's own cost:
-a sound path that cost nothing would reach $(fig floorN 1) x on Nuked and $(fig floorW 1) x on
-Woody on this machine, where the silent window's 25 wake-ups a second (each with its frame and
-the display's round trip) cost what they cost.
 
 Chromium polls the pads on a thread of its own (240 wake-ups a second) from the moment a page
 listens for \`gamepadconnected\` or \`gamepaddisconnected\` or calls \`navigator.getGamepads()\`, and
