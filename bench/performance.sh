@@ -177,7 +177,7 @@ $beforeRow| Nuked's sound path alone (zeros through the stream, soxr, the ring a
 | DOSBox, the same loop, silent, steady state | $(mmm dosbox 2) % of a core, $(fig dosboxKB 0) KB peak; the X server $(mmm dosboxX 3) % | \`../shared/peers/dosbox-loop/run.sh\` from 4 s to 9.5 s, on the round's CPU |
 | DOSBox, the loop sounding a note | $(mmm dosboxMusic 2) % of a core; the X server $(mmm dosboxMusicX 3) % | \`run.sh music\` |
 | DOSBox / tarnbel, silent | $(mmm dSilent 1) x (goal: 12) | each round's own ratio |
-| DOSBox's note / tarnbel's music on Nuked / MAME / Satoh / Woody | $(mmm dnuked 1) / $(mmm dmame 1) / $(mmm dsatoh 1) / $(mmm dwoody 1) x | |
+| DOSBox's note / tarnbel's music | Nuked $(mmm dnuked 1) x; MAME $(mmm dmame 1) x; Satoh $(mmm dsatoh 1) x; Woody $(mmm dwoody 1) x | |
 | the same with a sound path that cost nothing (silent plus the emulator flat out) | Nuked $(fig floornuked 1) x, MAME $(fig floormame 1) x, Satoh $(fig floorsatoh 1) x, Woody $(fig floorwoody 1) x (medians) | |
 $pageRows
 
@@ -207,9 +207,13 @@ keep a chip in the library's globals need no lock: all their chips (the device's
 clip's) run on the main flow. The music's cost is read against each emulator flat out on the
 song's own writes (\`SongBare\`), on the same CPU in the same round; the per-thread rows show
 where it goes. On this machine (a virtual one, shared with other builds, without the CPU's
-counters) a thread that wakes 25 times a second for a few milliseconds runs the same code
-slower than one that runs flat out: that is what is left between the main flow's rendering and
-the emulator flat out.
+counters) an emulator that runs a few milliseconds at a time runs slower than flat out, and
+the more so the shorter its stretches: the frame's 2000 samples at a time cost more than the
+4096 that SDL's audio thread rendered at a time before (the row of the earlier build, measured
+in the same rounds), and in runs side by side on one CPU rendering every other frame cost
+about a sixth less than every frame. Rendering less often needs more of the latency than the
+200 ms leave (the device's buffer, soxr's look-ahead and the time between two renders must fit
+in it); the renders here stay once a frame.
 
 This machine's CPUs do not run at one speed (the same emulator flat out has measured 38 to 68
 times real time on different CPUs a minute apart), so each round of \`desktop_cpu.sh\` pins

@@ -195,6 +195,7 @@ void SdlAudio::render(uint64_t nowClocks) {
   if (volumePercent_ != 100)
     for (int16_t& s : output_) s = static_cast<int16_t>(s * volumePercent_ / 100);
   ring_->write(output_.data(), output_.size());
+  shortSamples_ = ring_->underrunSamples();
   renderCpuNs_ += threadCpuNs() - startNs;
 }
 

@@ -74,6 +74,10 @@ class SdlAudio {
   double renderCpuSeconds() const { return renderCpuNs_ / 1e9; }
   const OplStream& stream() const { return *stream_; }
   const SampleRing& ring() const { return *ring_; }
+  // The samples the device took before they were rendered, as the last render saw them: the
+  // device running dry after the game's last frame (while its files are finished) is not
+  // counted.
+  uint64_t shortSamples() const { return shortSamples_; }
 
   // Whether an open was given up in this process, its thread still in SDL's open.
   static bool openingLeftBehind() { return openingLeftBehind_.load(); }
@@ -94,6 +98,7 @@ class SdlAudio {
   std::vector<int16_t> chip_;    // a block at the renderer's rate
   std::vector<int16_t> output_;  // a frame's samples at the device's rate
   uint64_t renderCpuNs_ = 0;
+  uint64_t shortSamples_ = 0;
   std::atomic<long> audioThread_{0};  // the system's id of the callback's thread, once known
   static std::atomic<bool> openingLeftBehind_;
 };

@@ -46,12 +46,13 @@ SdlHost::SdlHost(SdlHostOptions options) : quit_(options.quit) {
 SdlHost::~SdlHost() {
   if (audio_) {
     audio_->stop();
-    // Late writes mean the audio side ran ahead of the game: the latency was too small for
-    // this machine's audio device. TARNBEL_AUDIO_STATS=1 reports the figures in any case.
+    // Late writes, or samples the device took before they were rendered, mean the device ran
+    // ahead of the game: the latency was too small for this machine's audio device.
+    // TARNBEL_AUDIO_STATS=1 reports the figures in any case.
     const OplStream& s = audio_->stream();
     const char* stats = std::getenv("TARNBEL_AUDIO_STATS");
     const SampleRing& ring = audio_->ring();
-    if (s.lateWrites() > 0 || ring.underrunSamples() > 0 || (stats && *stats == '1')) {
+    if (s.lateWrites() > 0 || audio_->shortSamples() > 0 || (stats && *stats == '1')) {
       std::cerr << "tarnbel: sound: " << audio_->deviceRateHz() << " Hz, "
                 << audio_->deviceBufferSamples() << "-sample buffer, "
                 << (audio_->resampling()
@@ -66,7 +67,7 @@ SdlHost::~SdlHost() {
                         ? std::string("none")
                         : std::to_string(s.closestLeadSamples() * 1000 / audio_->rendererRateHz()) +
                               " ms")
-                << " ahead of its sample, " << ring.underrunSamples()
+                << " ahead of its sample, " << audio_->shortSamples()
                 << " samples the device took before they were rendered, " << ring.droppedSamples()
                 << " dropped, rendering " << static_cast<long>(audio_->renderCpuSeconds() * 1e6)
                 << " us of CPU on the main flow";
