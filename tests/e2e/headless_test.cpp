@@ -360,9 +360,13 @@ TEST(PlayTarget, BuildsTheGameTheToolAndTheDataAlone) {
         std::string("tools/tarnbel-assets"), build + "/data/EDITOR.DAT",
         build + "/data/SPRITELIB.DAT", build + "/worlds/lanterns/WORLD.DAT"})
     EXPECT_EQ(written.count(wanted), 1u) << wanted << " is not built by the play target";
-  for (const std::string& w : written)
+  for (const std::string& w : written) {
+    // Within the build directory: its own path may hold any of the names (a checkout in a
+    // folder whose name ends in "-bench").
+    const std::string inBuild = w.starts_with(build + "/") ? w.substr(build.size() + 1) : w;
     for (const char* folder : {"tests/", "bench/", "fuzz/"})
-      EXPECT_EQ(w.find(folder), std::string::npos) << "the play target builds " << w;
+      EXPECT_EQ(inBuild.find(folder), std::string::npos) << "the play target builds " << w;
+  }
 }
 
 TEST_F(HeadlessGame, DataDirectoryOption) {
