@@ -11,6 +11,7 @@
 
 #include "assets/asset_files.h"
 #include "assets/commands.h"
+#include "files/names.h"
 
 #ifndef TARNBEL_BUILD_PAGE_DIR
 #define TARNBEL_BUILD_PAGE_DIR "build/web"
@@ -268,10 +269,10 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
   if (a.positional.size() != 1) throw CommandUsageError("export-html takes one DATA-DIR");
   const std::optional<std::string> outPath = a.option("-o");
   if (!outPath) throw CommandUsageError("-o OUTPUT is missing");
-  const fs::path dataDir = a.positional[0];
+  const fs::path dataDir = files::pathOf(a.positional[0]);
   if (!fs::is_directory(dataDir))
-    throw AssetError(dataDir.string() + ": not a folder (export-html takes a data folder)");
-  const fs::path pageDir = a.option("--page").value_or(TARNBEL_BUILD_PAGE_DIR);
+    throw AssetError(files::nameOf(dataDir) + ": not a folder (export-html takes a data folder)");
+  const fs::path pageDir = files::pathOf(a.option("--page").value_or(TARNBEL_BUILD_PAGE_DIR));
   PageSources page = readPageSources(pageDir);
 
   // The world's files by their names in any case, else the demo's beside the page.
@@ -280,7 +281,7 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
   for (const char* name : worldFileNames) {
     std::optional<fs::path> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(dataDir)) {
-      std::string upper = entry.path().filename().string();
+      std::string upper = files::nameOf(entry.path().filename());
       std::transform(upper.begin(), upper.end(), upper.begin(),
                      [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
       if (upper == name) found = entry.path();
@@ -288,14 +289,16 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
     if (!found && fs::is_regular_file(pageDir / "data" / name)) found = pageDir / "data" / name;
     if (!found) continue;
     world.push_back({name, readFileBytes(*found)});
-    checked.push_back(found->string());
+    checked.push_back(files::nameOf(*found));
   }
   if (world.size() < 2 || world[0].name != "EDITOR.DAT" || world[1].name != "SPRITELIB.DAT")
-    throw AssetError(dataDir.string() +
+    throw AssetError(files::nameOf(dataDir) +
                      " has no EDITOR.DAT and SPRITELIB.DAT, and the page has no demo data "
                      "beside it (" +
-                     (pageDir / "data").string() + ")");
-  refuseOverwritingInputs(*outPath, std::vector<fs::path>(checked.begin(), checked.end()));
+                     files::nameOf(pageDir / "data") + ")");
+  std::vector<fs::path> inputs;
+  for (const std::string& name : checked) inputs.push_back(files::pathOf(name));
+  refuseOverwritingInputs(files::pathOf(*outPath), inputs);
 
   // The world is checked as `check` checks it; a world with faults is not shared.
   std::ostringstream checkOut;
@@ -303,7 +306,7 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
   checkArgs.insert(checkArgs.end(), checked.begin(), checked.end());
   if (runTool(checkArgs, checkOut, err) != 0) {
     out << checkOut.str();
-    err << "tarnbel-assets export-html: " << dataDir.string()
+    err << "tarnbel-assets export-html: " << files::nameOf(dataDir)
         << " has faults: not exported (fix them and run check again)\n";
     return 1;
   }
@@ -316,12 +319,13 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
     std::error_code failed;
     const fs::path scratch = fs::temp_directory_path(failed) /
                              ("tarnbel-export-" + worldKey(world) + "-" +
-                              std::to_string(std::hash<std::string>{}(fs::absolute(*outPath))));
+                              std::to_string(std::hash<std::string>{}(
+                                  files::nameOf(fs::absolute(files::pathOf(*outPath))))));
     if (!failed) fs::remove_all(scratch, failed);  // left by an export that was killed
     if (!failed && fs::create_directory(scratch, failed)) {
       std::ostringstream quiet;
       const fs::path iconPath = scratch / "icon.png";
-      if (runTool({"render-sprite", checked[1], "2", "--scale", "2", "-o", iconPath.string()},
+      if (runTool({"render-sprite", checked[1], "2", "--scale", "2", "-o", files::nameOf(iconPath)},
                   quiet, quiet) == 0)
         icon = readFileBytes(iconPath);
       fs::remove_all(scratch, failed);
@@ -330,9 +334,9 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
 
   std::string title = a.option("--title").value_or("");
   if (title.empty()) {
-    title = fs::absolute(dataDir).lexically_normal().filename().string();
+    title = files::nameOf(fs::absolute(dataDir).lexically_normal().filename());
     if (title.empty())
-      title = fs::absolute(dataDir).lexically_normal().parent_path().filename().string();
+      title = files::nameOf(fs::absolute(dataDir).lexically_normal().parent_path().filename());
   }
   const std::string key = worldKey(world);
   for (EmbeddedFile& f : world) page.parts.push_back(std::move(f));
@@ -340,11 +344,11 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
   const std::vector<uint8_t> htmlBytes(html.begin(), html.end());
   if (a.has("--zip")) {
     const std::vector<uint8_t> zip = zipOneFile("index.html", htmlBytes);
-    writeFileBytes(*outPath, zip);
+    writeFileBytes(files::pathOf(*outPath), zip);
     out << *outPath << ": " << zip.size() << " bytes, index.html of " << htmlBytes.size()
         << " bytes (\"" << title << "\")\n";
   } else {
-    writeFileBytes(*outPath, htmlBytes);
+    writeFileBytes(files::pathOf(*outPath), htmlBytes);
     out << *outPath << ": " << htmlBytes.size() << " bytes (\"" << title << "\")\n";
   }
   return 0;
