@@ -10,41 +10,41 @@
 #include <string>
 #include <vector>
 
-#include "assets/actor_check.h"
-#include "assets/asset_files.h"
-#include "assets/level_data.h"
-#include "assets/palette_map.h"
-#include "assets/song_check.h"
-#include "assets/song_text.h"
-#include "assets/sprite_codec.h"
-#include "assets/sprite_sheet.h"
-#include "assets/tiled.h"
-#include "assets/world_check.h"
-#include "assets/world_commands.h"
+#include "authoring/actor_check.h"
+#include "authoring/asset_files.h"
+#include "authoring/level_data.h"
+#include "authoring/palette_map.h"
+#include "authoring/song_check.h"
+#include "authoring/song_text.h"
+#include "authoring/sprite_codec.h"
+#include "authoring/sprite_sheet.h"
+#include "authoring/tiled.h"
+#include "authoring/world_check.h"
+#include "authoring/world_sources.h"
 #include "image/png.h"
 #include "support/test_level.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
   try {
-    assets::checkLevel(assets::parseLevelFile(bytes, "fuzz.dat"));
-  } catch (const assets::AssetError&) {
+    authoring::checkLevel(authoring::parseLevelFile(bytes, "fuzz.dat"));
+  } catch (const authoring::AssetError&) {
   }
   try {
-    assets::decodeSpriteLibrary(bytes);
-  } catch (const assets::AssetError&) {
+    authoring::decodeSpriteLibrary(bytes);
+  } catch (const authoring::AssetError&) {
   }
   // The bytes as song text, as streams for the writer and the sequencer's view, as a script.
   const std::string text(bytes.begin(), bytes.end());
-  assets::parseSongText(text);
+  authoring::parseSongText(text);
   const std::vector<std::vector<uint8_t>> channels = {bytes};
-  assets::checkSongStreams({channels, {}});
-  assets::songSizeText(channels);
+  authoring::checkSongStreams({channels, {}});
+  authoring::songSizeText(channels);
   try {
-    assets::writeSongText(channels);
+    authoring::writeSongText(channels);
   } catch (const std::invalid_argument&) {
   }
-  assets::readScript(text.substr(0, 255));
+  authoring::readScript(text.substr(0, 255));
   static testing_support::TempDir dir;
   for (const char* name : {"world.tmx", "sheet.png", "world.song", "WORLD.DAT"}) {
     std::ofstream out(dir.path() / name, std::ios::binary | std::ios::trunc);
@@ -52,19 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   try {
     const std::filesystem::path tmx = dir.path() / "world.tmx";
-    assets::checkMapWorld(tmx, assets::readTmx(tmx));
-  } catch (const assets::AssetError&) {
+    authoring::checkMapWorld(tmx, authoring::readTmx(tmx));
+  } catch (const authoring::AssetError&) {
   } catch (const image::PngError&) {
   }
-  assets::checkWorldFile(dir.path() / "WORLD.DAT", bytes);
-  const assets::ColourTarget target = assets::builtinTarget();
+  authoring::checkWorldFile(dir.path() / "WORLD.DAT", bytes);
+  const authoring::ColourTarget target = authoring::builtinTarget();
   try {
-    assets::tileEntries(assets::loadTileGraphics(dir.path() / "sheet.png"), target);
-  } catch (const assets::AssetError&) {
+    authoring::tileEntries(authoring::loadTileGraphics(dir.path() / "sheet.png"), target);
+  } catch (const authoring::AssetError&) {
   }
   try {
-    assets::sheetSprites(assets::readSpriteSheet(dir.path() / "sheet.png"), 0, target, "sheet.png");
-  } catch (const assets::AssetError&) {
+    authoring::sheetSprites(authoring::readSpriteSheet(dir.path() / "sheet.png"), 0, target,
+                            "sheet.png");
+  } catch (const authoring::AssetError&) {
   }
   return 0;
 }

@@ -37,10 +37,14 @@ LAYERS = {
     "hosts/sdl": ["hosts/common"],
     "hosts/video": ["hosts/common"],
     "hosts/web": ["hosts/common"],
-    "app": ["driver", "hosts/headless", "hosts/sdl", "hosts/web"],
-    # The asset tool stands beside app, over the engine's file formats (the world file's codec
-    # is the driver's); it plays a song through the hosts' own synthesiser and sound files.
-    "tools/assets": ["driver", "actors", "graphics", "music", "input", "image", "files", "hosts/common"],
+    # A world's sources packed and checked: beside app, over the engine's file formats (the
+    # world file's codec is the driver's), writing through image and files. The engine, the
+    # platform and the hosts never read it; app does, to play sources directly.
+    "authoring": ["driver", "actors", "graphics", "music", "input", "image", "files"],
+    "app": ["driver", "hosts/headless", "hosts/sdl", "hosts/web", "authoring"],
+    # The asset tool's command line over authoring; it plays a song through the hosts' own
+    # synthesiser and sound files.
+    "tools/assets": ["authoring", "hosts/common"],
     "tools/art": ["tools/assets"],
     "tools": ["tools/assets", "tools/art"],
 }
@@ -63,8 +67,8 @@ LIBRARIES = {
     "soxr": (r"/soxr\.h$", ["hosts/sdl"]),
     "Xlib": (r"/X11/", ["hosts/sdl"]),
     "libpng": (r"/png(conf|libconf)?\.h$", ["image"]),
-    "pugixml": (r"/pugi(xml|config)\.hpp$", ["tools/assets"]),
-    "zlib": (r"/zlib\.h$", ["tools/assets", "image"]),
+    "pugixml": (r"/pugi(xml|config)\.hpp$", ["authoring"]),
+    "zlib": (r"/zlib\.h$", ["authoring", "image", "tools/assets"]),
 }
 
 

@@ -1,6 +1,6 @@
 // The route check: every pass of a scripted actor's cycle played on the map, and the pocket
 // of a wandering actor.
-#include "assets/actor_check.h"
+#include "authoring/actor_check.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "actors/start_table.h"
-#include "assets/asset_files.h"
 #include "assets/render.h"
+#include "authoring/asset_files.h"
 #include "driver/world_file.h"
 #include "graphics/level.h"
 #include "image/png.h"
@@ -116,9 +116,9 @@ TEST(RouteCheck, FollowsEveryPassOfTheCycle) {
   const Map map = fixtureMap();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    assets::CheckReport report;
-    assets::checkWorldActors(worldWith(c.script, c.col, c.row), {}, &map.cells, std::nullopt,
-                             report);
+    authoring::CheckReport report;
+    authoring::checkWorldActors(worldWith(c.script, c.col, c.row), {}, &map.cells, std::nullopt,
+                                report);
     const std::vector<std::string> faults = report.texts();
     if (c.fault.empty()) {
       EXPECT_TRUE(faults.empty()) << faults.front();
@@ -153,8 +153,8 @@ TEST(RouteCheck, ARouteEndsWhereItsPassesComeRound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    const assets::Route route =
-        assets::followRoute(worldWith(c.script, c.col, c.row).actors[1], map.cells);
+    const authoring::Route route =
+        authoring::followRoute(worldWith(c.script, c.col, c.row).actors[1], map.cells);
     EXPECT_TRUE(route.repeats);
     EXPECT_FALSE(route.exit);
     EXPECT_EQ(route.passes, c.passes);
@@ -179,7 +179,7 @@ TEST(RouteCheck, APassWalksEachCommandAsTheGameDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    const assets::ScriptDrift d = assets::scriptDrift(assets::readScript(c.script));
+    const authoring::ScriptDrift d = authoring::scriptDrift(authoring::readScript(c.script));
     EXPECT_EQ(d.tilesX, c.tilesX);
     EXPECT_EQ(d.tilesY, c.tilesY);
   }
@@ -201,9 +201,9 @@ TEST(RouteCheck, RenderRoomDrawsTheRoutesOverTheRoom) {
   TempDir dir;
   const auto path = [&](const char* name) { return (dir.path() / name).string(); };
   // The demo's level with a wall across the wizard's first walk right, at cell (21, 2).
-  std::vector<uint8_t> level = assets::readFileBytes(fs::path(TARNBEL_DATA_DIR) / "EDITOR.DAT");
+  std::vector<uint8_t> level = authoring::readFileBytes(fs::path(TARNBEL_DATA_DIR) / "EDITOR.DAT");
   level[graphics::paletteBytes + graphics::tileSetBytes + 2 * columns + 21] = wallTile;
-  assets::writeFileBytes(dir.path() / "EDITOR.DAT", level);
+  authoring::writeFileBytes(dir.path() / "EDITOR.DAT", level);
   ASSERT_EQ(tool({"render-room", path("EDITOR.DAT"), "13", "0", "-o", path("plain.png")}).code, 0);
   const image::IndexedImage plain = image::readPng(path("plain.png"));
   struct Case {
@@ -216,7 +216,7 @@ TEST(RouteCheck, RenderRoomDrawsTheRoutesOverTheRoom) {
     if (c.worldFile) {
       driver::WorldFile w = driver::builtinWorld();
       w.actors[1].speechColor = 14;
-      assets::writeFileBytes(dir.path() / "WORLD.DAT", driver::encodeWorldFile(w));
+      authoring::writeFileBytes(dir.path() / "WORLD.DAT", driver::encodeWorldFile(w));
     }
     const ToolRun r =
         tool({"render-room", path("EDITOR.DAT"), "13", "0", "-o", path("routes.png"), "--routes"});

@@ -5,10 +5,10 @@
 #include <map>
 #include <sstream>
 
-#include "assets/asset_files.h"
 #include "assets/commands.h"
-#include "assets/tiled.h"
-#include "assets/world_commands.h"
+#include "authoring/asset_files.h"
+#include "authoring/tiled.h"
+#include "authoring/world_sources.h"
 #include "graphics/builtin_palette.h"
 #include "image/png.h"
 #include "support/test_level.h"
@@ -53,29 +53,30 @@ class BuilderMistakes : public ::testing::Test {
   void SetUp() override {
     testing_support::TestLevel::walledRooms().write(dir.path() / "original.DAT");
     ASSERT_EQ(tool({"unpack-level", path("original.DAT"), "-o", path("u")}).code, 0);
-    original = assets::readFileBytes(dir.path() / "original.DAT");
+    original = authoring::readFileBytes(dir.path() / "original.DAT");
     tiles = image::readPng(path("u/tiles.png"));
     tilesFile = bytes("u/tiles.png");
-    map = assets::readTmx(dir.path() / "u/world.tmx");
+    map = authoring::readTmx(dir.path() / "u/world.tmx");
     // The built-in scripted character would walk into the east wall of his walled room: in
     // this world he only pauses, so that each case shows its own mistake alone.
     driver::WorldFile pacing = driver::builtinWorld();
     pacing.actors[1].script = "10-";
-    assets::writeWorldSources(dir.path() / "u", pacing, actors);
+    authoring::writeWorldSources(dir.path() / "u", pacing, actors);
     std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
-    assets::writeTmx(dir.path() / "u/world.tmx", cells, 260, 220, "tiles.tsx", "palette.txt",
-                     actors);
+    authoring::writeTmx(dir.path() / "u/world.tmx", cells, 260, 220, "tiles.tsx", "palette.txt",
+                        actors);
   }
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }
   std::vector<uint8_t> bytes(const std::string& name) const {
-    return assets::readFileBytes(dir.path() / name);
+    return authoring::readFileBytes(dir.path() / name);
   }
   // A copy of the world with `change` made to its cells, as u/NAME.
   std::string world(const std::string& name,
                     const std::function<void(std::vector<uint8_t>&)>& change) {
     std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
     change(cells);
-    assets::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt", actors);
+    authoring::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt",
+                        actors);
     return path("u/" + name);
   }
   // The tile sheet with the colour of its first pixel repainted (255, 0, 255), which no
@@ -112,17 +113,18 @@ class BuilderMistakes : public ::testing::Test {
       EXPECT_NE(at, std::string::npos) << from;
       if (at != std::string::npos) text.replace(at, from.size(), to);
     }
-    assets::writeTextFile(dir.path() / "u" / name, text);
+    authoring::writeTextFile(dir.path() / "u" / name, text);
     return path("u/" + name);
   }
   // The world as u/NAME with the scripted character playing `script`.
   std::string scripted(const std::string& name, const std::string& script) {
     driver::WorldFile w = driver::builtinWorld();
     w.actors[1].script = script;
-    assets::TmxExtras extras;
-    assets::writeWorldSources(dir.path() / "u", w, extras);
+    authoring::TmxExtras extras;
+    authoring::writeWorldSources(dir.path() / "u", w, extras);
     std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
-    assets::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt", extras);
+    authoring::writeTmx(dir.path() / "u" / name, cells, 260, 220, "tiles.tsx", "palette.txt",
+                        extras);
     return path("u/" + name);
   }
   std::string check(const std::string& file) {
@@ -145,8 +147,8 @@ class BuilderMistakes : public ::testing::Test {
   std::vector<uint8_t> original;
   image::IndexedImage tiles;
   std::vector<uint8_t> tilesFile;
-  assets::TiledMap map;
-  assets::TmxExtras actors;  // the world's actors layer and song
+  authoring::TiledMap map;
+  authoring::TmxExtras actors;  // the world's actors layer and song
   ToolRun last;
 };
 
@@ -200,12 +202,12 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
       {"the same colour found by check on the map",
        [&] {
          image::writePng(path("u/painted.png"), paintedTiles());
-         assets::writeTextFile(dir.path() / "u/painted.tsx", tilesetNaming("painted.png"));
+         authoring::writeTextFile(dir.path() / "u/painted.tsx", tilesetNaming("painted.png"));
          world("painted.tmx", [](std::vector<uint8_t>&) {});
          const std::vector<uint8_t> tmx = bytes("u/painted.tmx");
          std::string text(tmx.begin(), tmx.end());
          text.replace(text.find("tiles.tsx"), 9, "painted.tsx");
-         assets::writeTextFile(dir.path() / "u/painted.tmx", text);
+         authoring::writeTextFile(dir.path() / "u/painted.tmx", text);
          last = tool({"check", path("u/painted.tmx")});
          return last.out + last.err;
        },
@@ -237,7 +239,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
       {"the tile sheet scaled to 32-pixel tiles under its tileset of 16 x 16",
        [&] {
          bigSheet("u/big.png");
-         assets::writeTextFile(dir.path() / "u/big.tsx", tilesetNaming("big.png"));
+         authoring::writeTextFile(dir.path() / "u/big.tsx", tilesetNaming("big.png"));
          return packLevel(path("u/big.tsx"), path("u/world.tmx"));
        },
        1,
@@ -250,7 +252,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
          for (const std::string geometry :
               {"tilecount=\"143\" columns=\"11\"", "width=\"176\" height=\"208\""})
            text.erase(text.find(geometry), geometry.size());
-         assets::writeTextFile(dir.path() / "u/big.tsx", text);
+         authoring::writeTextFile(dir.path() / "u/big.tsx", text);
          return packLevel(path("u/big.tsx"), path("u/world.tmx"));
        },
        0,
@@ -308,7 +310,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
          const std::vector<uint8_t> tmx = bytes("u/world.tmx");
          text.assign(tmx.begin(), tmx.end());
          text.replace(text.find("firstgid=\"1\""), 12, "firstgid=\"2\"");
-         assets::writeTextFile(dir.path() / "u/gid.tmx", text);
+         authoring::writeTextFile(dir.path() / "u/gid.tmx", text);
          return packLevel(path("u/tiles.png"), path("u/gid.tmx"));
        },
        1,
@@ -385,11 +387,11 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        [&] {
          fs::create_directories(dir.path() / "s");
          fs::copy_file(dir.path() / "u/world.song", dir.path() / "s/frost.song");
-         assets::TmxExtras noSong = actors;
+         authoring::TmxExtras noSong = actors;
          noSong.fileProperties.clear();
          std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
-         assets::writeTmx(dir.path() / "s/nosong.tmx", cells, 260, 220, "../u/tiles.tsx",
-                          "../u/palette.txt", noSong);
+         authoring::writeTmx(dir.path() / "s/nosong.tmx", cells, 260, 220, "../u/tiles.tsx",
+                             "../u/palette.txt", noSong);
          return check(path("s/nosong.tmx"));
        },
        0,
@@ -534,8 +536,8 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
        {"fix the song file at the place named"}},
       {"a fault in the song, which pack-level leaves to pack-world",
        [&] {
-         assets::writeTextFile(dir.path() / "u/bad.song",
-                               "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\n");
+         authoring::writeTextFile(dir.path() / "u/bad.song",
+                                  "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\n");
          return packLevel(path("u/tiles.png"),
                           edited("badsong.tmx", {{"value=\"world.song\"", "value=\"bad.song\""}}));
        },
@@ -564,7 +566,7 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
          driver::WorldFile w = driver::builtinWorld();
          w.channels = {{'A', 0x03, 0x30, 'a', 5, 0x5C, 9}};
          fs::create_directories(dir.path() / "j");
-         assets::writeFileBytes(dir.path() / "j/WORLD.DAT", driver::encodeWorldFile(w));
+         authoring::writeFileBytes(dir.path() / "j/WORLD.DAT", driver::encodeWorldFile(w));
          return check(path("j/WORLD.DAT"));
        },
        1,
@@ -600,8 +602,8 @@ TEST_F(BuilderMistakes, EachGetsAMessageThatSaysWhatAndWhere) {
 // filed under a kind that does not fit it shows as the wrong text there.
 TEST(FaultHints, EachKindHasAHintOfItsOwn) {
   std::map<std::string, int> kindOf;
-  for (int k = 0; k < assets::faultKindCount; ++k) {
-    const std::string hint = assets::faultHint(static_cast<assets::FaultKind>(k));
+  for (int k = 0; k < authoring::faultKindCount; ++k) {
+    const std::string hint = authoring::faultHint(static_cast<authoring::FaultKind>(k));
     EXPECT_FALSE(hint.empty()) << "kind " << k;
     const auto [it, fresh] = kindOf.emplace(hint, k);
     EXPECT_TRUE(fresh) << "kinds " << it->second << " and " << k << " share \"" << hint << "\"";

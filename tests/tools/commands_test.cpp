@@ -5,9 +5,9 @@
 
 #include <sstream>
 
-#include "assets/asset_files.h"
-#include "assets/sprite_codec.h"
-#include "assets/tiled.h"
+#include "authoring/asset_files.h"
+#include "authoring/sprite_codec.h"
+#include "authoring/tiled.h"
 #include "graphics/builtin_palette.h"
 #include "image/png.h"
 #include "support/test_level.h"
@@ -29,7 +29,7 @@ class AssetCommands : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }
   std::vector<uint8_t> bytes(const std::string& name) const {
-    return assets::readFileBytes(dir.path() / name);
+    return authoring::readFileBytes(dir.path() / name);
   }
   TempDir dir;
 };
@@ -92,11 +92,11 @@ TEST_F(AssetCommands, SpriteLibrariesUnpackAndPackToTheSameBytes) {
   // between others.
   ASSERT_EQ(tool({"pack-sprites", (demo / "sprites.png").string(), "-o", path("demo.DAT")}).code,
             0);
-  std::vector<assets::SpriteCell> cells(3);
-  for (auto& c : cells) c.fill(assets::transparentPixel);
+  std::vector<authoring::SpriteCell> cells(3);
+  for (auto& c : cells) c.fill(authoring::transparentPixel);
   for (int i = 0; i < 256; i += 3) cells[0][static_cast<std::size_t>(i)] = i % 5;
   cells[2][17] = 200;
-  testing_support::writeFile(dir.path() / "hand.DAT", assets::packSpriteLibrary(cells));
+  testing_support::writeFile(dir.path() / "hand.DAT", authoring::packSpriteLibrary(cells));
   for (const std::string name : {"demo", "hand"}) {
     SCOPED_TRACE(name);
     const ToolRun unpacked = tool({"unpack-sprites", path(name + ".DAT"), "-o", path(name)});
@@ -111,12 +111,12 @@ TEST_F(AssetCommands, SpriteLibrariesUnpackAndPackToTheSameBytes) {
 TEST_F(AssetCommands, LibrariesOfOver8192SpritesUnpackToSheetsThatCanBeRead) {
   // 9000 sprites, nearly all blank so that they fit in 65535 bytes, the last one drawn so that
   // packing keeps them all.
-  std::vector<assets::SpriteCell> cells(9000);
-  for (auto& c : cells) c.fill(assets::transparentPixel);
+  std::vector<authoring::SpriteCell> cells(9000);
+  for (auto& c : cells) c.fill(authoring::transparentPixel);
   for (std::size_t n = 0; n < cells.size(); n += 97)
     cells[n][n % 256] = static_cast<int>(n % 200) + 1;
   cells.back()[255] = 3;
-  testing_support::writeFile(dir.path() / "many.DAT", assets::packSpriteLibrary(cells));
+  testing_support::writeFile(dir.path() / "many.DAT", authoring::packSpriteLibrary(cells));
   const ToolRun unpacked = tool({"unpack-sprites", path("many.DAT"), "-o", path("many")});
   ASSERT_EQ(unpacked.code, 0) << unpacked.err;
   const image::IndexedImage sheet = image::readPng(path("many/sprites.png"));
@@ -173,12 +173,12 @@ TEST_F(AssetCommands, TheTransparentOptionWinsOverThePngsTransparentEntry) {
     args.insert(args.end(), c.option.begin(), c.option.end());
     const ToolRun r = tool(args);
     ASSERT_EQ(r.code, 0) << r.err;
-    const assets::DecodedLibrary library = assets::decodeSpriteLibrary(bytes("S.DAT"));
+    const authoring::DecodedLibrary library = authoring::decodeSpriteLibrary(bytes("S.DAT"));
     ASSERT_EQ(library.sprites.size(), 1u);
     for (int p : {0, 1, 2}) {
       const int colour = sheet.pixels[static_cast<std::size_t>(p)];
       EXPECT_EQ(library.sprites[0][static_cast<std::size_t>(p)],
-                colour == c.transparent ? assets::transparentPixel : colour)
+                colour == c.transparent ? authoring::transparentPixel : colour)
           << "pixel " << p;
     }
   }
@@ -198,7 +198,7 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   EXPECT_EQ(good.err, "");
 
   // A broken world: one tile out of range and a one-sided opening.
-  assets::TiledMap map = assets::readTmx(demo / "world.tmx");
+  authoring::TiledMap map = authoring::readTmx(demo / "world.tmx");
   std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
   cells[11 * 260 + 60] = 0;
   ASSERT_GE(cells[2 * 260 + 13], 10) << "the fixture expects a wall at (13, 2)";
@@ -206,16 +206,16 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   cells[2 * 260 + 11] = 1;
   fs::copy_file(demo / "tiles.tsx", dir.path() / "tiles.tsx");
   fs::copy_file(demo / "tiles.png", dir.path() / "tiles.png");
-  assets::writeTmx(dir.path() / "broken.tmx", cells, 260, 220, "tiles.tsx", "");
+  authoring::writeTmx(dir.path() / "broken.tmx", cells, 260, 220, "tiles.tsx", "");
   std::vector<uint8_t> level = bytes("EDITOR.DAT");
   level.resize(1000);
   testing_support::writeFile(dir.path() / "EDITOR-short.DAT", level);
   testing_support::writeFile(dir.path() / "SPRITE-bad.DAT", {4, 0, 9, 9});
   testing_support::writeFile(dir.path() / "EDITOR-empty.DAT", {});
   fs::copy_file(demo / "world.tmx", dir.path() / "EDITOR-map.DAT");
-  assets::writeTextFile(dir.path() / "SPRITE-notes.DAT", "sprites to draw:\n hero\n");
+  authoring::writeTextFile(dir.path() / "SPRITE-notes.DAT", "sprites to draw:\n hero\n");
   fs::copy_file(demo / "sprites.png", dir.path() / "sheet.tmx");
-  assets::writeTextFile(dir.path() / "level2.dat", std::string("TBWORLD\x1A\x01\x00", 10));
+  authoring::writeTextFile(dir.path() / "level2.dat", std::string("TBWORLD\x1A\x01\x00", 10));
   struct Case {
     std::string file;
     std::string fault;
@@ -267,7 +267,7 @@ TEST_F(AssetCommands, TheClosingCountIsEveryFaultShownOrNot) {
   const std::vector<uint8_t> cells(bytes.end() - 57200, bytes.end());
   fs::copy_file(demo / "tiles.tsx", dir.path() / "tiles.tsx");
   fs::copy_file(demo / "tiles.png", dir.path() / "tiles.png");
-  assets::writeTmx(dir.path() / "w.tmx", cells, 260, 220, "tiles.tsx", "");
+  authoring::writeTmx(dir.path() / "w.tmx", cells, 260, 220, "tiles.tsx", "");
   const ToolRun r = tool({"check", path("w.tmx")});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("w.tmx: ... and 5 more of the same kind (25 in all)\n"), std::string::npos)
@@ -331,17 +331,18 @@ TEST_F(AssetCommands, ASpriteAsAPictureForAnIcon) {
 }
 
 TEST_F(AssetCommands, CorruptInputsGiveErrorsNamingTheFile) {
-  std::vector<uint8_t> png = assets::readFileBytes(demo / "sprites.png");
+  std::vector<uint8_t> png = authoring::readFileBytes(demo / "sprites.png");
   png.resize(png.size() / 2);
   testing_support::writeFile(dir.path() / "half.png", png);
-  assets::writeTextFile(dir.path() / "half.tmx", "<map width=\"260\" height=\"220\"><layer");
+  authoring::writeTextFile(dir.path() / "half.tmx", "<map width=\"260\" height=\"220\"><layer");
   testing_support::writeFile(dir.path() / "short.DAT", std::vector<uint8_t>(94575, 1));
   testing_support::writeFile(dir.path() / "junk.DAT", {1, 2, 3, 4, 5, 6, 7});
   testing_support::writeFile(dir.path() / "huge.png",
                              testing_support::pngClaimingSize(16384, 16384));
-  assets::writeTextFile(dir.path() / "huge.tsx",
-                        "<tileset tilewidth=\"16\" tileheight=\"16\"><image source=\"huge.png\"/>"
-                        "</tileset>");
+  authoring::writeTextFile(
+      dir.path() / "huge.tsx",
+      "<tileset tilewidth=\"16\" tileheight=\"16\"><image source=\"huge.png\"/>"
+      "</tileset>");
   image::IndexedImage odd;
   odd.width = 17, odd.height = 16;
   odd.palette.assign(256, {});

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
 
@@ -102,7 +102,7 @@ class ExportHtml : public ::testing::Test {
   }
 
   std::string written() const {
-    const std::vector<uint8_t> b = assets::readFileBytes(out);
+    const std::vector<uint8_t> b = authoring::readFileBytes(out);
     return {b.begin(), b.end()};
   }
 
@@ -134,7 +134,7 @@ TEST_F(ExportHtml, ThePageHoldsEveryPartInlineAndAsksForNoFile) {
   std::vector<uint8_t> expected = wasm;
   for (const fs::path& f : {page / "opl.wasm", page / "opl_worklet.js", world / "EDITOR.DAT",
                             world / "SPRITELIB.DAT"}) {
-    const std::vector<uint8_t> b = assets::readFileBytes(f);
+    const std::vector<uint8_t> b = authoring::readFileBytes(f);
     expected.insert(expected.end(), b.begin(), b.end());
   }
   EXPECT_TRUE(all == expected) << all.size() << " bytes unpacked, " << expected.size() << " given";
@@ -153,10 +153,10 @@ TEST_F(ExportHtml, TitleIsTheOptionsEscapedOrTheFoldersName) {
 
 TEST_F(ExportHtml, ZipHoldsThePageAsIndexHtmlAlone) {
   ASSERT_EQ(exportWorld().code, 0);
-  const std::vector<uint8_t> page = assets::readFileBytes(out);
+  const std::vector<uint8_t> page = authoring::readFileBytes(out);
   const ToolRun run = exportWorld({"--zip"});
   ASSERT_EQ(run.code, 0) << run.err;
-  const std::vector<uint8_t> zip = assets::readFileBytes(out);
+  const std::vector<uint8_t> zip = authoring::readFileBytes(out);
   const auto u16 = [&](std::size_t at) { return zip[at] | zip[at + 1] << 8; };
   const auto u32 = [&](std::size_t at) {
     return static_cast<uint32_t>(u16(at)) | static_cast<uint32_t>(u16(at + 2)) << 16;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <set>
 
-#include "assets/asset_files.h"
-#include "assets/tiled.h"
+#include "authoring/asset_files.h"
+#include "authoring/tiled.h"
 #include "graphics/builtin_palette.h"
 #include "image/png.h"
 #include "support/test_level.h"
@@ -71,7 +71,7 @@ class Refusals : public ::testing::Test {
 
     // Two copies of the level end to end, the library renamed as the level, the map renamed as
     // a level file.
-    std::vector<uint8_t> doubled = assets::readFileBytes(data / "EDITOR.DAT");
+    std::vector<uint8_t> doubled = authoring::readFileBytes(data / "EDITOR.DAT");
     doubled.insert(doubled.end(), doubled.begin(), doubled.end());
     fs::create_directory(dir.path() / "doubled");
     testing_support::writeFile(dir.path() / "doubled/EDITOR.DAT", doubled);
@@ -82,11 +82,11 @@ class Refusals : public ::testing::Test {
     std::string map = text(sources / "world.tmx");
     std::string infinite = map;
     infinite.replace(infinite.find("infinite=\"0\""), 12, "infinite=\"1\"");
-    assets::writeTextFile(dir.path() / "infinite.tmx", infinite);
+    authoring::writeTextFile(dir.path() / "infinite.tmx", infinite);
     std::string layers = map;
     const std::size_t from = layers.find(" <layer"), to = layers.find("</layer>") + 9;
     layers.insert(to, layers.substr(from, to - from));
-    assets::writeTextFile(dir.path() / "layers.tmx", layers);
+    authoring::writeTextFile(dir.path() / "layers.tmx", layers);
 
     // The demo's world in a palette of its own: the built-in one with an entry no tile uses
     // changed.
@@ -95,22 +95,22 @@ class Refusals : public ::testing::Test {
     std::array<uint8_t, 768> dac{};
     std::copy(graphics::builtinPalette.begin(), graphics::builtinPalette.end(), dac.begin());
     dac[3 * 255] = 63, dac[3 * 255 + 1] = 0, dac[3 * 255 + 2] = 63;
-    assets::writeTextFile(dir.path() / "own/palette.txt", assets::paletteText(dac.data()));
+    authoring::writeTextFile(dir.path() / "own/palette.txt", authoring::paletteText(dac.data()));
     std::string own = text(dir.path() / "own/world.tmx");
     own.insert(own.find(" <properties>") + 14,
                "  <property name=\"palette\" type=\"file\" value=\"palette.txt\"/>\n");
-    assets::writeTextFile(dir.path() / "own/world.tmx", own);
+    authoring::writeTextFile(dir.path() / "own/world.tmx", own);
 
     // The demo's world whose sprites.png, named by the map, is gone.
     fs::create_directory(dir.path() / "lost");
     copySources(dir.path() / "lost", "sprites.png");
 
     // A file with two names: an output at either would part them.
-    assets::writeTextFile(dir.path() / "kept.DAT", "the user's\n");
+    authoring::writeTextFile(dir.path() / "kept.DAT", "the user's\n");
     fs::create_hard_link(dir.path() / "kept.DAT", dir.path() / "linked.DAT");
   }
   static std::string text(const fs::path& file) {
-    const std::vector<uint8_t> b = assets::readFileBytes(file);
+    const std::vector<uint8_t> b = authoring::readFileBytes(file);
     return {b.begin(), b.end()};
   }
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "assets/asset_files.h"
-#include "assets/song_text.h"
+#include "authoring/asset_files.h"
+#include "authoring/song_text.h"
 #include "music/music.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
@@ -32,8 +32,8 @@ TEST(SongPlay, BuiltinSongWritesWhatTheGameWrites) {
   // tune's music module, from initMusic to silenceMusic.
   TempDir dir;
   const fs::path text = dir.path() / "builtin.song";
-  assets::writeTextFile(text, assets::writeSongText({std::vector<uint8_t>(
-                                  music::builtinSong.begin(), music::builtinSong.end())}));
+  authoring::writeTextFile(text, authoring::writeSongText({std::vector<uint8_t>(
+                                     music::builtinSong.begin(), music::builtinSong.end())}));
   const auto r = tool(
       {"song", text.string(), "--opl-log", (dir.path() / "opl.txt").string(), "--seconds", "28"});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -44,9 +44,9 @@ TEST(SongPlay, BuiltinSongWritesWhatTheGameWrites) {
 TEST(SongPlay, WavHoldsTheSecondsAskedFor) {
   TempDir dir;
   const fs::path text = dir.path() / "two.song";
-  assets::writeTextFile(text,
-                        "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\nloop: c 50 jump loop\n"
-                        "channel 1\n C o2 v60 e 100 end\n");
+  authoring::writeTextFile(text,
+                           "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\nloop: c 50 jump loop\n"
+                           "channel 1\n C o2 v60 e 100 end\n");
   const fs::path wav = dir.path() / "two.wav";
   const auto r = tool({"song", text.string(), "--wav", wav.string(), "--seconds", "2"});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -62,7 +62,7 @@ TEST(SongPlay, WavHoldsTheSecondsAskedFor) {
 TEST(SongPlay, TheWavAndTheLogMayNotBeOneFile) {
   TempDir dir;
   const fs::path text = dir.path() / "two.song";
-  assets::writeTextFile(text, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50 end\n");
+  authoring::writeTextFile(text, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50 end\n");
   fs::create_directories(dir.path() / "sub");
   for (const auto& [wav, log] :
        {std::pair<std::string, std::string>{"out", "out"}, {"out", "sub/../out"}}) {
@@ -78,7 +78,7 @@ TEST(SongPlay, TheWavAndTheLogMayNotBeOneFile) {
 TEST(SongPlay, FaultyTextIsRefusedWithItsPlace) {
   TempDir dir;
   const fs::path text = dir.path() / "bad.song";
-  assets::writeTextFile(text, "tarnbel-song 1\nchannel 0\n I o9 a 50 end\n");
+  authoring::writeTextFile(text, "tarnbel-song 1\nchannel 0\n I o9 a 50 end\n");
   const fs::path wav = dir.path() / "bad.wav";
   const auto r = tool({"song", text.string(), "--wav", wav.string()});
   EXPECT_EQ(r.code, 1);
@@ -92,8 +92,8 @@ TEST(SongPlay, FaultyTextIsRefusedWithItsPlace) {
 TEST(SongPlay, CheckTellsASongFilesFaultsAtTheirLines) {
   TempDir dir;
   const fs::path good = dir.path() / "good.song", bad = dir.path() / "bad.song";
-  assets::writeTextFile(good, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50 end\n");
-  assets::writeTextFile(bad, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\n");
+  authoring::writeTextFile(good, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50 end\n");
+  authoring::writeTextFile(bad, "tarnbel-song 1\nchannel 0\n I o3 v63 a 50\n");
   const auto r = tool({"check", good.string(), bad.string()});
   EXPECT_EQ(r.code, 1);
   // 50 ticks of 11931 / 1193182 s.

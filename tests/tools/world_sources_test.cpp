@@ -8,11 +8,11 @@
 #include <sstream>
 
 #include "actors/start_table.h"
-#include "assets/actor_check.h"
-#include "assets/asset_files.h"
-#include "assets/tiled.h"
-#include "assets/tiled_actors.h"
-#include "assets/world_commands.h"
+#include "authoring/actor_check.h"
+#include "authoring/asset_files.h"
+#include "authoring/tiled.h"
+#include "authoring/tiled_actors.h"
+#include "authoring/world_sources.h"
 #include "driver/world_file.h"
 #include "support/case_name.h"
 #include "support/test_level.h"
@@ -37,7 +37,7 @@ TEST(WorldSources, TheDemosSourcesPackToTheBuiltinWorld) {
   const ToolRun packed = tool(
       {"pack-world", (assetsDir / "world.tmx").string(), "-o", (dir.path() / "W.DAT").string()});
   ASSERT_EQ(packed.code, 0) << packed.err;
-  EXPECT_EQ(assets::readFileBytes(dir.path() / "W.DAT"), builtinWorldBytes());
+  EXPECT_EQ(authoring::readFileBytes(dir.path() / "W.DAT"), builtinWorldBytes());
   // And so does what unpack-level writes for a level without a world file.
   ASSERT_EQ(
       tool({"unpack-level", (dataDir / "EDITOR.DAT").string(), "-o", (dir.path() / "u").string()})
@@ -47,7 +47,7 @@ TEST(WorldSources, TheDemosSourcesPackToTheBuiltinWorld) {
                   (dir.path() / "U.DAT").string()})
                 .code,
             0);
-  EXPECT_EQ(assets::readFileBytes(dir.path() / "U.DAT"), builtinWorldBytes());
+  EXPECT_EQ(authoring::readFileBytes(dir.path() / "U.DAT"), builtinWorldBytes());
 }
 
 // A world of its own: six actors of every kind, a boomerang of its own, a song of two
@@ -75,7 +75,7 @@ driver::WorldFile ownWorld() {
 TEST(WorldSources, AWorldFileUnpacksAndPacksToTheSameBytes) {
   TempDir dir;
   const std::vector<uint8_t> bytes = driver::encodeWorldFile(ownWorld());
-  assets::writeFileBytes(dir.path() / "WORLD.DAT", bytes);
+  authoring::writeFileBytes(dir.path() / "WORLD.DAT", bytes);
   const ToolRun unpacked =
       tool({"unpack-level", (dataDir / "EDITOR.DAT").string(), (dir.path() / "WORLD.DAT").string(),
             "-o", (dir.path() / "u").string()});
@@ -83,7 +83,7 @@ TEST(WorldSources, AWorldFileUnpacksAndPacksToTheSameBytes) {
   const ToolRun packed = tool({"pack-world", (dir.path() / "u/world.tmx").string(), "-o",
                                (dir.path() / "again.DAT").string(), "--force"});
   ASSERT_EQ(packed.code, 0) << packed.err;
-  EXPECT_EQ(assets::readFileBytes(dir.path() / "again.DAT"), bytes);
+  EXPECT_EQ(authoring::readFileBytes(dir.path() / "again.DAT"), bytes);
 }
 
 // The first sprite each class of a Tiled project gives its points when they leave it unset,
@@ -118,40 +118,41 @@ TEST(WorldSources, TheTiledProjectsClassesAreTheKindsOfActorWithTheValuesAPointL
       tool({"unpack-level", (dataDir / "EDITOR.DAT").string(), "-o", (dir.path() / "u").string()})
           .code,
       0);
-  const std::vector<uint8_t> written = assets::readFileBytes(dir.path() / "u/world.tiled-project");
+  const std::vector<uint8_t> written =
+      authoring::readFileBytes(dir.path() / "u/world.tiled-project");
   // The demo's and the Lanterns' sources carry the project the tool writes.
-  EXPECT_EQ(assets::readFileBytes(assetsDir / "world.tiled-project"), written);
-  EXPECT_EQ(assets::readFileBytes(assetsDir / "worlds/lanterns/world.tiled-project"), written);
+  EXPECT_EQ(authoring::readFileBytes(assetsDir / "world.tiled-project"), written);
+  EXPECT_EQ(authoring::readFileBytes(assetsDir / "worlds/lanterns/world.tiled-project"), written);
   const std::map<std::string, int> sprites =
       projectSprites(std::string(written.begin(), written.end()));
-  ASSERT_EQ(sprites.size(), std::size(assets::actorKinds));
+  ASSERT_EQ(sprites.size(), std::size(authoring::actorKinds));
 
   // Points of a class whose sprites and colour are left unset, as Tiled saves them, take the
   // class's values; a point whose type is a property has no class to take them from.
-  const std::vector<uint8_t> tmxBytes = assets::readFileBytes(dir.path() / "u/world.tmx");
+  const std::vector<uint8_t> tmxBytes = authoring::readFileBytes(dir.path() / "u/world.tmx");
   std::string tmx(tmxBytes.begin(), tmxBytes.end());
   for (const char* property : {"sprites", "colour"})
     for (std::size_t at;
          (at = tmx.find(std::string("<property name=\"") + property)) != std::string::npos;)
       tmx.erase(at, tmx.find('\n', at) + 1 - at);
-  assets::writeTextFile(dir.path() / "u/world.tmx", tmx);
+  authoring::writeTextFile(dir.path() / "u/world.tmx", tmx);
   const ToolRun packed = tool(
       {"pack-world", (dir.path() / "u/world.tmx").string(), "-o", (dir.path() / "W.DAT").string()});
   ASSERT_EQ(packed.code, 0) << packed.err;
   const driver::WorldFile world =
-      driver::parseWorldFile(assets::readFileBytes(dir.path() / "W.DAT"));
+      driver::parseWorldFile(authoring::readFileBytes(dir.path() / "W.DAT"));
   ASSERT_EQ(world.actors.size(), 4u);
   for (std::size_t i = 0; i + 1 < world.actors.size(); ++i) {
     const driver::WorldActor& a = world.actors[i];
     SCOPED_TRACE(a.name);
-    EXPECT_EQ(a.spriteBase, sprites.at(assets::actorTypeName(a.type)));
-    EXPECT_EQ(a.speechColor, assets::defaultSpeechColour);
+    EXPECT_EQ(a.spriteBase, sprites.at(authoring::actorTypeName(a.type)));
+    EXPECT_EQ(a.speechColor, authoring::defaultSpeechColour);
   }
   const std::size_t hero = tmx.find(" type=\"PlayerActor\">\n   <properties>\n");
   ASSERT_NE(hero, std::string::npos);
   tmx.replace(hero, std::string(" type=\"PlayerActor\">\n   <properties>\n").size(),
               ">\n   <properties>\n    <property name=\"type\" value=\"PlayerActor\"/>\n");
-  assets::writeTextFile(dir.path() / "u/world.tmx", tmx);
+  authoring::writeTextFile(dir.path() / "u/world.tmx", tmx);
   const ToolRun asProperty = tool({"check", (dir.path() / "u/world.tmx").string()});
   EXPECT_EQ(asProperty.code, 1);
   EXPECT_NE(asProperty.err.find("object 1 \"the hero\" has no sprites property"), std::string::npos)
@@ -164,7 +165,7 @@ class WorldMistakes : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(tool({"unpack-level", (dataDir / "EDITOR.DAT").string(), "-o", path("u")}).code, 0);
     fs::copy_file(assetsDir / "sprites.png", dir.path() / "u/sprites.png");
-    const assets::TiledMap map = assets::readTmx(dir.path() / "u/world.tmx");
+    const authoring::TiledMap map = authoring::readTmx(dir.path() / "u/world.tmx");
     cells.assign(map.tiles.begin(), map.tiles.end());
   }
   std::string path(const std::string& name) const { return (dir.path() / name).string(); }
@@ -173,16 +174,17 @@ class WorldMistakes : public ::testing::Test {
   std::string write(const driver::WorldFile& world, const std::vector<uint8_t>& map,
                     const std::function<void(std::string&)>& editTmx = {},
                     const std::string& song = "") {
-    assets::TmxExtras extras;
-    assets::writeWorldSources(dir.path() / "u", world, extras);
-    assets::writeTmx(dir.path() / "u/world.tmx", map, 260, 220, "tiles.tsx", "palette.txt", extras);
+    authoring::TmxExtras extras;
+    authoring::writeWorldSources(dir.path() / "u", world, extras);
+    authoring::writeTmx(dir.path() / "u/world.tmx", map, 260, 220, "tiles.tsx", "palette.txt",
+                        extras);
     if (editTmx) {
-      const std::vector<uint8_t> b = assets::readFileBytes(dir.path() / "u/world.tmx");
+      const std::vector<uint8_t> b = authoring::readFileBytes(dir.path() / "u/world.tmx");
       std::string text(b.begin(), b.end());
       editTmx(text);
-      assets::writeTextFile(dir.path() / "u/world.tmx", text);
+      authoring::writeTextFile(dir.path() / "u/world.tmx", text);
     }
-    if (!song.empty()) assets::writeTextFile(dir.path() / "u/world.song", song);
+    if (!song.empty()) authoring::writeTextFile(dir.path() / "u/world.song", song);
     return path("u/world.tmx");
   }
   uint8_t& cell(std::vector<uint8_t>& map, int col, int row) {
@@ -388,7 +390,7 @@ TEST_F(WorldMistakes, AWorldFileIsCheckedWithTheLevelBesideIt) {
       tool({"pack-level", write(driver::builtinWorld(), m), "-o", path("w/EDITOR.DAT"), "--force"})
           .code,
       0);
-  assets::writeFileBytes(dir.path() / "w/WORLD.DAT", builtinWorldBytes());
+  authoring::writeFileBytes(dir.path() / "w/WORLD.DAT", builtinWorldBytes());
   const ToolRun r = tool({"check", path("w/WORLD.DAT")});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("actor 2 \"the scripted character\": its walk runs into a wall at script "
@@ -398,14 +400,14 @@ TEST_F(WorldMistakes, AWorldFileIsCheckedWithTheLevelBesideIt) {
   // A broken file names its byte.
   std::vector<uint8_t> broken = builtinWorldBytes();
   broken[8] = 7;  // the version
-  assets::writeFileBytes(dir.path() / "w/WORLD.DAT", broken);
+  authoring::writeFileBytes(dir.path() / "w/WORLD.DAT", broken);
   const ToolRun b = tool({"check", path("w/WORLD.DAT")});
   EXPECT_EQ(b.code, 1);
   EXPECT_NE(b.err.find("at byte 8"), std::string::npos) << b.err;
 }
 
 TEST(ActorScripts, TheBuiltinScriptReadsWithItsTexts) {
-  const assets::ScriptReading r = assets::readScript(actors::builtinScript);
+  const authoring::ScriptReading r = authoring::readScript(actors::builtinScript);
   EXPECT_TRUE(r.issues.empty());
   ASSERT_EQ(r.texts.size(), 7u);
   EXPECT_EQ(r.texts[0].character, 4);
@@ -442,7 +444,7 @@ TEST(ActorScripts, EachFaultAtItsCharacter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    const assets::ScriptReading r = assets::readScript(c.script);
+    const authoring::ScriptReading r = authoring::readScript(c.script);
     if (c.character == 0) {
       EXPECT_TRUE(r.issues.empty());
       continue;
@@ -455,13 +457,13 @@ TEST(ActorScripts, EachFaultAtItsCharacter) {
 }
 
 TEST(ActorRoutes, TheBuiltinWizardFindsHisBeatAgainstTheWallsOfHisRoom) {
-  const assets::TiledMap map = assets::readTmx(assetsDir / "world.tmx");
+  const authoring::TiledMap map = authoring::readTmx(assetsDir / "world.tmx");
   const std::vector<uint8_t> cells(map.tiles.begin(), map.tiles.end());
   const driver::WorldActor wizard = driver::builtinWorld().actors[1];
   // His passes drift two tiles right and one down: on the demo map his first pass is free, a
   // wall stops him in the second at the "r" of his "5r", and from then on every pass is the
   // same, inside his room.
-  const assets::Route route = assets::followRoute(wizard, cells);
+  const authoring::Route route = authoring::followRoute(wizard, cells);
   ASSERT_TRUE(route.stop);
   EXPECT_EQ(route.stop->pass, 2);
   EXPECT_EQ(route.stop->character, 14);
@@ -492,12 +494,12 @@ TEST_P(LanternsVariants, CheckTellsEachMistakeAlone) {
   const fs::path world = assetsDir / "worlds/lanterns";
   for (const fs::directory_entry& e : fs::directory_iterator(world))
     fs::copy_file(e.path(), dir.path() / e.path().filename());
-  const std::vector<uint8_t> bytes = assets::readFileBytes(dir.path() / b.file);
+  const std::vector<uint8_t> bytes = authoring::readFileBytes(dir.path() / b.file);
   std::string text(bytes.begin(), bytes.end());
   const std::size_t at = text.find(b.from);
   ASSERT_NE(at, std::string::npos) << b.from;
   text.replace(at, std::string(b.from).size(), b.to);
-  assets::writeTextFile(dir.path() / b.file, text);
+  authoring::writeTextFile(dir.path() / b.file, text);
   const ToolRun r = tool({"check", (dir.path() / "world.tmx").string()});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find(b.message), std::string::npos) << r.err;

@@ -6,9 +6,10 @@
 #include "art/sprites_art.h"
 #include "art/tiles_art.h"
 #include "art/world_gen.h"
-#include "assets/asset_files.h"
-#include "assets/tiled.h"
 #include "assets/world_commands.h"
+#include "authoring/asset_files.h"
+#include "authoring/tiled.h"
+#include "authoring/world_sources.h"
 #include "files/names.h"
 #include "graphics/builtin_palette.h"
 #include "graphics/level.h"
@@ -64,9 +65,9 @@ int main(int argc, char** argv) {
     image::IndexedImage tiles = sheet(tileColumns, tileRows);
     for (int t = 1; t <= graphics::tileCount; ++t)
       blit(tiles, t - 1, tileColumns, art::paintTile(t), 0);
-    assets::writePngFile(dir / "tiles.png", tiles);
-    assets::writeTsx(dir / "tiles.tsx", "tiles.png", tileColumns, static_cast<int>(tiles.width),
-                     static_cast<int>(tiles.height), graphics::tileCount);
+    authoring::writePngFile(dir / "tiles.png", tiles);
+    authoring::writeTsx(dir / "tiles.tsx", "tiles.png", tileColumns, static_cast<int>(tiles.width),
+                        static_cast<int>(tiles.height), graphics::tileCount);
 
     const std::vector<art::Canvas> sprites = art::paintSprites();
     const int rows = static_cast<int>((sprites.size() + spriteColumns - 1) / spriteColumns);
@@ -74,15 +75,15 @@ int main(int argc, char** argv) {
     sheetImage.transparentIndex = spriteTransparent;
     for (std::size_t i = 0; i < sprites.size(); ++i)
       blit(sheetImage, static_cast<int>(i), spriteColumns, sprites[i], spriteTransparent);
-    assets::writePngFile(dir / "sprites.png", sheetImage);
+    authoring::writePngFile(dir / "sprites.png", sheetImage);
 
     // The demo's actors and song as sources, so that a builder starts from them.
-    assets::TmxExtras extras;
-    assets::writeWorldSources(dir, driver::builtinWorld(), extras);
+    authoring::TmxExtras extras;
+    authoring::writeWorldSources(dir, driver::builtinWorld(), extras);
     // The sheet the actors' sprite blocks are checked against.
     extras.fileProperties.emplace_back("sprites", "sprites.png");
-    assets::writeTmx(dir / "world.tmx", art::generateWorld(), graphics::mapColumns,
-                     graphics::mapRows, "tiles.tsx", "", extras);
+    authoring::writeTmx(dir / "world.tmx", art::generateWorld(), graphics::mapColumns,
+                        graphics::mapRows, "tiles.tsx", "", extras);
   } catch (const std::exception& e) {
     std::cerr << "tarnbel-make-demo: " << e.what() << "\n";
     return 1;

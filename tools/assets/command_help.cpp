@@ -3,9 +3,11 @@
 
 #include <string>
 
-#include "assets/song_text.h"
+#include "authoring/song_text.h"
 
 namespace assets {
+
+using namespace authoring;
 
 const char* const packLevelHelp =
     "Packs a tile sheet and a 260 x 220 Tiled map into a level file. Without TILES the map's\n"

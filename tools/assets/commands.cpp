@@ -6,19 +6,20 @@
 #include <filesystem>
 #include <optional>
 
-#include "assets/asset_files.h"
 #include "assets/command_help.h"
 #include "assets/export_html.h"
-#include "assets/level_data.h"
-#include "assets/palette_map.h"
 #include "assets/render.h"
-#include "assets/song_check.h"
-#include "assets/song_text.h"
-#include "assets/sprite_sheet.h"
-#include "assets/tiled.h"
-#include "assets/tiled_actors.h"
-#include "assets/world_check.h"
 #include "assets/world_commands.h"
+#include "authoring/asset_files.h"
+#include "authoring/level_data.h"
+#include "authoring/palette_map.h"
+#include "authoring/song_check.h"
+#include "authoring/song_text.h"
+#include "authoring/sprite_sheet.h"
+#include "authoring/tiled.h"
+#include "authoring/tiled_actors.h"
+#include "authoring/world_check.h"
+#include "authoring/world_sources.h"
 #include "driver/world_file.h"
 #include "files/names.h"
 #include "graphics/builtin_palette.h"
@@ -26,6 +27,8 @@
 #include "image/png.h"
 
 namespace assets {
+
+using namespace authoring;
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <functional>
 #include <sstream>
 
-#include "assets/asset_files.h"
 #include "assets/commands.h"
+#include "authoring/asset_files.h"
 #include "files/names.h"
 
 #ifndef TARNBEL_BUILD_PAGE_DIR
@@ -18,6 +18,8 @@
 #endif
 
 namespace assets {
+
+using namespace authoring;
 namespace {
 
 namespace fs = std::filesystem;

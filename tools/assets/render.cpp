@@ -7,10 +7,12 @@
 #include <utility>
 
 #include "actors/actor.h"
-#include "assets/actor_check.h"
+#include "authoring/actor_check.h"
 #include "graphics/builtin_palette.h"
 
 namespace assets {
+
+using namespace authoring;
 namespace {
 
 image::IndexedImage renderCells(const LevelData& level, int col, int row, int columns, int rows) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/level_data.h"
+#include "authoring/level_data.h"
 #include "driver/world_file.h"
 #include "image/png.h"
 
@@ -12,11 +12,11 @@ namespace assets {
 
 // The 4160 x 3520 picture of the whole map, in the built-in palette. Cells with a tile number
 // outside 1 to 143 are drawn in colour 0.
-image::IndexedImage renderWorld(const LevelData& level);
+image::IndexedImage renderWorld(const authoring::LevelData& level);
 
 // The 208 x 176 picture of the room whose top-left map cell is (col, row); col and row must be
 // multiples of 13 and 11 inside the map.
-image::IndexedImage renderRoom(const LevelData& level, int col, int row);
+image::IndexedImage renderRoom(const authoring::LevelData& level, int col, int row);
 
 // The palette entry of the crosses drawRoutes puts where a wall refused a move: bright red.
 inline constexpr uint8_t routeStopColour = 12;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "assets/level_data.h"
-#include "assets/tiled.h"
+#include "authoring/level_data.h"
+#include "authoring/tiled.h"
 #include "graphics/level.h"
 
-namespace assets {
+namespace authoring {
 
 // True for a tile number the actors cannot walk on.
 inline bool isWall(uint32_t tile) {
@@ -127,4 +127,4 @@ void checkPalette(const LevelData& level, CheckReport& report);
 // The map faults above plus palette values over 63.
 CheckReport checkLevel(const LevelData& level);
 
-}  // namespace assets
+}  // namespace authoring

@@ -1,5 +1,5 @@
 // Run-length sprite encoding and the checked decoder.
-#include "assets/sprite_codec.h"
+#include "authoring/sprite_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using assets::SpriteCell;
-using assets::transparentPixel;
+using authoring::SpriteCell;
+using authoring::transparentPixel;
 constexpr int T = transparentPixel;
 
 SpriteCell blankCell() {
@@ -24,7 +24,7 @@ std::vector<uint8_t> bytesOf(std::initializer_list<int> v) {
 
 TEST(SpriteEncoder, ThreeByTwoExampleGivesItsBytes) {
   const int a = 0x11, b = 0x22, c = 0x33, d = 0x44;
-  EXPECT_EQ(assets::encodeSprite({a, b, c, T, d, T}, 3, 2),
+  EXPECT_EQ(authoring::encodeSprite({a, b, c, T, d, T}, 3, 2),
             bytesOf({0x00, 0x00, 0x03, a, b, c, 0x3E, 0x01, 0x01, d, 0x00, 0x00}));
 }
 
@@ -51,7 +51,7 @@ TEST(SpriteEncoder, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(assets::encodeSprite(c.pixels, c.width, c.height), c.expected);
+    EXPECT_EQ(authoring::encodeSprite(c.pixels, c.width, c.height), c.expected);
   }
 }
 
@@ -59,7 +59,7 @@ TEST(SpriteEncoder, RunsLongerThan255SplitWithoutAZeroSkip) {
   // A full-width sprite: rows join on the 320-byte line into one span of 640 pixels.
   std::vector<int> pixels(640);
   for (int i = 0; i < 640; ++i) pixels[static_cast<std::size_t>(i)] = i % 200 + 1;
-  const std::vector<uint8_t> out = assets::encodeSprite(pixels, 320, 2);
+  const std::vector<uint8_t> out = authoring::encodeSprite(pixels, 320, 2);
   // Replay the records as the blitter would, onto a line of 640 bytes.
   std::vector<int> drawn(640, -1);
   std::size_t p = 0;
@@ -90,13 +90,13 @@ TEST(SpriteLibrary, PackThenDecodeGivesTheCellsBack) {
   cells[0][0] = 9;
   cells[0][255] = 10;                                     // bottom-right corner
   for (int x = 0; x < 16; ++x) cells[2][7 * 16 + x] = x;  // a whole row, colour 0 included
-  const std::vector<uint8_t> bytes = assets::packSpriteLibrary(cells);
+  const std::vector<uint8_t> bytes = authoring::packSpriteLibrary(cells);
   EXPECT_EQ(bytes[0] | bytes[1] << 8, 6);  // three table entries, then sprite 0
-  const assets::DecodedLibrary decoded = assets::decodeSpriteLibrary(bytes);
+  const authoring::DecodedLibrary decoded = authoring::decodeSpriteLibrary(bytes);
   EXPECT_TRUE(decoded.faults.empty());
   ASSERT_EQ(decoded.sprites.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(decoded.sprites[i], cells[i]) << "sprite " << i;
-  EXPECT_EQ(assets::packSpriteLibrary(decoded.sprites), bytes);
+  EXPECT_EQ(authoring::packSpriteLibrary(decoded.sprites), bytes);
 }
 
 TEST(SpriteLibrary, DecoderReportsFaultsWithoutReadingOutside) {
@@ -122,7 +122,7 @@ TEST(SpriteLibrary, DecoderReportsFaultsWithoutReadingOutside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const assets::DecodedLibrary decoded = assets::decodeSpriteLibrary(c.bytes);
+    const authoring::DecodedLibrary decoded = authoring::decodeSpriteLibrary(c.bytes);
     ASSERT_FALSE(decoded.faults.empty());
     EXPECT_NE(decoded.faults.front().find(c.fault), std::string::npos) << decoded.faults.front();
   }
@@ -148,7 +148,7 @@ TEST(SpriteLibrary, ALibraryOverTheGamesLimitIsOneFaultAndIsNotDecoded) {
   // would walk the whole chain and fault.
   const std::vector<uint8_t> bytes = emptyRunChain(32767, 2000, false);
   ASSERT_GT(bytes.size(), 65535u);
-  const assets::DecodedLibrary decoded = assets::decodeSpriteLibrary(bytes);
+  const authoring::DecodedLibrary decoded = authoring::decodeSpriteLibrary(bytes);
   ASSERT_EQ(decoded.faults.size(), 1u);
   EXPECT_EQ(decoded.faults.front(), "library is 71536 bytes; the game loads at most 65535");
   EXPECT_TRUE(decoded.sprites.empty());
@@ -160,11 +160,11 @@ TEST(SpriteLibrary, ASpriteIsFollowedForAtMostTheRecordsACellCanNeed) {
     bool fault;
   };
   const Case cases[] = {
-      {assets::maxSpriteRecords - 1, false}, {assets::maxSpriteRecords, true}, {20000, true}};
+      {authoring::maxSpriteRecords - 1, false}, {authoring::maxSpriteRecords, true}, {20000, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.emptyRuns);
-    const assets::DecodedLibrary decoded =
-        assets::decodeSpriteLibrary(emptyRunChain(1, c.emptyRuns, true));
+    const authoring::DecodedLibrary decoded =
+        authoring::decodeSpriteLibrary(emptyRunChain(1, c.emptyRuns, true));
     ASSERT_EQ(decoded.sprites.size(), 1u);
     EXPECT_EQ(decoded.sprites[0], blankCell());
     if (!c.fault) {
@@ -175,7 +175,7 @@ TEST(SpriteLibrary, ASpriteIsFollowedForAtMostTheRecordsACellCanNeed) {
     // The walk stops at the record past the bound: 2 table bytes, 2 of first skip, 3 a record.
     EXPECT_EQ(decoded.faults.front(),
               "sprite 0: more than 256 run records, more than a 16 x 16 sprite needs (offset " +
-                  std::to_string(4 + 3 * assets::maxSpriteRecords) + ")");
+                  std::to_string(4 + 3 * authoring::maxSpriteRecords) + ")");
   }
 }
 
@@ -185,15 +185,16 @@ TEST(SpriteLibrary, ManyFaultySpritesAreCountedAfterTheFirstFew) {
   const int runs = static_cast<int>((65535 - 2 * entries - 2 - 3) / 3);
   const std::vector<uint8_t> bytes = emptyRunChain(entries, runs, true);
   ASSERT_LE(bytes.size(), 65535u);
-  const assets::DecodedLibrary decoded = assets::decodeSpriteLibrary(bytes);
+  const authoring::DecodedLibrary decoded = authoring::decodeSpriteLibrary(bytes);
   EXPECT_EQ(decoded.sprites.size(), entries);
-  ASSERT_EQ(decoded.faults.size(), static_cast<std::size_t>(assets::maxSpriteFaults) + 1);
-  for (int n = 0; n < assets::maxSpriteFaults; ++n)
+  ASSERT_EQ(decoded.faults.size(), static_cast<std::size_t>(authoring::maxSpriteFaults) + 1);
+  for (int n = 0; n < authoring::maxSpriteFaults; ++n)
     EXPECT_EQ(decoded.faults[static_cast<std::size_t>(n)].rfind(
                   "sprite " + std::to_string(n) + ": more than 256 run records", 0),
               0u)
         << decoded.faults[static_cast<std::size_t>(n)];
-  EXPECT_EQ(decoded.faults.back(), "... and " + std::to_string(entries - assets::maxSpriteFaults) +
+  EXPECT_EQ(decoded.faults.back(), "... and " +
+                                       std::to_string(entries - authoring::maxSpriteFaults) +
                                        " more sprites with faults");
 }
 
@@ -202,7 +203,7 @@ TEST(SpriteLibrary, AValidHandMadeLayoutDecodes) {
   const std::vector<uint8_t> bytes = bytesOf({10, 0, 4, 0,                               // table
                                               0,  0, 1, 9, 0, 0,                         // sprite 1
                                               0,  0, 2, 3, 4, 0xFF, 0xFF, 1, 5, 0, 0});  // sprite 0
-  const assets::DecodedLibrary decoded = assets::decodeSpriteLibrary(bytes);
+  const authoring::DecodedLibrary decoded = authoring::decodeSpriteLibrary(bytes);
   ASSERT_TRUE(decoded.faults.empty()) << decoded.faults.front();
   ASSERT_EQ(decoded.sprites.size(), 2u);
   EXPECT_EQ(decoded.sprites[1][0], 9);

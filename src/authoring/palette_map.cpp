@@ -1,13 +1,13 @@
 // Colour-by-colour mapping of sheets onto a 6-bit palette, with the nearest entry for messages.
-#include "assets/palette_map.h"
+#include "authoring/palette_map.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 #include "graphics/builtin_palette.h"
 
-namespace assets {
+namespace authoring {
 namespace {
 
 uint32_t rgb24(image::Rgb c) {
@@ -104,4 +104,4 @@ MappingSummary ColourMapper::finish(const std::string& sheetName) const {
   throw AssetError(text);
 }
 
-}  // namespace assets
+}  // namespace authoring

@@ -8,7 +8,7 @@
 
 #include "graphics/level.h"
 
-namespace assets {
+namespace authoring {
 
 using graphics::paletteBytes;
 
@@ -33,4 +33,4 @@ LevelData parseLevelFile(const std::vector<uint8_t>& bytes, const std::string& n
 // The 94576 bytes of the file.
 std::vector<uint8_t> levelFileBytes(const LevelData& level);
 
-}  // namespace assets
+}  // namespace authoring

@@ -1,5 +1,5 @@
 // The asset tool's file layer: atomic replacement, outputs that are inputs, what files hold.
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 using testing_support::TempDir;
 
 std::string text(const fs::path& path) {
-  const std::vector<uint8_t> bytes = assets::readFileBytes(path);
+  const std::vector<uint8_t> bytes = authoring::readFileBytes(path);
   return {bytes.begin(), bytes.end()};
 }
 
@@ -25,23 +25,23 @@ int entries(const fs::path& dir) {
 TEST(AtomicWrite, AWriterThatFailsLeavesTheOldFileAndNoTemporary) {
   TempDir dir;
   const fs::path file = dir.path() / "E.DAT";
-  assets::writeTextFile(file, "old");
+  authoring::writeTextFile(file, "old");
   try {
-    assets::writeFileAtomically(file, [&](const fs::path& temp) {
+    authoring::writeFileAtomically(file, [&](const fs::path& temp) {
       EXPECT_EQ(temp.parent_path(), file.parent_path())
           << "beside it, so the rename stays on its disk";
-      assets::writeTextFile(temp, "half");
-      throw assets::AssetError(temp.string() + ": write failed (No space left on device)");
+      authoring::writeTextFile(temp, "half");
+      throw authoring::AssetError(temp.string() + ": write failed (No space left on device)");
     });
     ADD_FAILURE() << "no error";
-  } catch (const assets::AssetError& e) {
+  } catch (const authoring::AssetError& e) {
     // The message names the file asked for, not the temporary.
     EXPECT_EQ(std::string(e.what()), file.string() + ": write failed (No space left on device)");
   }
   EXPECT_EQ(text(file), "old");
   EXPECT_EQ(entries(dir.path()), 1);
 
-  assets::writeTextFile(file, "new");
+  authoring::writeTextFile(file, "new");
   EXPECT_EQ(text(file), "new");
   EXPECT_EQ(entries(dir.path()), 1);
   struct stat st {};
@@ -53,9 +53,9 @@ TEST(AtomicWrite, AWriterThatFailsLeavesTheOldFileAndNoTemporary) {
 
 TEST(AtomicWrite, ALinkIsWrittenThroughAndWhatIsNotAFileIsRefused) {
   TempDir dir;
-  assets::writeTextFile(dir.path() / "real.DAT", "old");
+  authoring::writeTextFile(dir.path() / "real.DAT", "old");
   fs::create_symlink("real.DAT", dir.path() / "link.DAT");
-  assets::writeTextFile(dir.path() / "link.DAT", "new");
+  authoring::writeTextFile(dir.path() / "link.DAT", "new");
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link.DAT"));
   EXPECT_EQ(text(dir.path() / "real.DAT"), "new");
 
@@ -64,9 +64,9 @@ TEST(AtomicWrite, ALinkIsWrittenThroughAndWhatIsNotAFileIsRefused) {
   for (const fs::path& target : {dir.path() / "sub", dir.path() / "fifo", fs::path("/dev/null")}) {
     SCOPED_TRACE(target.string());
     try {
-      assets::writeTextFile(target, "x");
+      authoring::writeTextFile(target, "x");
       ADD_FAILURE() << "no error";
-    } catch (const assets::AssetError& e) {
+    } catch (const authoring::AssetError& e) {
       EXPECT_EQ(std::string(e.what()),
                 target.string() + ": is not a regular file; give the name of a file to write");
     }
@@ -78,7 +78,7 @@ TEST(AtomicWrite, ALinkIsWrittenThroughAndWhatIsNotAFileIsRefused) {
 TEST(OutputsAndInputs, AnOutputThatIsAnInputUnderAnyNameIsRefused) {
   TempDir dir;
   const fs::path in = dir.path() / "world.tmx";
-  assets::writeTextFile(in, "<map/>");
+  authoring::writeTextFile(in, "<map/>");
   fs::create_symlink("world.tmx", dir.path() / "alias.tmx");
   struct Case {
     fs::path output;
@@ -93,9 +93,10 @@ TEST(OutputsAndInputs, AnOutputThatIsAnInputUnderAnyNameIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.output.string());
     if (c.refused)
-      EXPECT_THROW(assets::refuseOverwritingInputs(c.output, {fs::path(), in}), assets::AssetError);
+      EXPECT_THROW(authoring::refuseOverwritingInputs(c.output, {fs::path(), in}),
+                   authoring::AssetError);
     else
-      EXPECT_NO_THROW(assets::refuseOverwritingInputs(c.output, {fs::path(), in}));
+      EXPECT_NO_THROW(authoring::refuseOverwritingInputs(c.output, {fs::path(), in}));
   }
 }
 

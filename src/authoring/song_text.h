@@ -1,12 +1,12 @@
 // The song as text: a notation whose tokens are the fields of the music streams, one to one,
-// its parser and its writer (assets/song_check.h reads the streams as the sequencer does).
+// its parser and its writer (authoring/song_check.h reads the streams as the sequencer does).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace assets {
+namespace authoring {
 
 // Where a token stands in a song file; line and column count from 1. Line 0 is no place.
 struct SongPlace {
@@ -60,4 +60,4 @@ std::string writeSongText(const std::vector<std::vector<uint8_t>>& channels,
 // The notation, as `tarnbel-assets song --help` and the manual tell it.
 extern const char* const songNotationHelp;
 
-}  // namespace assets
+}  // namespace authoring

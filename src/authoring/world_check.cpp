@@ -1,5 +1,5 @@
 // Map validation: tile numbers, the outer wall, matching openings, reachability, actor starts.
-#include "assets/world_check.h"
+#include "authoring/world_check.h"
 
 #include <algorithm>
 #include <span>
@@ -10,7 +10,7 @@
 #include "assets/actor_check.h"
 #include "graphics/level.h"
 
-namespace assets {
+namespace authoring {
 namespace {
 
 using graphics::mapColumns;
@@ -380,4 +380,4 @@ CheckReport checkLevel(const LevelData& level) {
   return report;
 }
 
-}  // namespace assets
+}  // namespace authoring

@@ -14,10 +14,10 @@
 #include "actors/actor_types.h"
 #include "actors/player_actor.h"
 #include "actors/start_table.h"
-#include "assets/world_check.h"
+#include "authoring/world_check.h"
 #include "driver/world_file.h"
 
-namespace assets {
+namespace authoring {
 
 // A fault or warning in a script, at its character (counted from 1, as the game counts them).
 struct ScriptIssue {
@@ -174,4 +174,4 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
 std::vector<ActorPlace> actorPlaces(const driver::WorldFile& world,
                                     const std::vector<std::string>& where = {});
 
-}  // namespace assets
+}  // namespace authoring

@@ -1,5 +1,5 @@
 // World validation: each kind of fault is reported once, with its cell and room.
-#include "assets/world_check.h"
+#include "authoring/world_check.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(CheckWorld, AValidWorldHasNoFault) {
   // Only the lower half of a box collides: a wall in the cell above the scripted character's
   // lower half is no fault.
   m[1 * W + 18] = 50;
-  const std::vector<std::string> faults = assets::checkWorld(m, W, H).texts();
+  const std::vector<std::string> faults = authoring::checkWorld(m, W, H).texts();
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
@@ -86,7 +86,7 @@ TEST(CheckWorld, EachFaultIsReportedWithItsCoordinates) {
     SCOPED_TRACE(c.name);
     Map m = validWorld();
     c.breakIt(m);
-    const assets::CheckReport report = assets::checkWorld(m, W, H);
+    const authoring::CheckReport report = authoring::checkWorld(m, W, H);
     EXPECT_EQ(report.faultCount(), 1);
     const std::vector<std::string> faults = report.texts();
     ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults[0] + " / " + faults.back());
@@ -98,12 +98,12 @@ TEST(CheckWorld, ManyFaultsOfAKindAreCountedInFullButShownShort) {
   // A whole row of rooms' floor turned to 0: far more faults than are shown.
   std::vector<uint32_t> m = validWorld();
   for (int c = 1; c < W - 1; ++c) m[static_cast<std::size_t>(55) * W + c] = 0;
-  const assets::CheckReport report = assets::checkWorld(m, W, H);
+  const authoring::CheckReport report = authoring::checkWorld(m, W, H);
   ASSERT_FALSE(report.kinds().empty());
   const auto& kind = report.kinds().front();
-  EXPECT_EQ(kind.kind, assets::FaultKind::tileOutOfRange);
+  EXPECT_EQ(kind.kind, authoring::FaultKind::tileOutOfRange);
   EXPECT_EQ(kind.count, W - 2);
-  EXPECT_EQ(kind.shown.size(), static_cast<std::size_t>(assets::CheckReport::shownPerKind));
+  EXPECT_EQ(kind.shown.size(), static_cast<std::size_t>(authoring::CheckReport::shownPerKind));
   std::ostringstream printed;
   report.print("w.tmx", printed);
   EXPECT_NE(printed.str().find("w.tmx: ... and 238 more of the same kind (258 in all)\n"),
@@ -114,7 +114,8 @@ TEST(CheckWorld, ManyFaultsOfAKindAreCountedInFullButShownShort) {
 }
 
 TEST(CheckWorld, AMapWithNoTileInRangeIsOneFault) {
-  const assets::CheckReport report = assets::checkWorld(std::vector<uint32_t>(W * H, 0), W, H);
+  const authoring::CheckReport report =
+      authoring::checkWorld(std::vector<uint32_t>(W * H, 0), W, H);
   EXPECT_EQ(report.faultCount(), 1);
   ASSERT_EQ(report.texts().size(), 1u);
   EXPECT_EQ(report.texts()[0],
@@ -125,7 +126,7 @@ TEST(CheckMap, AWrongFirstGidIsTheOneFault) {
   // The valid world's tile numbers as GIDs under `offset`, read with firstgid `firstGid`, as
   // readTmx gives them: GID - firstgid + 1, and 0 below firstgid.
   auto mapOf = [](uint32_t offset, int firstGid) {
-    assets::TiledMap m;
+    authoring::TiledMap m;
     m.width = W, m.height = H, m.firstGid = firstGid;
     for (uint32_t t : validWorld()) {
       const uint32_t gid = t + offset;
@@ -136,7 +137,7 @@ TEST(CheckMap, AWrongFirstGidIsTheOneFault) {
   };
   struct Case {
     const char* name;
-    assets::TiledMap map;
+    authoring::TiledMap map;
     std::string fault;  // "" for none
   };
   const Case cases[] = {
@@ -150,7 +151,7 @@ TEST(CheckMap, AWrongFirstGidIsTheOneFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const assets::CheckReport report = assets::checkMap(c.map);
+    const authoring::CheckReport report = authoring::checkMap(c.map);
     if (c.fault.empty()) {
       EXPECT_TRUE(report.ok()) << report.texts().front();
       continue;
@@ -160,9 +161,9 @@ TEST(CheckMap, AWrongFirstGidIsTheOneFault) {
     EXPECT_EQ(report.texts()[0], c.fault);
   }
   // A few stray GIDs with the right firstgid are faults of their own cells, not the firstgid.
-  assets::TiledMap stray = mapOf(0, 1);
+  authoring::TiledMap stray = mapOf(0, 1);
   stray.gids[20 * W + 20] = stray.tiles[20 * W + 20] = 150;
-  const assets::CheckReport report = assets::checkMap(stray);
+  const authoring::CheckReport report = authoring::checkMap(stray);
   ASSERT_EQ(report.texts().size(), 1u);
   EXPECT_EQ(
       report.texts()[0],
@@ -171,18 +172,18 @@ TEST(CheckMap, AWrongFirstGidIsTheOneFault) {
 
 TEST(CheckWorld, WrongSizeIsTheOneFault) {
   const std::vector<std::string> faults =
-      assets::checkWorld(std::vector<uint32_t>(100, 10), 10, 10).texts();
+      authoring::checkWorld(std::vector<uint32_t>(100, 10), 10, 10).texts();
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0], "the map is 10 x 10 cells, needs 260 x 220");
 }
 
 TEST(CheckLevel, PaletteValuesOver63AreFaults) {
-  assets::LevelData level;
+  authoring::LevelData level;
   const std::vector<uint32_t> world = validWorld();
   for (std::size_t i = 0; i < world.size(); ++i) level.map[i] = static_cast<uint8_t>(world[i]);
-  EXPECT_TRUE(assets::checkLevel(level).ok());
+  EXPECT_TRUE(authoring::checkLevel(level).ok());
   level.palette[3 * 7 + 2] = 64;
-  const std::vector<std::string> faults = assets::checkLevel(level).texts();
+  const std::vector<std::string> faults = authoring::checkLevel(level).texts();
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0], "palette entry 7: value 64 is over 63, the largest DAC value");
 }

@@ -1,12 +1,12 @@
 // Tiled maps and tilesets: every layer encoding, and clear errors for what cannot be read.
-#include "assets/tiled.h"
+#include "authoring/tiled.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 #include "support/test_level.h"
 
 namespace {
@@ -52,13 +52,13 @@ class TiledFiles : public ::testing::Test {
  <image source="tiles.png" width="176" height="208"/></tileset>)");
   }
   fs::path write(const std::string& name, const std::string& text) {
-    assets::writeTextFile(dir.path() / name, text);
+    authoring::writeTextFile(dir.path() / name, text);
     return dir.path() / name;
   }
   std::string readError(const std::string& text) {
     try {
-      assets::readTmx(write("m.tmx", text));
-    } catch (const assets::AssetError& e) {
+      authoring::readTmx(write("m.tmx", text));
+    } catch (const authoring::AssetError& e) {
       return e.what();
     }
     return "no error";
@@ -87,7 +87,7 @@ TEST_F(TiledFiles, EveryLayerEncodingGivesTheSameTiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const assets::TiledMap map = assets::readTmx(write("m.tmx", tmx(c.data)));
+    const authoring::TiledMap map = authoring::readTmx(write("m.tmx", tmx(c.data)));
     EXPECT_EQ(map.width, 4);
     EXPECT_EQ(map.height, 3);
     EXPECT_EQ(map.tiles, smallMap);
@@ -104,7 +104,7 @@ TEST_F(TiledFiles, EmbeddedTilesetWithAnotherFirstGid) {
   const std::string props =
       R"(<properties><property name="palette" type="file" value="p.txt"/></properties>
  )";
-  const assets::TiledMap map = assets::readTmx(write("m.tmx", tmx(data, embedded, props)));
+  const authoring::TiledMap map = authoring::readTmx(write("m.tmx", tmx(data, embedded, props)));
   EXPECT_EQ(map.tiles, smallMap);
   EXPECT_EQ(map.tileset.image, dir.path() / "art/sheet.png");
   EXPECT_EQ(map.tileset.columns, 11);
@@ -187,7 +187,7 @@ TEST_F(TiledFiles, WhatCannotBeReadIsAClearError) {
 
 TEST_F(TiledFiles, TilesetImagesThatCannotBeUsedAreClearErrors) {
   const std::vector<uint8_t> sheet =
-      assets::readFileBytes(fs::path(TARNBEL_ASSETS_DIR) / "tiles.png");
+      authoring::readFileBytes(fs::path(TARNBEL_ASSETS_DIR) / "tiles.png");
   image::IndexedImage small;
   small.width = small.height = 16;
   small.palette.assign(256, image::Rgb{});
@@ -209,7 +209,7 @@ TEST_F(TiledFiles, TilesetImagesThatCannotBeUsedAreClearErrors) {
        "sheet.png: damaged or truncated PNG data ("},
       {"not a PNG", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0},
        "sheet.png: not a PNG file"},
-      {"too few tiles", assets::readFileBytes(dir.path() / "small.png"),
+      {"too few tiles", authoring::readFileBytes(dir.path() / "small.png"),
        "sheet.png: the sheet is 16 x 16 pixels, 1 x 1 = 1 tile of 16 x 16; a level's sheet holds "
        "exactly 143"},
   };
@@ -217,9 +217,9 @@ TEST_F(TiledFiles, TilesetImagesThatCannotBeUsedAreClearErrors) {
     SCOPED_TRACE(c.name);
     testing_support::writeFile(dir.path() / "sheet.png", c.bytes);
     try {
-      assets::loadTileGraphics(dir.path() / "sheet.png");
+      authoring::loadTileGraphics(dir.path() / "sheet.png");
       ADD_FAILURE() << "no error";
-    } catch (const assets::AssetError& e) {
+    } catch (const authoring::AssetError& e) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
     }
   }
@@ -273,7 +273,8 @@ TEST_F(TiledFiles, TilesAreCutWhereMarginSpacingAndColumnsPutThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     image::writePng((dir.path() / "sheet.png").string(), c.sheet);
-    const assets::TileGraphics tiles = assets::loadTileGraphics(write("t.tsx", tsx(c.geometry)));
+    const authoring::TileGraphics tiles =
+        authoring::loadTileGraphics(write("t.tsx", tsx(c.geometry)));
     ASSERT_EQ(tiles.tiles.size(), 143u * 256);
     int wrong = 0;
     for (int t = 0; t < 143; ++t)
@@ -312,9 +313,9 @@ TEST_F(TiledFiles, TilesetGeometryThatDoesNotFitTheImageIsRejected) {
     SCOPED_TRACE(c.name);
     write("t.tsx", tsx(c.geometry));
     try {
-      assets::loadTileGraphics(dir.path() / "t.tsx");
+      authoring::loadTileGraphics(dir.path() / "t.tsx");
       ADD_FAILURE() << "no error";
-    } catch (const assets::AssetError& e) {
+    } catch (const authoring::AssetError& e) {
       const std::string error = e.what();
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
       EXPECT_NE(error.find("t.tsx: "), std::string::npos) << "names the tileset file: " << error;
@@ -326,14 +327,14 @@ TEST_F(TiledFiles, PaletteTextRoundTripsAndRejectsDamage) {
   std::vector<uint8_t> dac(768);
   for (int i = 0; i < 768; ++i)
     dac[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i * 7 % 256);
-  write("p.txt", assets::paletteText(dac.data()));
-  EXPECT_EQ(assets::readPaletteText(dir.path() / "p.txt"), dac);
-  const std::string text = assets::paletteText(dac.data());
+  write("p.txt", authoring::paletteText(dac.data()));
+  EXPECT_EQ(authoring::readPaletteText(dir.path() / "p.txt"), dac);
+  const std::string text = authoring::paletteText(dac.data());
   for (const std::string& bad :
        {std::string("hello"), text.substr(0, text.size() / 2), text + "1 2 3\n",
         std::string(text).replace(text.find('\n') + 1, 1, "x")}) {
     write("p.txt", bad);
-    EXPECT_THROW(assets::readPaletteText(dir.path() / "p.txt"), assets::AssetError);
+    EXPECT_THROW(authoring::readPaletteText(dir.path() / "p.txt"), authoring::AssetError);
   }
 }
 

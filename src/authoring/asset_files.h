@@ -10,7 +10,7 @@
 
 #include "image/png.h"
 
-namespace assets {
+namespace authoring {
 
 // A problem with an input or output file; the message names the file and what is wrong.
 class AssetError : public std::runtime_error {
@@ -50,4 +50,4 @@ void writePngFile(const std::filesystem::path& path, const image::IndexedImage& 
 void refuseOverwritingInputs(const std::filesystem::path& output,
                              const std::vector<std::filesystem::path>& inputs);
 
-}  // namespace assets
+}  // namespace authoring

@@ -1,12 +1,12 @@
 // EDITOR.DAT: the three blocks one after another, no header.
-#include "assets/level_data.h"
+#include "authoring/level_data.h"
 
 #include <algorithm>
 
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 #include "graphics/file_look.h"
 
-namespace assets {
+namespace authoring {
 
 LevelData parseLevelFile(const std::vector<uint8_t>& bytes, const std::string& name) {
   if (bytes.size() < static_cast<std::size_t>(graphics::levelFileBytes))
@@ -28,4 +28,4 @@ std::vector<uint8_t> levelFileBytes(const LevelData& level) {
   return out;
 }
 
-}  // namespace assets
+}  // namespace authoring

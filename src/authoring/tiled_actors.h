@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "assets/world_check.h"
+#include "authoring/world_check.h"
 #include "driver/world_file.h"
 
-namespace assets {
+namespace authoring {
 
 // The name of the object layer that holds the actors.
 inline constexpr const char* actorLayerName = "actors";
@@ -76,4 +76,4 @@ inline constexpr const char* tiledProjectName = "world.tiled-project";
 // offers the kinds in its class dropdown and shows each member to fill in.
 std::string tiledProjectText();
 
-}  // namespace assets
+}  // namespace authoring

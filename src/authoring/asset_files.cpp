@@ -1,5 +1,5 @@
 // Whole-file reading and atomic writing with errors that name the file.
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 
 #include "files/file_identity.h"
 #include "files/names.h"
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-namespace assets {
+namespace authoring {
 
 namespace fs = std::filesystem;
 
@@ -108,4 +108,4 @@ void refuseOverwritingInputs(const fs::path& output, const std::vector<fs::path>
   }
 }
 
-}  // namespace assets
+}  // namespace authoring

@@ -1,7 +1,7 @@
 // The song notation: every field and its limits, the faults at their places, the sequencer's
 // view of a stream, and the built-in tune through text and back to the byte.
-#include "assets/song_text.h"
-#include "assets/song_check.h"
+#include "authoring/song_text.h"
+#include "authoring/song_check.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@
 
 namespace {
 
-using assets::checkSongStreams;
-using assets::parseSongText;
-using assets::SongDiagnostic;
-using assets::writeSongText;
+using authoring::checkSongStreams;
+using authoring::parseSongText;
+using authoring::SongDiagnostic;
+using authoring::writeSongText;
 using Bytes = std::vector<uint8_t>;
 
 std::string song(const std::string& body) {
   return "tarnbel-song 1\nchannel 0\n" + body + "\n";
 }
 
-std::string faults(const assets::SongParse& p) {
+std::string faults(const authoring::SongParse& p) {
   std::string s;
   for (const SongDiagnostic& d : p.diagnostics) s += d.text("s") + "\n";
   return s;
@@ -37,7 +37,7 @@ std::string bodyName(const ::testing::TestParamInfo<Case>& info) {
 TEST(SongText, BuiltinSongRoundTripsToTheByte) {
   const Bytes builtin(music::builtinSong.begin(), music::builtinSong.end());
   const std::string text = writeSongText({builtin});
-  const assets::SongParse back = parseSongText(text);
+  const authoring::SongParse back = parseSongText(text);
   ASSERT_TRUE(back.ok()) << faults(back);
   ASSERT_EQ(back.song.channels.size(), 1u);
   EXPECT_EQ(back.song.channels[0], builtin);
@@ -58,12 +58,12 @@ class SongFields : public ::testing::TestWithParam<Encoding> {};
 
 TEST_P(SongFields, EncodeAndWriteBack) {
   const Encoding& c = GetParam();
-  const assets::SongParse p = parseSongText(song(c.body));
+  const authoring::SongParse p = parseSongText(song(c.body));
   ASSERT_TRUE(p.ok()) << faults(p);
   ASSERT_EQ(p.song.channels.size(), 1u);
   EXPECT_EQ(p.song.channels[0], c.bytes);
   // And the writer gives text that reads back the same.
-  const assets::SongParse again = parseSongText(writeSongText(p.song.channels));
+  const authoring::SongParse again = parseSongText(writeSongText(p.song.channels));
   ASSERT_TRUE(again.ok()) << faults(again);
   EXPECT_EQ(again.song.channels[0], c.bytes);
 }
@@ -98,7 +98,7 @@ class SongFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(SongFaults, TellsWhereAndWhatToDo) {
   const Fault& c = GetParam();
-  const assets::SongParse p = parseSongText(song(c.body));
+  const authoring::SongParse p = parseSongText(song(c.body));
   ASSERT_FALSE(p.ok()) << c.body;
   const auto f = std::find_if(p.diagnostics.begin(), p.diagnostics.end(),
                               [](const SongDiagnostic& d) { return !d.warning; });
@@ -142,14 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
     bodyName<Fault>);
 
 TEST(SongText, MissingHeaderIsTold) {
-  const assets::SongParse p = parseSongText("channel 0\no3 a 5 end\n");
+  const authoring::SongParse p = parseSongText("channel 0\no3 a 5 end\n");
   ASSERT_FALSE(p.ok());
   EXPECT_EQ(p.diagnostics[0].place.line, 1);
   EXPECT_NE(p.diagnostics[0].fix.find("tarnbel-song 1"), std::string::npos);
 }
 
 TEST(SongText, CommentsAndLayoutAreFree) {
-  const assets::SongParse p = parseSongText(
+  const authoring::SongParse p = parseSongText(
       "# a tune\ntarnbel-song 1 # the header\n\nchannel 0 # lead\n  o3#x\n a\t5 end\n");
   ASSERT_TRUE(p.ok()) << faults(p);
   EXPECT_EQ(p.song.channels[0], (Bytes{0x03, 'a', 5, 0}));
@@ -159,7 +159,7 @@ TEST(SongText, CommentsAndLayoutAreFree) {
 }
 
 TEST(SongText, SilentSongHasNoChannels) {
-  const assets::SongParse p = parseSongText("tarnbel-song 1\n");
+  const authoring::SongParse p = parseSongText("tarnbel-song 1\n");
   ASSERT_TRUE(p.ok()) << faults(p);
   EXPECT_TRUE(p.song.channels.empty());
 }
@@ -167,7 +167,7 @@ TEST(SongText, SilentSongHasNoChannels) {
 TEST(SongText, TenthChannelIsRefused) {
   std::string text = "tarnbel-song 1\n";
   for (int c = 0; c < 10; ++c) text += "channel " + std::to_string(c) + "\nend\n";
-  const assets::SongParse p = parseSongText(text);
+  const authoring::SongParse p = parseSongText(text);
   ASSERT_FALSE(p.ok());
   EXPECT_NE(faults(p).find("s:20:1: a tenth channel"), std::string::npos) << faults(p);
 }
@@ -176,7 +176,7 @@ TEST(SongText, LabelBeyondAJumpsReach) {
   std::string body = "o3 a 5\n";
   for (int i = 0; i < 130; ++i) body += "b 5\n";  // 2 + 260 bytes
   body += "far: c 5 jump far";
-  const assets::SongParse p = parseSongText(song(body));
+  const authoring::SongParse p = parseSongText(song(body));
   ASSERT_FALSE(p.ok());
   EXPECT_NE(faults(p).find("label far is at byte 263"), std::string::npos) << faults(p);
 }
@@ -192,7 +192,7 @@ class SongWarnings : public ::testing::TestWithParam<Warning> {};
 
 TEST_P(SongWarnings, PlaysButIsTold) {
   const Warning& c = GetParam();
-  const assets::SongParse p = parseSongText(song(c.body));
+  const authoring::SongParse p = parseSongText(song(c.body));
   ASSERT_TRUE(p.ok()) << faults(p);
   ASSERT_EQ(p.diagnostics.size(), 1u) << faults(p);
   EXPECT_TRUE(p.diagnostics[0].warning);
@@ -255,19 +255,19 @@ TEST(SongLength, OnePassOfTheLongestChannel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const assets::SongParse p = parseSongText(c.text);
+    const authoring::SongParse p = parseSongText(c.text);
     ASSERT_TRUE(p.ok()) << faults(p);
-    const assets::SongLength length = assets::songLength(p.song.channels);
+    const authoring::SongLength length = authoring::songLength(p.song.channels);
     EXPECT_EQ(length.ticks, c.ticks);
     EXPECT_EQ(length.repeats, c.repeats);
   }
   // The built-in tune, and a tick of 11931 / 1193182 s: 100 ticks are 0.99993 s.
   const Bytes builtin(music::builtinSong.begin(), music::builtinSong.end());
-  EXPECT_EQ(assets::songSizeText({builtin}), "82 bytes, 8.2 s, then it repeats");
-  EXPECT_EQ(assets::songSizeText(parseSongText(song("I o3 v63 a 100 end")).song.channels),
+  EXPECT_EQ(authoring::songSizeText({builtin}), "82 bytes, 8.2 s, then it repeats");
+  EXPECT_EQ(authoring::songSizeText(parseSongText(song("I o3 v63 a 100 end")).song.channels),
             "6 bytes, 1.0 s, then it falls silent");
   // A stream cut short is measured as far as it reads.
-  EXPECT_EQ(assets::songLength({{'I', 3, 63, 'a', 40, 'f'}}).ticks, 40u);
+  EXPECT_EQ(authoring::songLength({{'I', 3, 63, 'a', 40, 'f'}}).ticks, 40u);
 }
 
 }  // namespace

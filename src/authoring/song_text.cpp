@@ -1,5 +1,5 @@
 // The song notation: tokens to stream bytes and back.
-#include "assets/song_text.h"
+#include "authoring/song_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +8,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "assets/song_check.h"
+#include "authoring/song_check.h"
 #include "music/music.h"
 
-namespace assets {
+namespace authoring {
 namespace {
 
 using music::endByte;
@@ -569,4 +569,4 @@ runtime error 201. Example, a two-note loop:
     f 30
     jump loop)";
 
-}  // namespace assets
+}  // namespace authoring

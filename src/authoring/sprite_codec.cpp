@@ -1,11 +1,11 @@
 // Run-length sprite encoding and a checked decoder that draws as the blitter does.
-#include "assets/sprite_codec.h"
+#include "authoring/sprite_codec.h"
 
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 #include "core/bytes.h"
 #include "graphics/sprite_records.h"
 
-namespace assets {
+namespace authoring {
 
 std::vector<uint8_t> encodeSprite(const std::vector<int>& pixels, int width, int height) {
   if (width < 1 || width > spriteRowBytes || height < 1 ||
@@ -153,4 +153,4 @@ DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes) {
   return result;
 }
 
-}  // namespace assets
+}  // namespace authoring

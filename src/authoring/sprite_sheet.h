@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "assets/palette_map.h"
-#include "assets/sprite_codec.h"
+#include "authoring/palette_map.h"
+#include "authoring/sprite_codec.h"
 #include "image/png.h"
 
-namespace assets {
+namespace authoring {
 
 // The most sprites a library the game can load holds: each takes at least 7 of its 65535
 // bytes, a table entry and an empty sprite (a first skip, an empty run, the end).
@@ -48,4 +48,4 @@ int sheetColumns(std::size_t count);
 image::IndexedImage spriteSheet(const std::vector<SpriteCell>& sprites,
                                 const std::vector<image::Rgb>& palette);
 
-}  // namespace assets
+}  // namespace authoring

@@ -1,16 +1,16 @@
 // Finding a sheet's colours in a palette: as the DAC shows them, duplicates, the nearest entry.
-#include "assets/palette_map.h"
+#include "authoring/palette_map.h"
 
 #include <gtest/gtest.h>
 
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 
 namespace {
 
 // A palette whose entry i is (i % 64, i / 64 * 16, 7) as DAC values, with entry 200 a second
 // copy of entry 5.
-assets::ColourTarget palette() {
-  assets::ColourTarget t;
+authoring::ColourTarget palette() {
+  authoring::ColourTarget t;
   for (int i = 0; i < 256; ++i) {
     t.dac[3 * i] = static_cast<uint8_t>(i % 64);
     t.dac[3 * i + 1] = static_cast<uint8_t>(i / 64 * 16);
@@ -22,7 +22,7 @@ assets::ColourTarget palette() {
 }
 
 TEST(ColourMapper, FindsEachColourAsTheDacShowsIt) {
-  assets::ColourMapper mapper(palette());
+  authoring::ColourMapper mapper(palette());
   struct Case {
     const char* name;
     image::Rgb colour;
@@ -45,7 +45,7 @@ TEST(ColourMapper, FindsEachColourAsTheDacShowsIt) {
 }
 
 TEST(ColourMapper, MissingColoursAreListedWithTheirNearestEntryAndCounted) {
-  assets::ColourMapper mapper(palette());
+  authoring::ColourMapper mapper(palette());
   // Blue 255 is in no entry (all have blue 7): every colour here is missing. Twelve colours,
   // the first one on three pixels.
   for (uint32_t n = 0; n < 3; ++n) mapper.map({n, 0, {4 << 2, 0, 255}, -1});
@@ -53,7 +53,7 @@ TEST(ColourMapper, MissingColoursAreListedWithTheirNearestEntryAndCounted) {
   try {
     mapper.finish("s.png");
     ADD_FAILURE() << "no error";
-  } catch (const assets::AssetError& e) {
+  } catch (const authoring::AssetError& e) {
     const std::string text = e.what();
     EXPECT_EQ(text.rfind("s.png: 12 colours are not in the test palette:\n"
                          "  pixel (0, 0) is (16, 0, 255) #1000FF (as are 2 more pixels); the "
@@ -65,12 +65,12 @@ TEST(ColourMapper, MissingColoursAreListedWithTheirNearestEntryAndCounted) {
     EXPECT_NE(text.find("\n  ... and 4 more colours\n  hint: "), std::string::npos) << text;
   }
 
-  assets::ColourTarget nearest = palette();
+  authoring::ColourTarget nearest = palette();
   nearest.nearest = true;
-  assets::ColourMapper moving(nearest);
+  authoring::ColourMapper moving(nearest);
   EXPECT_EQ(moving.map({0, 0, {4 << 2, 0, 255}, -1}), 4);
   EXPECT_EQ(moving.map({1, 0, {4 << 2, 0, 255}, -1}), 4);
-  const assets::MappingSummary moved = moving.finish("s.png");
+  const authoring::MappingSummary moved = moving.finish("s.png");
   EXPECT_EQ(moved.movedPixels, 2u);
   EXPECT_EQ(moved.movedColours, 1);
 }

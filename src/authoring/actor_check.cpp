@@ -1,5 +1,5 @@
 // The actors' checks: scripts, labels, starts, sprite blocks and routes.
-#include "assets/actor_check.h"
+#include "authoring/actor_check.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +16,7 @@
 #include "graphics/level.h"
 #include "graphics/text.h"
 
-namespace assets {
+namespace authoring {
 namespace {
 
 using graphics::mapColumns;
@@ -531,4 +531,4 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
   }
 }
 
-}  // namespace assets
+}  // namespace authoring

@@ -1,5 +1,5 @@
 // Reading and writing Tiled's tileset and map files with pugixml and zlib.
-#include "assets/tiled.h"
+#include "authoring/tiled.h"
 
 #include <zlib.h>
 
@@ -9,12 +9,12 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 #include "files/names.h"
 #include "graphics/file_look.h"
 #include "graphics/level.h"
 
-namespace assets {
+namespace authoring {
 namespace {
 
 constexpr uint32_t flipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal 120
@@ -519,4 +519,4 @@ std::vector<uint8_t> readPaletteText(const std::filesystem::path& path) {
   return out;
 }
 
-}  // namespace assets
+}  // namespace authoring

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/song_text.h"
+#include "authoring/song_text.h"
 
-namespace assets {
+namespace authoring {
 
 // What the sequencer would do wrong with the streams, found by reading them as it does from
 // each channel's start and from every jump's target: an instrument after N, a byte that is no
@@ -31,4 +31,4 @@ SongLength songLength(const std::vector<std::vector<uint8_t>>& channels);
 // game's ticks (the PIT's input clock over the timer's divisor, a little over 100 a second).
 std::string songSizeText(const std::vector<std::vector<uint8_t>>& channels);
 
-}  // namespace assets
+}  // namespace authoring

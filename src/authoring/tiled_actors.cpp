@@ -1,5 +1,5 @@
 // The actors layer and the world's properties of a Tiled map, read and written.
-#include "assets/tiled_actors.h"
+#include "authoring/tiled_actors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,13 +10,13 @@
 
 #include "actors/actor.h"
 #include "actors/player_actor.h"
-#include "assets/actor_check.h"
-#include "assets/asset_files.h"
-#include "assets/tiled.h"
+#include "authoring/actor_check.h"
+#include "authoring/asset_files.h"
+#include "authoring/tiled.h"
 #include "files/names.h"
 #include "graphics/level.h"
 
-namespace assets {
+namespace authoring {
 namespace {
 
 std::string lower(std::string s) {
@@ -374,4 +374,4 @@ std::string tiledProjectText() {
   return s.str();
 }
 
-}  // namespace assets
+}  // namespace authoring

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "assets/palette_map.h"
+#include "authoring/palette_map.h"
 #include "image/png.h"
 
-namespace assets {
+namespace authoring {
 
 // What a tileset says about its image; the pixels are read by loadTileset.
 struct TilesetInfo {
@@ -125,4 +125,4 @@ void writeTmx(const std::filesystem::path& path, const std::vector<uint8_t>& map
 std::string paletteText(const uint8_t* dac6bit);
 std::vector<uint8_t> readPaletteText(const std::filesystem::path& path);
 
-}  // namespace assets
+}  // namespace authoring

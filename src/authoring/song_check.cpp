@@ -1,5 +1,5 @@
 // The sequencer's view of a song's streams: each channel read as the sequencer reads it.
-#include "assets/song_check.h"
+#include "authoring/song_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include "music/music.h"
 #include "platform/pit.h"
 
-namespace assets {
+namespace authoring {
 
 using music::endByte;
 using music::extendedDuration;
@@ -207,4 +207,4 @@ std::string songSizeText(const std::vector<std::vector<uint8_t>>& channels) {
          (length.repeats ? ", then it repeats" : ", then it falls silent");
 }
 
-}  // namespace assets
+}  // namespace authoring

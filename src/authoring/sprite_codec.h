@@ -8,7 +8,7 @@
 
 #include "graphics/sprite_library.h"
 
-namespace assets {
+namespace authoring {
 
 constexpr int spriteCellSize = 16;
 // Sprites are encoded for the rows the blitter steps through: 320 bytes, those of the frame.
@@ -51,4 +51,4 @@ struct DecodedLibrary {
 // and is not decoded.
 DecodedLibrary decodeSpriteLibrary(const std::vector<uint8_t>& bytes);
 
-}  // namespace assets
+}  // namespace authoring

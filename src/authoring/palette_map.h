@@ -9,7 +9,7 @@
 #include "graphics/frame.h"
 #include "image/png.h"
 
-namespace assets {
+namespace authoring {
 
 // 256 entries of red, green, blue as 6-bit DAC values, as in EDITOR.DAT's palette block.
 using DacPalette = graphics::Palette;
@@ -89,4 +89,4 @@ inline uint32_t dacKey(image::Rgb c) {
          static_cast<uint32_t>(c.b >> 2);
 }
 
-}  // namespace assets
+}  // namespace authoring

@@ -1,12 +1,12 @@
 // Cutting a sprite sheet into cells and laying cells out as a sheet.
-#include "assets/sprite_sheet.h"
+#include "authoring/sprite_sheet.h"
 
 #include <algorithm>
 #include <array>
 
-#include "assets/asset_files.h"
+#include "authoring/asset_files.h"
 
-namespace assets {
+namespace authoring {
 
 image::ColourImage readSpriteSheet(const std::filesystem::path& path) {
   try {
@@ -105,4 +105,4 @@ image::IndexedImage spriteSheet(const std::vector<SpriteCell>& sprites,
   return sheet;
 }
 
-}  // namespace assets
+}  // namespace authoring
