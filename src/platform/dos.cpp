@@ -34,10 +34,12 @@ std::filesystem::path resolveDosName(const std::filesystem::path& dir, std::stri
   return exact;
 }
 
-Dos::Dos(Machine& machine, std::filesystem::path currentDirectory, std::ostream* standardOutput)
+Dos::Dos(Machine& machine, std::filesystem::path currentDirectory, std::ostream* standardOutput,
+         std::shared_ptr<const MemoryFolder> memoryFolder)
     : machine_(machine),
       currentDirectory_(std::move(currentDirectory)),
-      standardOutput_(standardOutput) {}
+      standardOutput_(standardOutput),
+      memoryFolder_(std::move(memoryFolder)) {}
 
 Dos::~Dos() = default;
 
@@ -72,6 +74,7 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
     default:
       return {0, DosError::invalidAccessCode};
   }
+  if (memoryFolder_) return openMemoryFile(name, access);
   const std::filesystem::path path = resolveDosName(currentDirectory_, name);
   // A folder that may not be searched is access denied, as on DOS, not a missing file.
   std::error_code ec;
@@ -84,8 +87,7 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
   // Only regular files: a directory cannot be read, and a FIFO or a device could block the
   // program for ever at its open.
   if (!std::filesystem::is_regular_file(file)) return {0, DosError::accessDenied};
-  auto slot = std::find(files_.begin(), files_.end(), nullptr);
-  if (slot == files_.end() && files_.size() >= maxHandles) return {0, DosError::tooManyOpenFiles};
+  if (openFiles() >= maxHandles) return {0, DosError::tooManyOpenFiles};
 #ifdef _WIN32
   // The wide call: the narrow one reads the name in the ANSI code page, and a folder named
   // outside it (C:\\Users\\José) would not open.
@@ -95,24 +97,45 @@ DosResult<uint16_t> Dos::open(std::string_view name, DosAccess access) {
   File f(std::fopen(path.c_str(), mode));
 #endif
   if (!f) return {0, DosError::accessDenied};
+  return takeHandle({std::move(f), nullptr, 0});
+}
+
+DosResult<uint16_t> Dos::openMemoryFile(std::string_view name, DosAccess access) {
+  if (name.find_first_of("/\\") != std::string_view::npos) return {0, DosError::pathNotFound};
+  const auto found = std::find_if(memoryFolder_->begin(), memoryFolder_->end(),
+                                  [&](const MemoryFile& f) { return sameDosName(f.name, name); });
+  if (found == memoryFolder_->end()) return {0, DosError::fileNotFound};
+  if (access != DosAccess::read) return {0, DosError::accessDenied};
+  if (openFiles() >= maxHandles) return {0, DosError::tooManyOpenFiles};
+  return takeHandle({nullptr, &found->bytes, 0});
+}
+
+DosResult<uint16_t> Dos::takeHandle(OpenFile opened) {
+  auto slot =
+      std::find_if(files_.begin(), files_.end(), [](const OpenFile& f) { return !f.open(); });
   if (slot == files_.end()) {
-    files_.push_back(std::move(f));
+    files_.push_back(std::move(opened));
     slot = files_.end() - 1;
   } else {
-    *slot = std::move(f);
+    *slot = std::move(opened);
   }
   return {static_cast<uint16_t>(firstHandle + (slot - files_.begin())), DosError::none};
 }
 
-std::FILE* Dos::file(uint16_t handle) const {
+Dos::OpenFile* Dos::file(uint16_t handle) {
   if (handle < firstHandle || static_cast<std::size_t>(handle - firstHandle) >= files_.size())
     return nullptr;
-  return files_[handle - firstHandle].get();
+  OpenFile& f = files_[handle - firstHandle];
+  return f.open() ? &f : nullptr;
 }
 
 DosResult<uint32_t> Dos::fileSize(uint16_t handle) {
-  std::FILE* f = file(handle);
-  if (!f) return {0, DosError::invalidHandle};
+  OpenFile* open = file(handle);
+  if (!open) return {0, DosError::invalidHandle};
+  if (open->memory)
+    return {static_cast<uint32_t>(std::min<uint64_t>(open->memory->size(), UINT32_MAX)),
+            DosError::none};
+  std::FILE* f = open->host.get();
   const long here = std::ftell(f);
   if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return {0, DosError::accessDenied};
   const long size = std::ftell(f);
@@ -124,8 +147,17 @@ DosResult<uint32_t> Dos::fileSize(uint16_t handle) {
 }
 
 DosResult<uint16_t> Dos::read(uint16_t handle, uint8_t* buffer, uint16_t count) {
-  std::FILE* f = file(handle);
-  if (!f) return {0, DosError::invalidHandle};
+  OpenFile* open = file(handle);
+  if (!open) return {0, DosError::invalidHandle};
+  if (open->memory) {
+    const std::vector<uint8_t>& bytes = *open->memory;
+    const std::size_t got =
+        std::min<std::size_t>(count, bytes.size() - std::min(open->position, bytes.size()));
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(open->position), got, buffer);
+    open->position += got;
+    return {static_cast<uint16_t>(got), DosError::none};
+  }
+  std::FILE* f = open->host.get();
   const std::size_t got = std::fread(buffer, 1, count, f);
   if (got < count && std::ferror(f)) return {0, DosError::accessDenied};
   return {static_cast<uint16_t>(got), DosError::none};
@@ -133,13 +165,13 @@ DosResult<uint16_t> Dos::read(uint16_t handle, uint8_t* buffer, uint16_t count) 
 
 DosError Dos::close(uint16_t handle) {
   if (!file(handle)) return DosError::invalidHandle;
-  files_[handle - firstHandle].reset();
+  files_[handle - firstHandle] = OpenFile{};
   return DosError::none;
 }
 
 std::size_t Dos::openFiles() const {
   return static_cast<std::size_t>(
-      std::count_if(files_.begin(), files_.end(), [](const File& f) { return f != nullptr; }));
+      std::count_if(files_.begin(), files_.end(), [](const OpenFile& f) { return f.open(); }));
 }
 
 }  // namespace platform

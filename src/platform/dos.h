@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,15 @@ bool sameDosName(std::string_view a, std::string_view b);
 // without regard to case, as DOS names are case-blind; else the exact path.
 std::filesystem::path resolveDosName(const std::filesystem::path& dir, std::string_view name);
 
+// A folder held in memory in place of one on the host: each file its DOS name and its bytes,
+// found as case-blind as a folder's names, read-only to the program. The game plays a world
+// packed from its sources this way, with nothing written to disk.
+struct MemoryFile {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+using MemoryFolder = std::vector<MemoryFile>;
+
 // Access codes of function 3Dh.
 enum class DosAccess : uint8_t { read = 0, write = 1, readWrite = 2 };
 
@@ -49,7 +59,11 @@ struct DosResult {
 
 class Dos {
  public:
-  Dos(Machine& machine, std::filesystem::path currentDirectory, std::ostream* standardOutput);
+  // With `memoryFolder`, the current directory is that folder and `currentDirectory` is not
+  // read: a name it lacks is file not found, a name with a folder in it path not found, and an
+  // open for writing access denied, as for a read-only file.
+  Dos(Machine& machine, std::filesystem::path currentDirectory, std::ostream* standardOutput,
+      std::shared_ptr<const MemoryFolder> memoryFolder = nullptr);
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -82,13 +96,23 @@ class Dos {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   using File = std::unique_ptr<std::FILE, FileCloser>;
+  // An open handle: a host file, or a file of the memory folder with its position.
+  struct OpenFile {
+    File host;
+    const std::vector<uint8_t>* memory = nullptr;
+    std::size_t position = 0;
+    bool open() const { return host || memory; }
+  };
 
-  std::FILE* file(uint16_t handle) const;
+  OpenFile* file(uint16_t handle);
+  DosResult<uint16_t> openMemoryFile(std::string_view name, DosAccess access);
+  DosResult<uint16_t> takeHandle(OpenFile opened);
 
   Machine& machine_;
   std::filesystem::path currentDirectory_;
   std::ostream* standardOutput_;
-  std::vector<File> files_;
+  std::shared_ptr<const MemoryFolder> memoryFolder_;
+  std::vector<OpenFile> files_;
 };
 
 }  // namespace platform

@@ -25,7 +25,7 @@ constexpr int hungAfterTicks = 100000;
 
 Machine::Machine(Host& host, const MachineConfig& config)
     : host_(host),
-      dos_(*this, config.currentDirectory, config.standardOutput),
+      dos_(*this, config.currentDirectory, config.standardOutput, config.memoryFolder),
       runtime_(*this, config.heapLimitBytes) {
   code_[key(biosIret)] = std::make_unique<Routine>(Routine{"iret", [] {}});
   code_[key(biosTimerHandler)] =

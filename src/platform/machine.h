@@ -28,6 +28,8 @@ namespace platform {
 struct MachineConfig {
   std::filesystem::path currentDirectory = ".";
   std::ostream* standardOutput = nullptr;  // where DOS writes; null discards
+  // When given, DOS reads its files from here in place of currentDirectory (see Dos).
+  std::shared_ptr<const MemoryFolder> memoryFolder = nullptr;
   uint32_t heapLimitBytes = Runtime::defaultHeapLimitBytes;
 };
 

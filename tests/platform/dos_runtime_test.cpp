@@ -54,6 +54,44 @@ TEST_F(DosTest, ReadsFilesWhoseNamesDifferInCase) {
   EXPECT_EQ(machine.dos().openFiles(), 0u);
 }
 
+// A folder in memory answers as a folder on disk does: names case-blind, reads in pieces to
+// the end, the same error codes, and the disk's folder never looked at.
+TEST_F(DosTest, AMemoryFolderReadsAndRefusesAsAFolderOnDisk) {
+  testing_support::writeFile(dir.path() / "OTHER.DAT", {9});
+  auto folder = std::make_shared<MemoryFolder>(
+      MemoryFolder{{"EDITOR.DAT", {1, 2, 3, 4, 5}}, {"SPRITELIB.DAT", {}}});
+  Machine inMemory{host, {.currentDirectory = dir.path(), .memoryFolder = folder}};
+  Dos& dos = inMemory.dos();
+  auto opened = dos.open("editor.dat", DosAccess::read);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(dos.fileSize(opened.value).value, 5u);
+  uint8_t buffer[8] = {};
+  EXPECT_EQ(dos.read(opened.value, buffer, 3).value, 3);
+  EXPECT_EQ(dos.read(opened.value, buffer + 3, 8).value, 2);  // a short read, no error
+  EXPECT_EQ(dos.read(opened.value, buffer, 8).value, 0);
+  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 5), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(dos.close(opened.value), DosError::none);
+  EXPECT_EQ(dos.read(opened.value, buffer, 1).error, DosError::invalidHandle);
+
+  const struct {
+    const char* name;
+    DosAccess access;
+    DosError error;
+  } refusals[] = {
+      {"OTHER.DAT", DosAccess::read, DosError::fileNotFound},  // on disk, not in the folder
+      {"SUB\\EDITOR.DAT", DosAccess::read, DosError::pathNotFound},
+      {"EDITOR.DAT", DosAccess::write, DosError::accessDenied},
+      {"EDITOR.DAT", DosAccess::readWrite, DosError::accessDenied},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(dos.open(r.name, r.access).error, r.error);
+  }
+  // Handles run out as they do for files on disk.
+  for (int i = 0; i < 15; ++i) ASSERT_TRUE(dos.open("SPRITELIB.DAT", DosAccess::read).ok());
+  EXPECT_EQ(dos.open("SPRITELIB.DAT", DosAccess::read).error, DosError::tooManyOpenFiles);
+}
+
 TEST_F(DosTest, HeapHasALimitAndExhaustionIsError203) {
   machine.runtime().setHeapLimit(1000);
   uint8_t* a = machine.runtime().allocate(600, {});
