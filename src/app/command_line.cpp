@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/data_folders.h"
+#include "graphics/level.h"
 #include "hosts/common/picture/video_recorder.h"
 #include "hosts/common/sound/opl_renderer.h"
 
@@ -37,6 +38,14 @@ int parseVolume(const std::string& text) {
   return value;
 }
 
+hosts::StartCell parseStart(const std::string& text) {
+  const std::optional<hosts::StartCell> cell = hosts::parseStartCell(text);
+  if (!cell || cell->col >= graphics::mapColumns || cell->row >= graphics::mapRows)
+    throw UsageError("--start needs COL,ROW, a cell of the 260 x 220 map (0,0 to 259,219), not \"" +
+                     text + "\"");
+  return *cell;
+}
+
 std::string emulatorNames() {
   std::string names;
   for (const hosts::OplEmulator& e : hosts::oplEmulators())
@@ -65,6 +74,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (arg == "--data") {
       cl.dataDirectory = fileName("a folder name");
       cl.dataDirectoryGiven = true;
+    } else if (arg == "--world") {
+      cl.worldPath = value();
+    } else if (arg == "--start") {
+      cl.start = parseStart(value());
     } else if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--frames") {
@@ -121,6 +134,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       throw UsageError("unknown option \"" + arg + "\"");
     }
   }
+  if (cl.dataDirectoryGiven && !cl.worldPath.empty())
+    throw UsageError("--data and --world are two worlds; give one");
   if (cl.headless && windowOption.empty() && cl.videoPath.empty()) windowOption = pictureOption;
   if (cl.headless && !windowOption.empty())
     throw UsageError(windowOption + " is for the window; there is none with --headless");
@@ -147,6 +162,11 @@ std::string helpText() {
          "button 2 (east, B).\n"
          "Alt+Enter switches the window to full screen and back.\n\n"
          "  --data DIR            read the data files from DIR\n"
+         "  --world MAP           play a world from its sources: MAP is its Tiled map (.tmx)\n"
+         "                        or a folder holding one, checked and packed in memory as\n"
+         "                        tarnbel-assets packs it; a world with faults does not play\n"
+         "  --start COL,ROW       the hero starts on that map cell (no wall), in its room;\n"
+         "                        a recording of the run starts there too\n"
          "  --headless            no window and no sound; time runs as fast as the CPU allows;\n"
          "                        needs --frames or --replay to end\n"
          "  --frames N            end after frame N, as if Escape were pressed\n"
@@ -180,9 +200,10 @@ std::string helpText() {
          "  --version             show the version\n"
          "\n"
          "Exit codes: 0 when the player quits or --frames is reached; 1 when no window could be\n"
-         "opened, an output could not be written or a --screenshot frame was never reached; 2 for\n"
-         "a bad command line or recording, an output that is not a file, is an input or is\n"
-         "another output, or no EDITOR.DAT; 3 when the data folder does not\n"
+         "opened, an output could not be written, a --screenshot frame was never reached or a\n"
+         "--world has faults; 2 for a bad command line or recording (a --start on a wall), an\n"
+         "output that is not a file, is an input or is another output, or no EDITOR.DAT; 3 when\n"
+         "the data folder does not\n"
          "exist; 4 or 5 when EDITOR.DAT cannot be opened; 100 when it is too short; 201 for a\n"
          "value out of its range; 203 when memory is exhausted; 65 when WORLD.DAT is there but\n"
          "cannot be played; 70 when the machine stops.\n"

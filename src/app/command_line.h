@@ -8,12 +8,19 @@
 #include <vector>
 
 #include "app/session.h"
+#include "hosts/common/input/recording.h"
 
 namespace app {
 
 struct CommandLine {
   std::string dataDirectory = ".";
   bool dataDirectoryGiven = false;
+  // A world's map (.tmx), or a folder holding one, packed in memory and played in place of a
+  // data folder; refused with --data.
+  std::string worldPath;
+  // The hero's start cell in place of the world's; on the map (a wall is refused once the map
+  // is read).
+  std::optional<hosts::StartCell> start;
   bool headless = false;
   uint32_t lastFrame = 0;  // 0: no limit
   std::vector<Screenshot> screenshots;
@@ -52,7 +59,8 @@ class UsageError : public std::runtime_error {
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* usageLine =
-    "usage: tarnbel [--data DIR] [--headless] [--frames N] [--screenshot N:FILE]... "
+    "usage: tarnbel [--data DIR | --world MAP] [--start COL,ROW] [--headless] [--frames N] "
+    "[--screenshot N:FILE]... "
     "[--replay FILE] [--record FILE] [--video FILE] [--wav FILE] [--opl-log FILE] [--vgm FILE] "
     "[--opl NAME] "
     "[--scale N] [--fullscreen] [--no-aspect] [--mute] [--volume PERCENT] [--help] [--version]";

@@ -39,7 +39,8 @@ std::vector<RunFile> runOutputs(const CommandLine& cl) {
   return outputs;
 }
 
-std::optional<std::string> clashingOutput(const CommandLine& cl, const std::string& dataFolder) {
+std::optional<std::string> clashingOutput(const CommandLine& cl, const std::string& dataFolder,
+                                          const std::vector<std::string>& sources) {
   const std::vector<RunFile> outputs = runOutputs(cl);
   // One rule up front for what is not a file, whatever the output.
   for (const RunFile& out : outputs) {
@@ -56,8 +57,11 @@ std::optional<std::string> clashingOutput(const CommandLine& cl, const std::stri
   std::vector<Input> inputs;
   if (!cl.replayPath.empty())
     inputs.push_back({identify(files::pathOf(cl.replayPath)), "the --replay recording", nullptr});
-  const fs::path data = files::pathOf(dataFolder);
+  for (const std::string& source : sources)
+    inputs.push_back({identify(files::pathOf(source)), source + ", a source of the world", nullptr});
+  const fs::path data = files::pathOf(dataFolder.empty() ? std::string(".") : dataFolder);
   for (const char* name : {driver::levelFileName, driver::spriteFileName, driver::worldFileName}) {
+    if (dataFolder.empty()) break;
     inputs.push_back({identify(platform::resolveDosName(data, name)),
                       std::string(name) + " of the data folder " + dataFolder, name});
   }

@@ -26,7 +26,9 @@ std::vector<RunFile> runOutputs(const CommandLine& cl);
 // that folder's file system compares names (up to case where it is case-blind). An output
 // whose file has other names (hard links) is refused, since replacing it would part them. The
 // data files are those the game opens in `dataFolder`, found as DOS finds names, and an
-// output in that folder under any case of a data file's name is one with it.
-std::optional<std::string> clashingOutput(const CommandLine& cl, const std::string& dataFolder);
+// output in that folder under any case of a data file's name is one with it; an empty
+// `dataFolder` has none. `sources` are further files the run reads (a world's sources).
+std::optional<std::string> clashingOutput(const CommandLine& cl, const std::string& dataFolder,
+                                          const std::vector<std::string>& sources = {});
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,9 +17,12 @@
 #include "app/host_table.h"
 #include "app/output_checks.h"
 #include "app/session.h"
+#include "app/source_world.h"
+#include "driver/program.h"
 #include "files/names.h"
 #include "files/replace_file.h"
 #include "files/system.h"
+#include "graphics/level.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
 #include "platform/dos.h"
@@ -58,6 +62,20 @@ void removeStaleTemporaries(const CommandLine& cl, std::ostream& err) {
   }
 }
 
+// The level file the run will play, for the check of --start: the packed one, else the data
+// folder's as DOS finds it, its first 94576 bytes; empty when there is none to read.
+std::vector<uint8_t> levelToPlay(const std::optional<SourceWorld>& world,
+                                 const std::string& folder) {
+  if (world) return world->files->front().bytes;
+  std::vector<uint8_t> bytes(graphics::levelFileBytes);
+  std::ifstream in(platform::resolveDosName(files::pathOf(folder), driver::levelFileName),
+                   std::ios::binary);
+  if (!in) return {};
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 }  // namespace
 
 int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
@@ -76,15 +94,58 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
-  const DataChoice data = chooseDataFolder(
-      environmentDataPlaces(cl.dataDirectoryGiven ? std::optional<std::string>(cl.dataDirectory)
-                                                  : std::nullopt),
-      holdsLevelFile);
-  if (const std::optional<std::string> clash = clashingOutput(cl, data.folder)) {
+  // The hero's start: --start, else the replay's; a replay started elsewhere cannot be
+  // played from another cell and stay the same session.
+  std::optional<hosts::StartCell> start = cl.start;
+  if (replay && replay->start) {
+    if (start && *start != *replay->start) {
+      err << "tarnbel: --start " << start->col << "," << start->row << " is not where "
+          << cl.replayPath << " starts (" << replay->start->col << "," << replay->start->row
+          << ")\n";
+      return 2;
+    }
+    start = replay->start;
+  }
+
+  std::optional<SourceWorld> world;
+  DataChoice data;
+  if (!cl.worldPath.empty()) {
+    std::filesystem::path map;
+    try {
+      map = worldMap(cl.worldPath);
+    } catch (const UsageError& e) {
+      err << "tarnbel: " << e.what() << "\n";
+      return 2;
+    }
+    // What the sources are: the outputs are checked against them before anything is packed.
+    int code = 0;
+    world = packSourceWorld(map, err, code);
+    if (!world) return code;
+    data.folder = map.parent_path().empty() ? "." : map.parent_path().string();
+  } else {
+    data = chooseDataFolder(
+        environmentDataPlaces(cl.dataDirectoryGiven ? std::optional<std::string>(cl.dataDirectory)
+                                                    : std::nullopt),
+        holdsLevelFile);
+  }
+  if (const std::optional<std::string> clash = clashingOutput(
+          cl, world ? "" : data.folder, world ? world->sources : std::vector<std::string>{})) {
     err << "tarnbel: " << *clash << "\n";
     return 2;
   }
   removeStaleTemporaries(cl, err);
+  if (start) {
+    if (start->col >= graphics::mapColumns || start->row >= graphics::mapRows) {
+      err << "tarnbel: " << cl.replayPath << " starts at " << start->col << "," << start->row
+          << ", outside the 260 x 220 map\n";
+      return 2;
+    }
+    if (const std::optional<std::string> fault =
+            startFault(levelToPlay(world, data.folder), *start)) {
+      err << "tarnbel: " << *fault << "\n";
+      return 2;
+    }
+  }
 
   // The host outlives the session: the window closes and the sound stops only after the
   // exit handler, any error report and its explanation.
@@ -98,6 +159,8 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     return 1;
   }
   const SessionOptions options{.dataFolder = data.folder,
+                               .dataFiles = world ? world->files : nullptr,
+                               .heroStart = start,
                                .lastFrame = cl.lastFrame,
                                .outputs = {.recordPath = cl.recordPath,
                                            .wavPath = cl.wavPath,
@@ -111,7 +174,9 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                                            .screenshots = cl.screenshots},
                                .recordTo = nullptr,
                                .framePresented = nullptr};
-  if (const std::optional<std::string> line = chosenFolderLine(data, currentFolderName()))
+  // A world played from its sources has no data folder to name.
+  if (const std::optional<std::string> line =
+          world ? std::nullopt : chosenFolderLine(data, currentFolderName()))
     err << *line << "\n";
   const SessionResult result = runExplained(
       *host, options, {.dataDirectoryGiven = cl.dataDirectoryGiven, .foldersTried = data.tried},

@@ -89,11 +89,14 @@ Session::Session(platform::Host& host, SessionOptions options, std::ostream& out
     return;
   }
   platform::Host* front = &s.fed.emplace(host, *s.files);
-  if (std::ostream* record = s.files->recording()) front = &s.toFile.emplace(*front, *record);
-  if (s.options.recordTo) front = &s.toStream.emplace(*front, *s.options.recordTo);
+  if (std::ostream* record = s.files->recording())
+    front = &s.toFile.emplace(*front, *record, s.options.heroStart);
+  if (s.options.recordTo)
+    front = &s.toStream.emplace(*front, *s.options.recordTo, s.options.heroStart);
   s.machine.emplace(*front,
                     platform::MachineConfig{.currentDirectory = files::pathOf(s.options.dataFolder),
-                                            .standardOutput = &out});
+                                            .standardOutput = &out,
+                                            .memoryFolder = s.options.dataFiles});
 }
 
 Session::~Session() {
@@ -124,6 +127,8 @@ bool Session::stepFrame() {
         if (s.options.framePresented) s.options.framePresented(frame);
       };
       driver::Program& program = s.program.emplace(machine, std::move(programOptions));
+      if (s.options.heroStart)
+        program.heroStart = driver::MapCell{s.options.heroStart->col, s.options.heroStart->row};
       // The program's entry up to its frame loop, as Program::run begins.
       going = runtime.runPart([&program] {
         program.engineInit();

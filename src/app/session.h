@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/far_ptr.h"
+#include "hosts/common/input/recording.h"
+#include "platform/dos.h"
 
 namespace platform {
 class Host;
@@ -45,7 +47,12 @@ struct SessionOutputs {
 
 struct SessionOptions {
   std::string dataFolder = ".";  // the machine's current directory
-  uint32_t lastFrame = 0;        // 0: no limit
+  // The data files in memory in place of dataFolder's (a world packed from its sources).
+  std::shared_ptr<const platform::MemoryFolder> dataFiles;
+  // The hero's start in place of the world's; the recordings' headers hold it. It must be a
+  // cell of the map and no wall.
+  std::optional<hosts::StartCell> heroStart;
+  uint32_t lastFrame = 0;  // 0: no limit
   SessionOutputs outputs;
   // The input as a recording into a stream the caller keeps and may read while the run goes
   // on (the page's download); null for none. Apart from outputs.recordPath.

@@ -135,6 +135,15 @@ void Program::createActors() {
   } else {
     actors::createStartActors(actorTable);
   }
+  if (heroStart) {
+    // As if the world had put him there: the room of the cell, his box on the cell.
+    actors::Actor& hero = actorTable[1];
+    const auto [col, row] = *heroStart;
+    hero.roomCol = static_cast<int16_t>(col - col % graphics::roomColumns);
+    hero.roomRow = static_cast<int16_t>(row - row % graphics::roomRows);
+    hero.x = static_cast<int16_t>(col % graphics::roomColumns * actors::boxPixels);
+    hero.y = static_cast<int16_t>(row % graphics::roomRows * actors::boxPixels);
+  }
   // What the actors see of the engine from here on; the controls follow every frame.
   platform::Runtime& runtime = machine_.runtime();
   world.levelMap = level.levelMap;

@@ -22,6 +22,12 @@
 
 namespace driver {
 
+// A map cell, column 0 to 259 and row 0 to 219.
+struct MapCell {
+  uint16_t col = 0;
+  uint16_t row = 0;
+};
+
 struct ProgramOptions {
   // Leave the frame loop at the end of this frame (counted from 1) as if Escape were down;
   // 0 plays until the player quits.
@@ -101,6 +107,9 @@ class Program {
   // Why WORLD.DAT was refused, when the run ended with worldRefusedExitCode: the byte offset
   // and the fault, or the DOS error.
   std::optional<std::string> worldFault;
+  // When set before run, the hero starts on this cell, in its room, in place of the world's
+  // start; the caller has made sure it is a cell of the map and no wall.
+  std::optional<MapCell> heroStart;
   core::FarPtr savedExitSlot;
   uint32_t frame = 0;  // frames begun so far
 

@@ -181,7 +181,9 @@ TEST_P(SessionLoopTest, PlaysTheGoldenRecordingFrameByFrameFromItsOwnLoop) {
   platform::Host* front = &live;
   std::vector<InputEvent> liveEvents = events;
   if (c.liveTick) {
-    hosts::Recording before{.joystickPresent = run.recording.joystickPresent, .events = {}};
+    hosts::Recording before{.joystickPresent = run.recording.joystickPresent,
+                            .start = run.recording.start,
+                            .events = {}};
     liveEvents.clear();
     for (const InputEvent& e : events)
       (e.tick < *c.liveTick ? before.events : liveEvents).push_back(e);

@@ -19,6 +19,7 @@
 #include "authoring/tiled.h"
 #include "authoring/tiled_actors.h"
 #include "authoring/world_check.h"
+#include "authoring/world_pack.h"
 #include "authoring/world_sources.h"
 #include "driver/world_file.h"
 #include "files/names.h"
@@ -74,21 +75,6 @@ std::vector<image::Rgb> builtinColours() {
   return image::widenPalette(graphics::builtinPalette.data());
 }
 
-// The palette a level's tiles are in: `chosen` (--palette), else the map's "palette" file
-// property, else the built-in one, which every frame is shown in.
-ColourTarget levelTarget(const TiledMap& map, const std::optional<fs::path>& chosen = {}) {
-  const std::optional<fs::path> file = chosen                ? chosen
-                                       : map.palette.empty() ? std::nullopt
-                                                             : std::optional<fs::path>(map.palette);
-  ColourTarget target = builtinTarget();
-  if (file) {
-    const std::vector<uint8_t> dac = readPaletteText(*file);
-    std::copy(dac.begin(), dac.end(), target.dac.begin());
-    target.name = "the level's palette (" + file->string() + ")";
-  }
-  return target;
-}
-
 // Says on `err` what --nearest moved, if anything.
 void reportMoved(const MappingSummary& moved, const std::string& sheet, const ColourTarget& target,
                  std::ostream& err) {
@@ -98,52 +84,8 @@ void reportMoved(const MappingSummary& moved, const std::string& sheet, const Co
       << " not in " << target.name << " moved to the nearest entry\n";
 }
 
-// The sprites the game draws and whose they are: the hero and the scripted character 3 frames
-// in each of 4 directions, the boomerang 3 frames.
-struct SpriteGroup {
-  int first, last;
-  const char* who;
-};
-constexpr SpriteGroup drawnSprites[] = {
-    {1, 12, "the hero"}, {13, 24, "the scripted character"}, {25, 27, "the boomerang"}};
-
-// A warning naming the sprites the game draws that a library of `count` sprites lacks, or "".
-std::string missingSprites(std::size_t count) {
-  std::string missing;
-  for (const SpriteGroup& g : drawnSprites) {
-    if (static_cast<int>(count) > g.last) continue;
-    const int from = std::max(g.first, static_cast<int>(count));
-    if (!missing.empty()) missing += ", ";
-    missing += (from == g.last ? std::to_string(from)
-                               : std::to_string(from) + " to " + std::to_string(g.last)) +
-               " (" + g.who + ")";
-  }
-  if (missing.empty()) return "";
-  return "the library holds sprites 0 to " + std::to_string(count - 1) +
-         ", but the game draws 1 to 27; these will not show: " + missing;
-}
-
 // The level file at `path`, refused when it is another kind of file or too short; a longer
 // file is read as the game reads it, its first 94576 bytes, with a warning on `err`.
-// Throws for a sheet without transparency (RGB, or RGBA all opaque) holding pixels of entry
-// 0's colour: taken as transparent, every one of them would vanish, and in the built-in palette
-// that colour is the black of the figures' outlines and eyes.
-void refuseLosingColourZero(const image::ColourImage& sheet, const ColourTarget& target,
-                            const std::string& name) {
-  const image::Rgb zero = image::widenPalette(target.dac.data())[0];
-  const auto lost = std::count_if(
-      sheet.pixels.begin(), sheet.pixels.end(),
-      [&](const image::Rgba& p) { return p.r == zero.r && p.g == zero.g && p.b == zero.b; });
-  if (lost == 0) return;
-  throw AssetError(
-      name + ": the sheet has no transparent pixels (no alpha 0, no palette), so its " +
-      std::to_string(lost) + " pixels of entry 0's colour (" + std::to_string(zero.r) + ", " +
-      std::to_string(zero.g) + ", " + std::to_string(zero.b) +
-      ") would all be taken as transparent, and the outlines and eyes drawn in it lost\n  hint: "
-      "save the sheet indexed with its transparent entry, or as RGBA with the background at "
-      "alpha 0; --transparent 0 packs it so anyway");
-}
-
 LevelData readLevel(const fs::path& path, std::ostream& err) {
   const std::vector<uint8_t> bytes = readFileBytes(path);
   if (const std::optional<std::string> fault = graphics::levelFileFault(bytes)) {
@@ -153,14 +95,6 @@ LevelData readLevel(const fs::path& path, std::ostream& err) {
     err << path.string() << ": warning: " << *fault << "\n";
   }
   return parseLevelFile(bytes, path.string());
-}
-
-// The warning for a level whose palette block is not the built-in palette, or "".
-std::string paletteWarning(const ColourTarget& target) {
-  if (std::equal(target.dac.begin(), target.dac.end(), graphics::builtinPalette.begin())) return "";
-  return target.name +
-         " is not the built-in palette, which the game sets at start-up and shows every frame "
-         "in: the tiles will not show in the sheet's colours";
 }
 
 // ---- the commands ----
@@ -262,18 +196,7 @@ int packSprites(const CommandInput& a, std::ostream& out, std::ostream& err) {
   target.nearest = a.has("--nearest");
   refuseOverwritingInputs(files::pathOf(outPath), inputs);
   const image::ColourImage sheet = readSpriteSheet(files::pathOf(a.positional[0]));
-  int transparent = 0;
-  if (chosen) {
-    transparent = *chosen;
-  } else if (sheet.indexed) {
-    transparent = sheet.indexed->transparentIndex >= 0 ? sheet.indexed->transparentIndex : 0;
-  } else {
-    // Alpha 0 marks transparency where the sheet has any; a sheet without takes colour 0.
-    const bool alpha = std::any_of(sheet.pixels.begin(), sheet.pixels.end(),
-                                   [](const image::Rgba& p) { return p.a == 0; });
-    transparent = alpha ? -1 : 0;
-    if (!alpha) refuseLosingColourZero(sheet, target, a.positional[0]);
-  }
+  const int transparent = spriteTransparency(sheet, chosen, target, a.positional[0]);
   MappingSummary moved;
   const std::vector<SpriteCell> sprites =
       sheetSprites(sheet, transparent, target, a.positional[0], &moved);
@@ -445,32 +368,7 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
                        : FaultKind::notThisKindOfFile,
                    wrong);
       } else if (kind == FileKind::map) {
-        const TiledMap map = readTmx(path);
-        report = checkMapWorld(path, map).report;
-        try {
-          const TileGraphics tiles = loadTileset(map.tileset);
-          if (const std::string extra = extraTilesWarning(tiles); !extra.empty())
-            report.warn(extra);
-          std::optional<ColourTarget> target;
-          try {
-            target = levelTarget(map);
-          } catch (const AssetError& e) {
-            report.add(FaultKind::palette, std::string("its palette: ") + e.what());
-          }
-          if (target)
-            if (const std::string warning = paletteWarning(*target); !warning.empty())
-              report.warn(warning);
-          try {
-            if (target) tileEntries(tiles, *target);
-          } catch (const AssetError& e) {
-            // The kind's hint is printed once below, in place of the packer's own.
-            std::string text = e.what();
-            text = text.substr(0, text.find("\n  hint: "));
-            report.add(FaultKind::tileColours, text);
-          }
-        } catch (const AssetError& e) {
-          report.add(FaultKind::tileset, std::string("its tileset: ") + e.what());
-        }
+        report = checkMapSources(path, readTmx(path));
         what = "world map";
       } else if (kind == FileKind::song) {
         report = checkSongFile(path, bytes);

@@ -75,6 +75,25 @@ bool readLine(std::istream& in, std::string& line, bool& tooLong) {
 
 }  // namespace
 
+std::optional<StartCell> parseStartCell(const std::string& text) {
+  const auto comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  uint64_t col = 0, row = 0;
+  auto decimal = [](std::string_view digits, uint64_t& value) {
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return !digits.empty() && ec == std::errc() && end == digits.data() + digits.size() &&
+           value <= UINT16_MAX;
+  };
+  const std::string_view all = text;
+  if (!decimal(all.substr(0, comma), col) || !decimal(all.substr(comma + 1), row))
+    return std::nullopt;
+  return StartCell{static_cast<uint16_t>(col), static_cast<uint16_t>(row)};
+}
+
+std::string startLine(const StartCell& cell) {
+  return std::string(startWord) + " " + std::to_string(cell.col) + "," + std::to_string(cell.row);
+}
+
 Recording parseRecording(std::istream& in, const std::string& name) {
   Recording recording;
   std::string line;
@@ -106,6 +125,14 @@ Recording parseRecording(std::istream& in, const std::string& name) {
         fail(std::string("\"") + joystickPresentLine + "\" must come once, before the events");
       }
       recording.joystickPresent = true;
+      continue;
+    }
+    if (w[0] == startWord) {
+      if (!recording.events.empty() || recording.start)
+        fail(std::string("\"") + startWord + " COL,ROW\" must come once, before the events");
+      const std::optional<StartCell> cell = w.size() == 2 ? parseStartCell(w[1]) : std::nullopt;
+      if (!cell) fail("expected \"start COL,ROW\" with COL and ROW a map cell's column and row");
+      recording.start = cell;
       continue;
     }
     uint64_t tick = 0;

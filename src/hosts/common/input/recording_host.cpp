@@ -3,9 +3,12 @@
 
 namespace hosts {
 
-RecordingHost::RecordingHost(platform::Host& inner, std::ostream& out) : inner_(inner), out_(out) {
+RecordingHost::RecordingHost(platform::Host& inner, std::ostream& out,
+                             std::optional<StartCell> start)
+    : inner_(inner), out_(out) {
   out_ << recordingHeader << '\n';
   if (inner_.joystickAttached()) out_ << joystickPresentLine << '\n';
+  if (start) out_ << startLine(*start) << '\n';
   out_.flush();
 }
 

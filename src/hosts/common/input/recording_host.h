@@ -9,11 +9,13 @@
 namespace hosts {
 
 // Everything passes through to `inner`; the input of each tick is written to `out` as it is
-// collected, so that a recording cut short by a crash still replays up to that point.
-// `inner` and `out` must outlive it.
+// collected, so that a recording cut short by a crash still replays up to that point. The
+// header holds `start`, the hero's start cell, when the session has one. `inner` and `out`
+// must outlive it.
 class RecordingHost : public platform::Host {
  public:
-  RecordingHost(platform::Host& inner, std::ostream& out);
+  RecordingHost(platform::Host& inner, std::ostream& out,
+                std::optional<StartCell> start = std::nullopt);
 
   void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override {
     inner_.waitForTick(machine, dueClocks);

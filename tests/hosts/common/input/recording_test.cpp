@@ -39,6 +39,15 @@ TEST(InputRecording, ReadsTheJoystickLineAndItsEvents) {
   EXPECT_FALSE(parse("tarnbel-input 1\n0 key 0x01\n").joystickPresent);
 }
 
+TEST(InputRecording, ReadsTheStartLine) {
+  const Recording r = parse("tarnbel-input 1\njoystick present\nstart 29,3\n0 key 0x48\n");
+  ASSERT_TRUE(r.start);
+  EXPECT_EQ(*r.start, (hosts::StartCell{29, 3}));
+  EXPECT_EQ(r.events.size(), 1u);
+  EXPECT_FALSE(parse("tarnbel-input 1\n0 key 0x01\n").start);
+  EXPECT_EQ(hosts::startLine({259, 219}), "start 259,219");
+}
+
 TEST(InputRecording, MalformedLinesNameTheFileAndLine) {
   struct Case {
     const char* text;
@@ -60,6 +69,13 @@ TEST(InputRecording, MalformedLinesNameTheFileAndLine) {
       {"tarnbel-input 1\njoystick present\n0 stick 5 65536\n", "rec.txt:3:"},
       {"tarnbel-input 1\njoystick present\n0 buttons 0 2\n", "rec.txt:3:"},
       {"tarnbel-input 1\njoystick absent\n", "rec.txt:2:"},
+      {"tarnbel-input 1\nstart 3\n", "rec.txt:2:"},
+      {"tarnbel-input 1\nstart 3,x\n", "rec.txt:2:"},
+      {"tarnbel-input 1\nstart 3,65536\n", "rec.txt:2:"},
+      {"tarnbel-input 1\nstart -1,2\n", "rec.txt:2:"},
+      {"tarnbel-input 1\nstart 1,2 3\n", "rec.txt:2:"},
+      {"tarnbel-input 1\nstart 1,2\nstart 1,2\n", "rec.txt:3:"},
+      {"tarnbel-input 1\n0 key 0x01\nstart 1,2\n", "rec.txt:3:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
