@@ -18,6 +18,7 @@
 #include "app/output_checks.h"
 #include "app/session.h"
 #include "app/source_world.h"
+#include "app/start_cell.h"
 #include "driver/program.h"
 #include "files/names.h"
 #include "files/replace_file.h"
@@ -135,14 +136,11 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   }
   removeStaleTemporaries(cl, err);
   if (start) {
-    if (start->col >= graphics::mapColumns || start->row >= graphics::mapRows) {
-      err << "tarnbel: " << cl.replayPath << " starts at " << start->col << "," << start->row
-          << ", outside the 260 x 220 map\n";
-      return 2;
-    }
     if (const std::optional<std::string> fault =
             startFault(levelToPlay(world, data.folder), *start)) {
-      err << "tarnbel: " << *fault << "\n";
+      // Told as it was asked for: on the command line, or in the recording's header.
+      err << "tarnbel: " << (cl.start ? "--start " : cl.replayPath + ": start ") << start->col
+          << "," << start->row << ": " << *fault << "\n";
       return 2;
     }
   }

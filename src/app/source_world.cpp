@@ -11,7 +11,6 @@
 #include "authoring/world_pack.h"
 #include "driver/program.h"
 #include "driver/world_file.h"
-#include "graphics/level.h"
 
 namespace app {
 namespace {
@@ -68,17 +67,6 @@ std::optional<SourceWorld> packSourceWorld(const fs::path& map, std::ostream& er
     err << "tarnbel: " << e.what() << "\n";
     return std::nullopt;
   }
-}
-
-std::optional<std::string> startFault(const std::vector<uint8_t>& level, hosts::StartCell cell) {
-  constexpr std::size_t mapOffset = graphics::paletteBytes + graphics::tileSetBytes;
-  if (level.size() < static_cast<std::size_t>(graphics::levelFileBytes)) return std::nullopt;
-  const uint8_t tile =
-      level[mapOffset + static_cast<std::size_t>(cell.row) * graphics::mapColumns + cell.col];
-  if (tile < graphics::firstWallTile) return std::nullopt;
-  return "--start " + std::to_string(cell.col) + "," + std::to_string(cell.row) + ": cell (" +
-         std::to_string(cell.col) + ", " + std::to_string(cell.row) + ") is a wall (tile " +
-         std::to_string(tile) + "); the hero starts on a floor cell (tiles 1 to 9)";
 }
 
 }  // namespace app

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/input/recording.h"
 #include "platform/dos.h"
 
 namespace app {
@@ -29,9 +28,5 @@ std::filesystem::path worldMap(const std::string& path);
 // too for a source that cannot be read, said in one line. `code` is then 1.
 std::optional<SourceWorld> packSourceWorld(const std::filesystem::path& map, std::ostream& err,
                                            int& code);
-
-// Why the hero may not start on `cell` of the level file `level` (a wall, with its tile), or
-// nothing; nothing too for a level too short to hold the map, which the game itself refuses.
-std::optional<std::string> startFault(const std::vector<uint8_t>& level, hosts::StartCell cell);
 
 }  // namespace app

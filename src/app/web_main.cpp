@@ -2,7 +2,9 @@
 // and what the page tells the running game.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,9 +12,12 @@
 #include <streambuf>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/explained_run.h"
 #include "app/session.h"
+#include "app/start_cell.h"
+#include "graphics/level.h"
 #include "hosts/common/input/set_one_keys.h"
 #include "hosts/common/picture/viewport.h"
 #include "hosts/common/time/machine_time.h"
@@ -59,6 +64,7 @@ struct Game {
   std::ostringstream recording;  // the input so far, for the page's download
   uint32_t pauseFrame = 0;
   bool paused = false;
+  int refusedCode = 0;  // a start the world refuses: the game ends with it before it plays
   std::optional<app::ExplainedRun> run;
 };
 std::unique_ptr<Game> game;
@@ -70,12 +76,32 @@ extern "C" {
 
 // Sets up a game of the world in /world, which the page's loop then plays with tarnbel_step.
 // With `pauseFrame` not 0, the machine holds after that frame until tarnbel_resume, so that
-// the frame can be looked at.
-EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame) {
+// the frame can be looked at. With `startCol` and `startRow` not negative (?start=COL,ROW),
+// the hero starts on that cell; a wall or a cell off the map is said in the console, and the
+// game ends with 2, as the desktop's --start does.
+EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame, int32_t startCol, int32_t startRow) {
   game = std::make_unique<Game>();
   Game& g = *game;
   g.pauseFrame = pauseFrame;
   app::SessionOptions options;
+  if (startCol >= 0 && startRow >= 0) {
+    const hosts::StartCell cell{static_cast<uint16_t>(std::min(startCol, 65535)),
+                                static_cast<uint16_t>(std::min(startRow, 65535))};
+    std::vector<uint8_t> level(graphics::levelFileBytes);
+    if (std::FILE* f = std::fopen("/world/EDITOR.DAT", "rb")) {
+      level.resize(std::fread(level.data(), 1, level.size(), f));
+      std::fclose(f);
+    } else {
+      level.clear();
+    }
+    if (const std::optional<std::string> fault = app::startFault(level, cell)) {
+      g.console << "tarnbel: ?start=" << cell.col << "," << cell.row << ": " << *fault << "\n";
+      g.console.flush();
+      g.refusedCode = 2;
+      return;
+    }
+    options.heroStart = cell;
+  }
   options.dataFolder = "/world";
   options.recordTo = &g.recording;
   options.framePresented = [](uint32_t frame) { tarnbel_page_frame_shown(frame); };
@@ -94,6 +120,12 @@ EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame) {
 EMSCRIPTEN_KEEPALIVE int tarnbel_step(double nowMs) {
   if (!game) return 0;
   Game& g = *game;
+  if (g.refusedCode != 0) {
+    const int code = g.refusedCode;
+    recordingCopy.clear();
+    game.reset();
+    return code;
+  }
   bool going = true;
   const double startMs = nowMs;
   while (!g.paused) {
@@ -123,7 +155,7 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_step(double nowMs) {
 // The page time at which the game's next frame is due, for a page without animation frames.
 EMSCRIPTEN_KEEPALIVE double tarnbel_next_due_ms() {
   const double now = hosts::pageNowMs();
-  if (!game || !game->run->session().machine()) return now;
+  if (!game || !game->run || !game->run->session().machine()) return now;
   const platform::Machine& machine = *game->run->session().machine();
   return game->host.dueMs(machine, machine.nowClocks(), now);
 }

@@ -187,7 +187,8 @@ TEST_F(StartCell, AStartOnAWallOrOffTheMapOrAgainstTheReplayIsRefused) {
        "--start needs COL,ROW, a cell of the 260 x 220 map (0,0 to 259,219), not \"260,0\""},
       {"--start 3", "--start needs COL,ROW"},
       {"--start 30,3 --replay at.txt", "--start 30,3 is not where at.txt starts (29,3)"},
-      {"--replay off.txt", "off.txt starts at 300,3, outside the 260 x 220 map"},
+      {"--replay off.txt",
+       "off.txt: start 300,3: cell (300, 3) is outside the 260 x 220 map (0,0 to 259,219)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

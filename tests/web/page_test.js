@@ -222,6 +222,35 @@ test('the page shows the headless engine\'s frame for the same input, and ends a
   await page.close();
 });
 
+test('?start=COL,ROW starts the hero on that cell as --start does, and a wall is refused', async () => {
+  // Cell (29, 3): a floor cell of room (26, 0), the room right of the demo's start.
+  const {page, errors} = await openPage('?pause=3&start=29,3');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const shown = await canvasFrame(page);
+  assert.equal(shown.frame, 3);
+  // The recording the page offers keeps the start, so that its replay starts there too.
+  assert.match(shown.recording, /^tarnbel-input 1\nstart 29,3\n/);
+  const canvasPixels = Buffer.from(shown.rgba, 'base64');
+  assert.equal(differingPixels(canvasPixels, headlessFrame(shown.recording, 3, 'started').rgba), 0,
+               'pixels differing from the headless frame of the same start');
+  assert.ok(differingPixels(canvasPixels, headlessFrame('tarnbel-input 1\n', 3, 'unstarted').rgba) > 0,
+            'the start changed nothing');
+  assert.deepEqual(errors, []);
+  await page.close();
+
+  // A start the map refuses shows no frame: the page is opened without waiting for one.
+  const wall = await browser.newPage({viewport: {width: 1000, height: 800}});
+  await wall.goto(address + '?start=26,0');
+  await wall.waitForFunction(() => window.tarnbel && window.tarnbel.ended, null, {timeout: 15000});
+  const end = await wall.evaluate(() => ({
+    code: window.tarnbel.exitCode,
+    console: document.getElementById('console').textContent,
+  }));
+  assert.equal(end.code, 2);
+  assert.match(end.console, /tarnbel: \?start=26,0: cell \(26, 0\) is a wall \(tile \d+\); the hero starts on a floor cell/);
+  await wall.close();
+});
+
 test('a world builder\'s own EDITOR.DAT, picked on the page, is the world played', async () => {
   // The generated test level with the demo's sprites.
   const world = path.join(scratch, 'world');

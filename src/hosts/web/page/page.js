@@ -5,6 +5,11 @@
   const params = new URLSearchParams(location.search);
   // ?pause=N holds the machine after frame N until tarnbel.resume(), for a look at that frame.
   const pauseFrame = Math.max(0, parseInt(params.get('pause') || '0', 10) || 0);
+  // ?start=COL,ROW starts the hero on that map cell, as --start does on the desktop.
+  const startMatch = /^(\d{1,5}),(\d{1,5})$/.exec(params.get('start') || '');
+  const startCell = startMatch ? [parseInt(startMatch[1], 10), parseInt(startMatch[2], 10)] : [-1, -1];
+  if (params.get('start') !== null && !startMatch)
+    console.warn(`tarnbel: ?start= needs COL,ROW, a cell of the map, not "${params.get('start')}"; the world's own start plays`);
   // ?aspect=0 shows the frame's pixels square instead of at the 4:3 of a monitor of the time.
   const aspect = params.get('aspect') !== '0';
 
@@ -597,7 +602,7 @@
     padAtStart = page.gamepad() !== null;
     const played = playingFiles = givenFiles;
     running = new Promise((resolve) => { gameEnded = resolve; });
-    module._tarnbel_start(pauseFrame);
+    module._tarnbel_start(pauseFrame, startCell[0], startCell[1]);
     scheduleStep();
     // Before anyone else waits for it, so that a stop() returns with the game's end all done.
     running.then((code) => ended(code, played));
