@@ -36,6 +36,11 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.screenshots[1].path, "dir/b:c.png");
   EXPECT_EQ(cl.replayPath, "r");
   EXPECT_EQ(cl.recordPath, "w");
+  // The map's last cell is a cell of it.
+  const CommandLine world = parseCommandLine({"--world", "m.tmx", "--start", "259,219"});
+  EXPECT_EQ(world.worldPath, "m.tmx");
+  ASSERT_TRUE(world.start);
+  EXPECT_EQ(*world.start, (hosts::StartCell{259, 219}));
 }
 
 // Each refusal for its own reason: a headless run without an end is refused too, so a case
@@ -76,6 +81,11 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
        "--fullscreen is for the window; there is none with --headless"},
       {{"--headless", "--frames", "9", "--no-aspect"},
        "--no-aspect is for the window; there is none with --headless"},
+      {{"--start", "0,220"},
+       "--start needs COL,ROW, a cell of the 260 x 220 map (0,0 to 259,219), not \"0,220\""},
+      {{"--start", "5,5,5"},
+       "--start needs COL,ROW, a cell of the 260 x 220 map (0,0 to 259,219), not \"5,5,5\""},
+      {{"--world", "m.tmx", "--data", "d"}, "--data and --world are two worlds; give one"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
