@@ -55,6 +55,11 @@ std::optional<SourceWorld> packSourceWorld(const fs::path& map, std::ostream& er
     }
     authoring::PackedWorld packed = authoring::packWorldSources(map);
     for (const std::string& w : packed.warnings) err << w << "\n";
+    if (!packed.hasSprites)
+      err << map.string()
+          << ": warning: the map has no sprites property and no sprites.png lies beside it: the "
+             "game plays without its figures (the hero, the scripted character and the "
+             "boomerang are not drawn)\n";
     auto files = std::make_shared<platform::MemoryFolder>();
     files->push_back({driver::levelFileName, std::move(packed.level)});
     if (packed.hasSprites) files->push_back({driver::spriteFileName, std::move(packed.sprites)});

@@ -96,6 +96,19 @@ TEST_F(BrokenSources, AWorldWithFaultsIsToldAsCheckTellsItAndDoesNotPlay) {
   EXPECT_EQ(game.output.find("Thank you"), std::string::npos);
 }
 
+// Without a sprite sheet the world still plays, as a data folder without SPRITELIB.DAT does,
+// and the player is told why the figures are missing.
+TEST_F(BrokenSources, AWorldWithoutASpriteSheetPlaysWithoutFiguresAndSaysSo) {
+  fs::remove(dir.path() / "w" / "sprites.png");
+  const Result r = tarnbel("--world w --headless --frames 2");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("w/world.tmx: warning: the map has no sprites property and no "
+                          "sprites.png lies beside it: the game plays without its figures"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Thank you for using Tarnbel"), std::string::npos);
+}
+
 TEST_F(BrokenSources, RefusalsBeforeAnythingPlays) {
   fs::copy_file(dir.path() / "w" / "world.tmx", dir.path() / "w" / "copy.tmx");
   fs::create_directories(dir.path() / "empty");
