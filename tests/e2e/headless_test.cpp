@@ -338,6 +338,12 @@ TEST_F(HeadlessGame, PlayTakesPathsFromWhereItIsRun) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output, "Thank you for using Tarnbel\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots" / "x.png"));
+  // A world played from its sources takes no data folder from ./play, which --world refuses.
+  const Result world = runCommand("cd " + dir.path().string() + " && cp -r " + TARNBEL_ASSETS_DIR +
+                                  "/worlds/lanterns w && { " + PLAY_SCRIPT +
+                                  " --world w --headless --frames 3 2>/dev/null; }");
+  EXPECT_EQ(world.exitCode, 0) << world.output;
+  EXPECT_EQ(world.output, "Thank you for using Tarnbel\r\n");
 }
 
 // What ./play builds, the play target, is what a game needs and nothing of ./check's: Ninja's
