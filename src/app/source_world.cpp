@@ -69,7 +69,7 @@ std::optional<SourceWorld> packSourceWorld(const fs::path& map, std::ostream& er
     code = 0;
     return world;
   } catch (const authoring::AssetError& e) {
-    err << "tarnbel: " << e.what() << "\n";
+    err << e.what() << "\n";  // as check says it: the file first
     return std::nullopt;
   }
 }

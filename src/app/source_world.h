@@ -25,7 +25,7 @@ std::filesystem::path worldMap(const std::string& path);
 
 // Checks and packs the world of `map`. Its warnings go to `err` as check gives them; with
 // faults, each fault as check says it and then "MAP: N faults", and nothing is returned; so
-// too for a source that cannot be read, said in one line. `code` is then 1.
+// too for a source that cannot be read, said in one line as check says it. `code` is then 1.
 std::optional<SourceWorld> packSourceWorld(const std::filesystem::path& map, std::ostream& err,
                                            int& code);
 

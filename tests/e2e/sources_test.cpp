@@ -87,13 +87,19 @@ TEST_F(BrokenSources, AWorldWithFaultsIsToldAsCheckTellsItAndDoesNotPlay) {
   ASSERT_NE(channel, std::string::npos);
   song.insert(song.find('\n', channel) + 1, "  o9\n");  // an octave out of range
   std::ofstream(dir.path() / "w" / "world.song", std::ios::binary) << song;
-  const Result check =
-      runCommand("cd " + dir.path().string() + " && " + ASSETS_EXE + " check w/world.tmx");
-  ASSERT_EQ(check.exitCode, 1) << check.output;
-  const Result game = tarnbel("--world w/world.tmx --headless --frames 5");
-  EXPECT_EQ(game.exitCode, 1);
-  EXPECT_EQ(game.output, check.output);
-  EXPECT_EQ(game.output.find("Thank you"), std::string::npos);
+  // A map the reader refuses whole: no tileset.
+  std::ofstream(dir.path() / "bare.tmx")
+      << "<?xml version=\"1.0\"?>\n<map width=\"260\" height=\"220\"></map>\n";
+  for (const char* map : {"w/world.tmx", "bare.tmx"}) {
+    SCOPED_TRACE(map);
+    const Result check =
+        runCommand("cd " + dir.path().string() + " && " + ASSETS_EXE + " check " + map);
+    ASSERT_EQ(check.exitCode, 1) << check.output;
+    const Result game = tarnbel(std::string("--world ") + map + " --headless --frames 5");
+    EXPECT_EQ(game.exitCode, 1);
+    EXPECT_EQ(game.output, check.output);
+    EXPECT_EQ(game.output.find("Thank you"), std::string::npos);
+  }
 }
 
 // Without a sprite sheet the world still plays, as a data folder without SPRITELIB.DAT does,
