@@ -76,6 +76,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.dataDirectoryGiven = true;
     } else if (arg == "--world") {
       cl.worldPath = value();
+    } else if (arg == "--watch") {
+      cl.watch = true;
     } else if (arg == "--start") {
       cl.start = parseStart(value());
     } else if (arg == "--headless") {
@@ -136,6 +138,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (cl.dataDirectoryGiven && !cl.worldPath.empty())
     throw UsageError("--data and --world are two worlds; give one");
+  if (cl.watch && cl.worldPath.empty())
+    throw UsageError("--watch follows the sources of a --world MAP; give one");
+  if (cl.watch && cl.headless)
+    throw UsageError("--watch is for the window; there is none with --headless");
   if (cl.headless && windowOption.empty() && cl.videoPath.empty()) windowOption = pictureOption;
   if (cl.headless && !windowOption.empty())
     throw UsageError(windowOption + " is for the window; there is none with --headless");
@@ -165,6 +171,11 @@ std::string helpText() {
          "  --world MAP           play a world from its sources: MAP is its Tiled map (.tmx)\n"
          "                        or a folder holding one, checked and packed in memory as\n"
          "                        tarnbel-assets packs it; a world with faults does not play\n"
+         "  --watch               with --world, in the window: every save of a source is\n"
+         "                        checked and packed again, and the game starts again on it,\n"
+         "                        replaying the input so far at full speed to the tick it was\n"
+         "                        at; a save with faults is told, and the last good world plays "
+         "on\n"
          "  --start COL,ROW       the hero starts on that map cell (no wall), in its room;\n"
          "                        a recording of the run starts there too\n"
          "  --headless            no window and no sound; time runs as fast as the CPU allows;\n"

@@ -18,6 +18,8 @@ struct CommandLine {
   // A world's map (.tmx), or a folder holding one, packed in memory and played in place of a
   // data folder; refused with --data.
   std::string worldPath;
+  // Reload the --world on every save of its sources, in the window.
+  bool watch = false;
   // The hero's start cell in place of the world's; on the map (a wall is refused once the map
   // is read).
   std::optional<hosts::StartCell> start;
@@ -59,7 +61,8 @@ class UsageError : public std::runtime_error {
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 inline constexpr const char* usageLine =
-    "usage: tarnbel [--data DIR | --world MAP] [--start COL,ROW] [--headless] [--frames N] "
+    "usage: tarnbel [--data DIR | --world MAP [--watch]] [--start COL,ROW] [--headless] [--frames "
+    "N] "
     "[--screenshot N:FILE]... "
     "[--replay FILE] [--record FILE] [--video FILE] [--wav FILE] [--opl-log FILE] [--vgm FILE] "
     "[--opl NAME] "

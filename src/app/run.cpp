@@ -19,6 +19,7 @@
 #include "app/session.h"
 #include "app/source_world.h"
 #include "app/start_cell.h"
+#include "app/watch_run.h"
 #include "driver/program.h"
 #include "files/names.h"
 #include "files/replace_file.h"
@@ -176,6 +177,9 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   if (const std::optional<std::string> line =
           world ? std::nullopt : chosenFolderLine(data, currentFolderName()))
     err << *line << "\n";
+  if (cl.watch)
+    return playWatching(*host, options, {.dataDirectoryGiven = false, .foldersTried = {}},
+                        world->map, world->sources, out, err);
   const SessionResult result = runExplained(
       *host, options, {.dataDirectoryGiven = cl.dataDirectoryGiven, .foldersTried = data.tried},
       out, err, [&err](const std::string& line, bool /*ending*/) { err << line << "\n"; });

@@ -86,6 +86,9 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
       {{"--start", "5,5,5"},
        "--start needs COL,ROW, a cell of the 260 x 220 map (0,0 to 259,219), not \"5,5,5\""},
       {{"--world", "m.tmx", "--data", "d"}, "--data and --world are two worlds; give one"},
+      {{"--watch"}, "--watch follows the sources of a --world MAP; give one"},
+      {{"--world", "m.tmx", "--watch", "--headless", "--frames", "9"},
+       "--watch is for the window; there is none with --headless"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

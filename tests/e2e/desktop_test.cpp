@@ -527,4 +527,98 @@ TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
   }
 }
 
+// The text of `file` with `from` replaced by `to`, saved as an editor saves: a temporary file
+// renamed over it.
+void saveReplaced(const std::filesystem::path& file, const std::string& from,
+                  const std::string& to) {
+  std::string text = readText(file);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  const std::filesystem::path temp = file.string() + ".saving";
+  std::ofstream(temp, std::ios::binary) << text;
+  std::filesystem::rename(temp, file);
+}
+
+// Waits until standard error holds `count` lines with `words`.
+bool saidTimes(const std::filesystem::path& err, const std::string& words, int count) {
+  for (int i = 0; i < 1000; ++i) {
+    const std::string said = readText(err);
+    int n = 0;
+    for (std::size_t at = said.find(words); at != std::string::npos; at = said.find(words, at + 1))
+      ++n;
+    if (n >= count) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// --watch: a recording played into a window on the demo's sources; a save of the map (a floor
+// tile of the room on screen and the hero's label) reloads it, a broken song is told and the
+// game plays on, and the song's mending reloads again. The window's frame after the saves is
+// the frame a headless replay of the same input gives against the edited sources.
+TEST_F(DesktopGame, WatchReloadsEachGoodSaveToTheSameTickAndPlaysOnPastABrokenOne) {
+  const std::filesystem::path w = dir.path() / "w";
+  std::filesystem::create_directories(w);
+  for (const char* name : {"world.tmx", "world.song", "tiles.tsx", "tiles.png", "sprites.png"})
+    std::filesystem::copy_file(std::filesystem::path(TARNBEL_ASSETS_DIR) / name, w / name);
+  // Right for ten frames, Escape at 9 s; frame 140 comes at 5.6 s, after the saves below.
+  std::ofstream(dir.path() / "in.txt")
+      << "tarnbel-input 1\n0 key 0x4D\n40 key 0xCD\n900 key 0x01\n";
+  ASSERT_NO_FATAL_FAILURE(startGame(
+      "--world w/world.tmx --watch --replay in.txt --record rec.txt --screenshot 140:desk.png"));
+  usleep(500'000);
+  // Cell (15, 9) of room (13, 0), the hero's, floor tile 1 on the map's row 9 ... 2 is floor too.
+  const std::string map = readText(w / "world.tmx");
+  const std::size_t data = map.find("<data encoding=\"csv\">");
+  ASSERT_NE(data, std::string::npos);
+  std::size_t at = map.find('\n', data) + 1;
+  for (int row = 0; row < 9; ++row) at = map.find('\n', at) + 1;
+  std::string line = map.substr(at, map.find('\n', at) - at);
+  std::vector<std::string> cells;
+  std::istringstream csv(line);
+  for (std::string cell; std::getline(csv, cell, ',');) cells.push_back(cell);
+  ASSERT_EQ(cells[15], "1") << line;
+  cells[15] = "2";
+  std::string edited;
+  for (std::size_t i = 0; i < cells.size(); ++i) edited += (i ? "," : "") + cells[i];
+  if (line.back() == ',') edited += ",";
+  std::string text = map;
+  text.replace(at, line.size(), edited);
+  text.replace(text.find("value=\"The Hero\""), 16, "value=\"The Heroine\"");
+  {
+    std::ofstream(w / "world.tmx.saving", std::ios::binary) << text;
+    std::filesystem::rename(w / "world.tmx.saving", w / "world.tmx");
+  }
+  const std::filesystem::path err = dir.path() / "err.txt";
+  ASSERT_TRUE(saidTimes(err, "tarnbel: w/world.tmx reloaded at tick ", 1)) << readText(err);
+
+  const std::string song = readText(w / "world.song");
+  ASSERT_NO_FATAL_FAILURE(saveReplaced(w / "world.song", "channel 0\n", "channel 0\n  o9\n"));
+  ASSERT_TRUE(saidTimes(err, "not reloaded: the game plays on in the last good world", 1))
+      << readText(err);
+  EXPECT_NE(readText(err).find("octave 9 is out of range"), std::string::npos) << readText(err);
+  ASSERT_NO_FATAL_FAILURE(saveReplaced(w / "world.song", "channel 0\n  o9\n", "channel 0\n"));
+  ASSERT_TRUE(saidTimes(err, "tarnbel: w/world.tmx reloaded at tick ", 2)) << readText(err);
+  EXPECT_EQ(readText(w / "world.song"), song);
+
+  EXPECT_EQ(endGame(), 0) << readText(err);
+  EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
+  EXPECT_EQ(readText(dir.path() / "rec.txt"), readText(dir.path() / "in.txt"));
+  const Result edited140 =
+      runCommand("cd " + dir.path().string() + " && timeout 60 " + TARNBEL_EXE +
+                 " --world w/world.tmx --headless --replay in.txt "
+                 "--frames 140 --screenshot 140:edited.png");
+  ASSERT_EQ(edited140.exitCode, 0) << edited140.output;
+  std::ofstream(w / "world.tmx", std::ios::binary) << map;
+  const Result original140 =
+      runCommand("cd " + dir.path().string() + " && timeout 60 " + TARNBEL_EXE +
+                 " --world w/world.tmx --headless --replay in.txt "
+                 "--frames 140 --screenshot 140:original.png");
+  ASSERT_EQ(original140.exitCode, 0) << original140.output;
+  const auto desk = image::readPng((dir.path() / "desk.png").string()).pixels;
+  EXPECT_EQ(image::readPng((dir.path() / "edited.png").string()).pixels, desk);
+  EXPECT_NE(image::readPng((dir.path() / "original.png").string()).pixels, desk);
+}
+
 }  // namespace

@@ -1,0 +1,95 @@
+// Seeing a world's sources saved.
+#include "app/source_watch.h"
+
+#include <algorithm>
+#include <system_error>
+
+#ifdef __linux__
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path absoluteOf(const std::string& path) {
+  std::error_code ec;
+  const fs::path full = fs::absolute(path, ec);
+  return (ec ? fs::path(path) : full).lexically_normal();
+}
+
+}  // namespace
+
+SourceWatch::SourceWatch(const std::vector<std::string>& sources) {
+#ifdef __linux__
+  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+#endif
+  watch(sources);
+}
+
+SourceWatch::~SourceWatch() {
+#ifdef __linux__
+  if (fd_ >= 0) close(fd_);
+#endif
+}
+
+void SourceWatch::watch(const std::vector<std::string>& sources) {
+  files_.clear();
+  for (const std::string& s : sources) files_.push_back(absoluteOf(s));
+#ifdef __linux__
+  if (fd_ < 0) return;
+  for (const auto& [wd, folder] : folders_) inotify_rm_watch(fd_, wd);
+  folders_.clear();
+  for (const fs::path& file : files_) {
+    const fs::path folder = file.parent_path();
+    if (std::any_of(folders_.begin(), folders_.end(),
+                    [&](const auto& entry) { return entry.second == folder; }))
+      continue;
+    const int wd = inotify_add_watch(fd_, folder.c_str(),
+                                     IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE);
+    if (wd >= 0) folders_[wd] = folder;
+  }
+#else
+  times_.clear();
+  for (const fs::path& file : files_) {
+    std::error_code ec;
+    times_.push_back(fs::last_write_time(file, ec));
+  }
+#endif
+}
+
+bool SourceWatch::changed() {
+  bool any = false;
+#ifdef __linux__
+  if (fd_ < 0) return false;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd_, buffer, sizeof buffer);
+    if (got <= 0) break;  // EAGAIN: nothing more for now
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      const auto folder = folders_.find(event->wd);
+      if (folder == folders_.end() || event->len == 0) continue;
+      const fs::path file = folder->second / event->name;
+      any |= std::find(files_.begin(), files_.end(), file) != files_.end();
+    }
+  }
+#else
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    std::error_code ec;
+    const fs::file_time_type now = fs::last_write_time(files_[i], ec);
+    if (now != times_[i]) {
+      times_[i] = now;
+      any = true;
+    }
+  }
+#endif
+  return any;
+}
+
+}  // namespace app

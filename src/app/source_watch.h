@@ -1,0 +1,37 @@
+// Watching a world's sources for saves (--watch): on Linux through inotify on the folders that
+// hold them, elsewhere by their modification times.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class SourceWatch {
+ public:
+  explicit SourceWatch(const std::vector<std::string>& sources);
+  ~SourceWatch();
+  SourceWatch(const SourceWatch&) = delete;
+  SourceWatch& operator=(const SourceWatch&) = delete;
+
+  // Watches `sources` from now on in place of the last ones (a reload may name others).
+  void watch(const std::vector<std::string>& sources);
+  // Whether any source was written, replaced, made or removed since the last call; never
+  // waits. A folder's watch sees a save made by writing a temporary and renaming it over the
+  // file, as editors do, as well as one written in place.
+  bool changed();
+
+ private:
+  std::vector<std::filesystem::path> files_;
+#ifdef __linux__
+  int fd_ = -1;
+  std::map<int, std::filesystem::path> folders_;  // watch descriptor: folder
+#else
+  std::vector<std::filesystem::file_time_type> times_;
+#endif
+};
+
+}  // namespace app
