@@ -7,7 +7,7 @@
 
 #include "actors/actor.h"
 #include "actors/start_table.h"
-#include "assets/actor_check.h"
+#include "authoring/actor_check.h"
 #include "graphics/level.h"
 
 namespace authoring {

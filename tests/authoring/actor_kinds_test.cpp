@@ -7,9 +7,9 @@
 #include <string>
 
 #include "actors/actor_types.h"
-#include "assets/actor_check.h"
+#include "authoring/actor_check.h"
 
-namespace assets {
+namespace authoring {
 namespace {
 
 TEST(ActorKinds, TheHeroFirstThenEachOtherTypeThenTheBoomerang) {
@@ -64,4 +64,4 @@ TEST(ActorKinds, FoundByTheirNameInAnyCaseAndWhole) {
 }
 
 }  // namespace
-}  // namespace assets
+}  // namespace authoring
