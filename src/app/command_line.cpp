@@ -2,10 +2,12 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <string_view>
+#include <utility>
 
 #include "app/data_folders.h"
+#include "app/output_table.h"
 #include "graphics/level.h"
-#include "hosts/common/picture/video_recorder.h"
 #include "hosts/common/sound/opl_renderer.h"
 
 namespace app {
@@ -46,6 +48,10 @@ hosts::StartCell parseStart(const std::string& text) {
   return *cell;
 }
 
+bool framed(const OutputRow& row) {
+  return std::string_view(row.argument).starts_with("N:");
+}
+
 std::string emulatorNames() {
   std::string names;
   for (const hosts::OplEmulator& e : hosts::oplEmulators())
@@ -84,27 +90,23 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.headless = true;
     } else if (arg == "--frames") {
       cl.lastFrame = parseFrame(arg, value());
-    } else if (arg == "--screenshot") {
-      const std::string& v = value();
-      const auto colon = v.find(':');
-      if (colon == std::string::npos || colon + 1 == v.size())
-        throw UsageError("--screenshot needs N:FILE, not \"" + v + "\"");
-      cl.screenshots.push_back({parseFrame(arg, v.substr(0, colon)), v.substr(colon + 1)});
+    } else if (const OutputRow* row = findOutput(arg)) {
+      OutputRequest request{.row = row, .path = {}, .frame = 0};
+      if (framed(*row)) {
+        const std::string& v = value();
+        const auto colon = v.find(':');
+        if (colon == std::string::npos || colon + 1 == v.size())
+          throw UsageError(arg + " needs " + row->argument + ", not \"" + v + "\"");
+        request.frame = parseFrame(arg, v.substr(0, colon));
+        request.path = v.substr(colon + 1);
+      } else {
+        request.path = fileName();
+      }
+      if (const char* needs = row->nameNeeds ? row->nameNeeds(request.path) : nullptr)
+        throw UsageError(arg + " needs " + needs + ", not \"" + request.path + "\"");
+      addOutput(cl.outputs, std::move(request));
     } else if (arg == "--replay") {
       cl.replayPath = fileName();
-    } else if (arg == "--record") {
-      cl.recordPath = fileName();
-    } else if (arg == "--video") {
-      cl.videoPath = fileName();
-      if (!hosts::knownVideoExtension(cl.videoPath))
-        throw UsageError("--video needs a file ending in .mkv, .mp4, .webm or .gif, not \"" +
-                         cl.videoPath + "\"");
-    } else if (arg == "--wav") {
-      cl.wavPath = fileName();
-    } else if (arg == "--opl-log") {
-      cl.oplLogPath = fileName();
-    } else if (arg == "--vgm") {
-      cl.vgmPath = fileName();
     } else if (arg == "--opl") {
       cl.oplEmulator = value();
       bool known = false;
@@ -142,7 +144,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     throw UsageError("--watch follows the sources of a --world MAP; give one");
   if (cl.watch && cl.headless)
     throw UsageError("--watch is for the window; there is none with --headless");
-  if (cl.headless && windowOption.empty() && cl.videoPath.empty()) windowOption = pictureOption;
+  if (cl.headless && windowOption.empty() && !asksFor(cl, OutputKind::clip))
+    windowOption = pictureOption;
   if (cl.headless && !windowOption.empty())
     throw UsageError(windowOption + " is for the window; there is none with --headless");
   // Headless time runs as fast as the CPU allows: a run without an end would fill its files
@@ -153,11 +156,50 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   return cl;
 }
 
+bool asksFor(const CommandLine& cl, OutputKind kind) {
+  for (const OutputRequest& r : cl.outputs)
+    if (r.row->kind == kind) return true;
+  return false;
+}
+
+OutputSettings outputSettings(const CommandLine& cl) {
+  return {.oplEmulator = cl.oplEmulator,
+          .videoScale = cl.scale > 0 ? cl.scale : 3,
+          .videoAspect = cl.aspect,
+          .videoProgress = true};
+}
+
+std::string usageLine() {
+  std::string line =
+      "usage: tarnbel [--data DIR | --world MAP [--watch]] [--start COL,ROW] [--headless] "
+      "[--frames N] [--replay FILE] ";
+  for (const OutputRow& row : outputTable()) {
+    line.append("[").append(row.option).append(" ").append(row.argument).append("]");
+    line.append(row.repeatable ? "... " : " ");
+  }
+  return line +
+         "[--opl NAME] [--scale N] [--fullscreen] [--no-aspect] [--mute] [--volume PERCENT] "
+         "[--help] [--version]";
+}
+
 std::string helpText() {
+  // Each output's lines, its option and argument in the first column.
+  std::string outputs;
+  for (const OutputRow& row : outputTable()) {
+    std::string column(2, ' ');
+    column.append(row.option).append(" ").append(row.argument);
+    column.resize(std::max<std::size_t>(column.size() + 1, 24), ' ');
+    std::string_view help = row.help;
+    for (bool first = true; !help.empty() || first; first = false) {
+      const std::size_t end = std::min(help.find('\n'), help.size());
+      outputs += (first ? column : std::string(24, ' ')) + std::string(help.substr(0, end)) + "\n";
+      help.remove_prefix(std::min(end + 1, help.size()));
+    }
+  }
   std::string emulators;
   for (const hosts::OplEmulator& e : hosts::oplEmulators())
     emulators += "                          " + std::string(e.name) + ": " + e.description + "\n";
-  return std::string(usageLine) +
+  return usageLine() +
          "\n\n"
          "Plays the Tarnbel world of EDITOR.DAT, SPRITELIB.DAT and (optionally) WORLD.DAT: from\n"
          "--data DIR, or else the first that holds them of the current folder,\n" +
@@ -181,25 +223,12 @@ std::string helpText() {
          "  --headless            no window and no sound; time runs as fast as the CPU allows;\n"
          "                        needs --frames or --replay to end\n"
          "  --frames N            end after frame N, as if Escape were pressed\n"
-         "  --screenshot N:FILE   write frame N as an indexed PNG (repeatable)\n"
          "  --replay FILE         take keyboard and joystick input from a recording; headless\n"
          "                        without --frames, end " +
          std::to_string(replayEndSeconds) +
          " s after its last event, as if Escape were\n"
-         "                        pressed\n"
-         "  --record FILE         write the input of this run as a recording\n"
-         "  --video FILE          record the run's frames and music: .mkv (lossless ZMBV and\n"
-         "                        FLAC, the machine's own 320 x 200 with its 4:3 aspect), .mp4\n"
-         "                        (H.264 and AAC), .webm (VP9 and Opus) or .gif (the frame's\n"
-         "                        own colours, no sound); --scale (default 3) and --no-aspect\n"
-         "                        apply to all but .mkv, which takes only --no-aspect, headless\n"
-         "                        too\n"
-         "  --wav FILE            write the music of the run as a WAV file (16-bit mono PCM at\n"
-         "                        the chip's 49716 Hz; its start is the game's start)\n"
-         "  --opl-log FILE        write every synthesiser register write as a line\n"
-         "                        \"TICK RR VV\" (decimal tick, hexadecimal register and value)\n"
-         "  --vgm FILE            write the music as a VGM file for a YM3812\n"
-         "  --opl NAME            the OPL emulator for the sound and the WAV:\n" +
+         "                        pressed\n" +
+         outputs + "  --opl NAME            the OPL emulator for the sound and the WAV:\n" +
          emulators +
          "  --scale N             open the window at N times 320 x 240 (default: the largest\n"
          "                        that fits the desktop); it always shows whole multiples\n"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/outputs.h"
 #include "app/session.h"
 #include "hosts/common/input/recording.h"
 
@@ -25,22 +26,18 @@ struct CommandLine {
   std::optional<hosts::StartCell> start;
   bool headless = false;
   uint32_t lastFrame = 0;  // 0: no limit
-  std::vector<Screenshot> screenshots;
   std::string replayPath;
-  std::string recordPath;
+  // Every output asked for, each of a row of the output table, in the table's order.
+  std::vector<OutputRequest> outputs;
   // The window; refused with --headless.
   int scale = 0;  // 0: the largest whole multiple that fits the desktop
   bool fullscreen = false;
   bool aspect = true;
   bool mute = false;
   int volumePercent = 100;
-  // Sound: the emulator, for the window and the WAV alike, and the files of the music.
+  // The emulator, for the window's sound and the WAV and the clip alike; --scale (3 by
+  // default for a clip) and --no-aspect apply to a clip too.
   std::string oplEmulator = "nuked";
-  std::string wavPath;
-  std::string oplLogPath;
-  std::string vgmPath;
-  // A clip of the run; --scale (3 by default here) and --no-aspect apply to it too.
-  std::string videoPath;
   bool help = false;
   bool version = false;
 };
@@ -60,13 +57,13 @@ class UsageError : public std::runtime_error {
 // nor --replay.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
-inline constexpr const char* usageLine =
-    "usage: tarnbel [--data DIR | --world MAP [--watch]] [--start COL,ROW] [--headless] [--frames "
-    "N] "
-    "[--screenshot N:FILE]... "
-    "[--replay FILE] [--record FILE] [--video FILE] [--wav FILE] [--opl-log FILE] [--vgm FILE] "
-    "[--opl NAME] "
-    "[--scale N] [--fullscreen] [--no-aspect] [--mute] [--volume PERCENT] [--help] [--version]";
+// Whether `cl` asks for an output of `kind`.
+bool asksFor(const CommandLine& cl, OutputKind kind);
+
+// What the outputs of `cl` are given of the rest of it.
+OutputSettings outputSettings(const CommandLine& cl);
+
+std::string usageLine();
 
 std::string helpText();
 

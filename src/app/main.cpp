@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   try {
     cl = app::parseCommandLine(files::programArguments(argc, argv));
   } catch (const app::UsageError& e) {
-    err << "tarnbel: " << e.what() << "\n" << app::usageLine << "\n";
+    err << "tarnbel: " << e.what() << "\n" << app::usageLine() << "\n";
     return explain(2);
   }
   if (cl.help) {

@@ -27,15 +27,7 @@ bool inFolder(const Identity& file, const Identity& folder) {
 
 std::vector<RunFile> runOutputs(const CommandLine& cl) {
   std::vector<RunFile> outputs;
-  const std::pair<const std::string*, const char*> options[] = {{&cl.recordPath, "--record"},
-                                                                {&cl.videoPath, "--video"},
-                                                                {&cl.wavPath, "--wav"},
-                                                                {&cl.oplLogPath, "--opl-log"},
-                                                                {&cl.vgmPath, "--vgm"}};
-  for (const auto& [path, option] : options)
-    if (!path->empty()) outputs.push_back({*path, std::string(option) + " " + *path});
-  for (const Screenshot& s : cl.screenshots)
-    outputs.push_back({s.path, "--screenshot " + std::to_string(s.frame) + ":" + s.path});
+  for (const OutputRequest& r : cl.outputs) outputs.push_back({r.path, r.name()});
   return outputs;
 }
 

@@ -16,7 +16,7 @@ struct RunFile {
   std::string name;
 };
 
-// The outputs of `cl`, in the order of the options' kinds, each screenshot on its own.
+// The outputs of `cl`, in the output table's order, each screenshot on its own.
 std::vector<RunFile> runOutputs(const CommandLine& cl);
 
 // The usage error for the first output that is not a regular file (or a name not there yet),

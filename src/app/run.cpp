@@ -161,16 +161,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
                                .dataFiles = world ? world->files : nullptr,
                                .heroStart = start,
                                .lastFrame = cl.lastFrame,
-                               .outputs = {.recordPath = cl.recordPath,
-                                           .wavPath = cl.wavPath,
-                                           .oplLogPath = cl.oplLogPath,
-                                           .vgmPath = cl.vgmPath,
-                                           .oplEmulator = cl.oplEmulator,
-                                           .videoPath = cl.videoPath,
-                                           .videoScale = cl.scale > 0 ? cl.scale : 3,
-                                           .videoAspect = cl.aspect,
-                                           .videoProgress = true,
-                                           .screenshots = cl.screenshots},
+                               .outputs = {.requests = cl.outputs, .settings = outputSettings(cl)},
                                .recordTo = nullptr,
                                .framePresented = nullptr};
   // A world played from its sources has no data folder to name.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/outputs.h"
 #include "core/far_ptr.h"
 #include "hosts/common/input/recording.h"
 #include "platform/dos.h"
@@ -21,28 +22,14 @@ class Machine;
 
 namespace app {
 
-struct Screenshot {
-  uint32_t frame = 0;
-  std::string path;
-};
-
-// What the run writes besides the program's own output. Every path may be empty.
+// What the run writes besides the program's own output.
 struct SessionOutputs {
-  std::string recordPath;  // the input as a recording, flushed at every tick
-  std::string wavPath;
-  std::string oplLogPath;
-  std::string vgmPath;
-  std::string oplEmulator = "nuked";  // what renders the WAV and the clip's sound
-  std::string videoPath;
-  int videoScale = 3;
-  bool videoAspect = true;
-  bool videoProgress = false;  // say on `err` how far the clip has got, every 10 s of it
-  std::vector<Screenshot> screenshots;
+  // Each an output of the output table (a test's own row too), in the order they are checked
+  // and opened; the recording's input is flushed at every tick.
+  std::vector<OutputRequest> requests;
+  OutputSettings settings;
 
-  bool any() const {
-    return !recordPath.empty() || !wavPath.empty() || !oplLogPath.empty() || !vgmPath.empty() ||
-           !videoPath.empty() || !screenshots.empty();
-  }
+  bool any() const { return !requests.empty(); }
 };
 
 struct SessionOptions {
@@ -55,7 +42,7 @@ struct SessionOptions {
   uint32_t lastFrame = 0;  // 0: no limit
   SessionOutputs outputs;
   // The input as a recording into a stream the caller keeps and may read while the run goes
-  // on (the page's download); null for none. Apart from outputs.recordPath.
+  // on (the page's download); null for none. Apart from a --record output.
   std::ostream* recordTo = nullptr;
   // Told of every frame the program presents, after the session's own outputs have had it.
   std::function<void(uint32_t frame)> framePresented;

@@ -20,7 +20,7 @@ class SessionFiles {
   virtual ~SessionFiles() = default;
   // Where the recording of the input goes; null when none was asked for.
   virtual std::ostream* recording() = 0;
-  // A synthesiser write, in order, for the sound files and the clip.
+  // A synthesiser write, in order, for every output.
   virtual void oplWrite(const platform::OplWrite& write) = 0;
   // Frame `frame` is in video memory, presented at machine time `clocks`. Main flow.
   virtual void framePresented(const platform::Vga& vga, uint64_t clocks, uint32_t frame) = 0;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/output_table.h"
+
 namespace app {
 namespace {
 
@@ -11,7 +13,7 @@ TEST(CommandLine, NoArgumentsPlaysFromTheCurrentDirectory) {
   EXPECT_EQ(cl.dataDirectory, ".");
   EXPECT_FALSE(cl.headless);
   EXPECT_EQ(cl.lastFrame, 0u);
-  EXPECT_TRUE(cl.screenshots.empty());
+  EXPECT_TRUE(cl.outputs.empty());
   EXPECT_EQ(cl.scale, 0);
   EXPECT_FALSE(cl.fullscreen);
   EXPECT_TRUE(cl.aspect);
@@ -31,11 +33,13 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.dataDirectory, "d");
   EXPECT_TRUE(cl.headless);
   EXPECT_EQ(cl.lastFrame, 3u);
-  ASSERT_EQ(cl.screenshots.size(), 2u);
-  EXPECT_EQ(cl.screenshots[1].frame, 8u);
-  EXPECT_EQ(cl.screenshots[1].path, "dir/b:c.png");
   EXPECT_EQ(cl.replayPath, "r");
-  EXPECT_EQ(cl.recordPath, "w");
+  // In the output table's order, the recording first, each screenshot on its own.
+  ASSERT_EQ(cl.outputs.size(), 3u);
+  EXPECT_EQ(cl.outputs[0].name(), "--record w");
+  EXPECT_EQ(cl.outputs[2].frame, 8u);
+  EXPECT_EQ(cl.outputs[2].path, "dir/b:c.png");
+  EXPECT_EQ(cl.outputs[2].name(), "--screenshot 8:dir/b:c.png");
   // The map's last cell is a cell of it.
   const CommandLine world = parseCommandLine({"--world", "m.tmx", "--start", "259,219"});
   EXPECT_EQ(world.worldPath, "m.tmx");
@@ -98,6 +102,64 @@ TEST(CommandLine, RejectsWhatItDoesNotKnow) {
     } catch (const UsageError& e) {
       EXPECT_EQ(std::string(e.what()), c.says);
     }
+  }
+}
+
+// Outputs come in the table's order whatever the command line's, so that the checks name
+// them alike; the last of an option given twice counts, and each screenshot is its own.
+TEST(CommandLine, OutputsComeInTheTablesOrder) {
+  const CommandLine cl = parseCommandLine({"--screenshot", "5:b.png", "--vgm", "v", "--wav",
+                                           "first.wav", "--screenshot", "2:a.png", "--record", "r",
+                                           "--wav", "last.wav", "--video", "c.gif"});
+  std::vector<std::string> names;
+  for (const OutputRequest& r : cl.outputs) names.push_back(r.name());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"--record r", "--video c.gif", "--wav last.wav", "--vgm v",
+                                      "--screenshot 5:b.png", "--screenshot 2:a.png"}));
+}
+
+// Every row's argument is checked alike: a new row gets the refusals with no code of its own.
+TEST(CommandLine, EveryOutputRefusesAMissingOrEmptyName) {
+  for (const OutputRow& row : outputTable()) {
+    SCOPED_TRACE(row.option);
+    const std::string option = row.option;
+    const bool framed = std::string(row.argument).starts_with("N:");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{option}, option + " needs a value"},
+        {{option, framed ? "3:" : ""},
+         framed ? option + " needs N:FILE, not \"3:\""
+                : option + " needs a file name, not an empty one"},
+    };
+    for (const auto& [args, says] : cases) {
+      try {
+        parseCommandLine(args);
+        ADD_FAILURE() << "accepted";
+      } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()), says);
+      }
+    }
+  }
+}
+
+// A clip takes --scale and --no-aspect headless too; without one they are the window's.
+TEST(CommandLine, TheClipTakesThePictureOptionsHeadless) {
+  const CommandLine cl = parseCommandLine(
+      {"--headless", "--frames", "9", "--video", "c.mp4", "--scale", "2", "--no-aspect"});
+  EXPECT_EQ(outputSettings(cl).videoScale, 2);
+  EXPECT_FALSE(outputSettings(cl).videoAspect);
+  EXPECT_EQ(outputSettings(parseCommandLine({"--video", "c.mp4"})).videoScale, 3);
+  try {
+    parseCommandLine({"--headless", "--frames", "9", "--wav", "w.wav", "--scale", "2"});
+    ADD_FAILURE() << "accepted";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()), "--scale is for the window; there is none with --headless");
+  }
+  try {
+    parseCommandLine({"--video", "c.avi"});
+    ADD_FAILURE() << "accepted";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "--video needs a file ending in .mkv, .mp4, .webm or .gif, not \"c.avi\"");
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_table.h"
 #include "app/session.h"
 #include "driver/program.h"
 #include "hosts/common/input/catch_up_host.h"
@@ -141,11 +142,13 @@ class SessionLoopTest : public testing::TestWithParam<Case> {
     SessionOptions o;
     o.dataFolder = data().string();
     o.lastFrame = run.frames;
-    o.outputs.oplLogPath = (dir.path() / "opl.txt").string();
+    o.outputs.requests.push_back(
+        {.row = findOutput("--opl-log"), .path = (dir.path() / "opl.txt").string(), .frame = 0});
     for (const uint32_t shot : run.shots) {
       char name[32];
       std::snprintf(name, sizeof name, "frame-%04u.png", shot);
-      o.outputs.screenshots.push_back({shot, (dir.path() / name).string()});
+      o.outputs.requests.push_back(
+          {.row = findOutput("--screenshot"), .path = (dir.path() / name).string(), .frame = shot});
     }
     return o;
   }
@@ -233,7 +236,8 @@ TEST_P(SessionLoopTest, PlaysTheGoldenRecordingFrameByFrameFromItsOwnLoop) {
     ASSERT_EQ(loopFrames[i], headlessFrames[i]) << "frame " << i + 1;
   // The files are the golden ones, and the session's recording is the input it replayed.
   const fs::path golden = fs::path(TARNBEL_GOLDEN_DIR) / c.golden;
-  for (const auto& shot : o.outputs.screenshots) {
+  for (const auto& shot : o.outputs.requests) {
+    if (shot.row != findOutput("--screenshot")) continue;
     const fs::path name = fs::path(shot.path).filename();
     EXPECT_EQ(readAll(shot.path), readAll(golden / name)) << name;
   }

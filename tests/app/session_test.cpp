@@ -10,13 +10,19 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/output_table.h"
 #include "hosts/headless/headless_host.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+
+void add(SessionOutputs& outputs, const char* option, const std::string& path) {
+  outputs.requests.push_back({.row = findOutput(option), .path = path, .frame = 0});
+}
 
 // The headless host, counting what it is handed; it can fault at a tick, as a broken host would.
 class WatchedHost : public hosts::HeadlessHost {
@@ -78,7 +84,7 @@ class SessionTest : public testing::Test {
 // every frame, and the recording into its stream is there while the run goes on.
 TEST_F(SessionTest, WritesReachTheHostAndTheFilesAndFramesTheCaller) {
   SessionOptions o = demo(40);
-  o.outputs.oplLogPath = (dir / "music.log").string();
+  add(o.outputs, "--opl-log", (dir / "music.log").string());
   std::ostringstream recording;
   o.recordTo = &recording;
   uint32_t framesSeen = 0;
@@ -107,8 +113,8 @@ TEST_F(SessionTest, WritesReachTheHostAndTheFilesAndFramesTheCaller) {
 TEST_F(SessionTest, AFaultPartWayEndsWith70AndStillFinishesTheFiles) {
   host.faultAtWait = 30;
   SessionOptions o = demo(0);
-  o.outputs.oplLogPath = (dir / "music.log").string();
-  o.outputs.recordPath = (dir / "input.rec").string();
+  add(o.outputs, "--opl-log", (dir / "music.log").string());
+  add(o.outputs, "--record", (dir / "input.rec").string());
   const SessionResult r = runSession(host, o, out, err);
   EXPECT_EQ(r.code, 70);
   EXPECT_FALSE(r.programEnded);
@@ -125,7 +131,7 @@ TEST_F(SessionTest, AFaultPartWayEndsWith70AndStillFinishesTheFiles) {
 // files with what was made, tells the host once, and runs the program no further.
 TEST_F(SessionTest, ASessionGivenUpPartWayFinishesItsFiles) {
   SessionOptions o = demo(0);
-  o.outputs.oplLogPath = (dir / "music.log").string();
+  add(o.outputs, "--opl-log", (dir / "music.log").string());
   {
     Session first(host, o, out, err);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(first.stepFrame());
@@ -151,9 +157,9 @@ TEST_F(SessionTest, AFileThatCannotBeOpenedRunsNothing) {
     int code;
   };
   const Case cases[] = {
-      {"wav", [](SessionOutputs& s, const std::string& p) { s.wavPath = p; }, 1},
-      {"record", [](SessionOutputs& s, const std::string& p) { s.recordPath = p; }, 1},
-      {"video", [](SessionOutputs& s, const std::string& p) { s.videoPath = p + ".mkv"; }, 1},
+      {"wav", [](SessionOutputs& s, const std::string& p) { add(s, "--wav", p); }, 1},
+      {"record", [](SessionOutputs& s, const std::string& p) { add(s, "--record", p); }, 1},
+      {"video", [](SessionOutputs& s, const std::string& p) { add(s, "--video", p + ".mkv"); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,7 +179,9 @@ TEST_F(SessionTest, AFileThatCannotBeOpenedRunsNothing) {
 // program's own code is kept for the explanation.
 TEST_F(SessionTest, AScreenshotNeverTakenMakesAGoodEndFail) {
   SessionOptions o = demo(3);
-  o.outputs.screenshots = {{2, (dir / "two.png").string()}, {9, (dir / "nine.png").string()}};
+  o.outputs.requests = {
+      {.row = findOutput("--screenshot"), .path = (dir / "two.png").string(), .frame = 2},
+      {.row = findOutput("--screenshot"), .path = (dir / "nine.png").string(), .frame = 9}};
   const SessionResult r = runSession(host, o, out, err);
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.programEnded);
@@ -182,6 +190,77 @@ TEST_F(SessionTest, AScreenshotNeverTakenMakesAGoodEndFail) {
   EXPECT_FALSE(fs::exists(dir / "nine.png"));
   EXPECT_EQ(err.str(), "tarnbel: --screenshot 9:" + (dir / "nine.png").string() +
                            " was not written: the run ended after frame 3\n");
+}
+
+// A row of the test's own, its sink logging what it is handed: a new output needs no more than
+// a row and a sink for the session to feed it and finish it in its rank.
+struct SinkLog {
+  std::vector<std::string> finished;  // "PATH FRAMES", in the order finished
+  uint32_t oplWrites = 0;
+  uint32_t frames = 0;
+  bool framesInOrder = true;
+  uint64_t lastFrameClocks = 0;
+  uint64_t endClocks = 0;
+};
+SinkLog sinkLog;
+
+class LoggedSink : public OutputSink {
+ public:
+  explicit LoggedSink(std::string path) : path_(std::move(path)) {}
+  void oplWrite(const platform::OplWrite& /*write*/) override { ++sinkLog.oplWrites; }
+  void frame(const platform::Vga& /*vga*/, uint64_t clocks, uint32_t frame,
+             OutputReport& /*report*/) override {
+    ++sinkLog.frames;
+    sinkLog.framesInOrder &= frame > lastFrame_ && clocks >= sinkLog.lastFrameClocks;
+    lastFrame_ = frame;
+    sinkLog.lastFrameClocks = clocks;
+  }
+  void finish(uint64_t endClocks, uint32_t framesPresented, OutputReport& report) override {
+    sinkLog.finished.push_back(path_ + " " + std::to_string(framesPresented));
+    sinkLog.endClocks = endClocks;
+    if (path_ == "broken") report.fail("broken: cannot write");
+  }
+
+ private:
+  std::string path_;
+  uint32_t lastFrame_ = 0;
+};
+
+constexpr OutputRow loggedRow(int finishRank) {
+  return {.option = "--logged",
+          .argument = "FILE",
+          .help = "",
+          .kind = OutputKind::sound,
+          .repeatable = true,
+          .finishRank = finishRank,
+          .nameNeeds = nullptr,
+          .open = [](const OutputRequest& r, const OutputSettings&) -> std::unique_ptr<OutputSink> {
+            return std::make_unique<LoggedSink>(r.path);
+          }};
+}
+constexpr OutputRow early = loggedRow(0), late = loggedRow(9);
+
+TEST_F(SessionTest, EveryOutputIsFedAndFinishedInItsRank) {
+  sinkLog = {};
+  SessionOptions o = demo(40);
+  o.outputs.requests = {{.row = &late, .path = "broken", .frame = 0},
+                        {.row = &early, .path = "first", .frame = 0},
+                        {.row = &late, .path = "last", .frame = 0}};
+  add(o.outputs, "--opl-log", (dir / "music.log").string());
+  const SessionResult r = runSession(host, o, out, err);
+  // Each write and frame reached each of the three.
+  EXPECT_EQ(sinkLog.oplWrites, 3 * host.oplWrites);
+  EXPECT_EQ(sinkLog.frames, 3 * 40u);
+  EXPECT_TRUE(sinkLog.framesInOrder);
+  EXPECT_EQ(lines(read(dir / "music.log")), host.oplWrites);
+  EXPECT_EQ(sinkLog.finished, (std::vector<std::string>{"first 40", "broken 40", "last 40"}));
+  EXPECT_GE(sinkLog.endClocks, sinkLog.lastFrameClocks);
+  EXPECT_GT(sinkLog.endClocks, 0u);
+  // One output not written makes a good end 1, with its reason, and the rest still finished.
+  EXPECT_TRUE(r.programEnded);
+  EXPECT_EQ(r.programCode, 0);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(err.str(), "tarnbel: broken: cannot write\n");
 }
 
 }  // namespace
