@@ -48,10 +48,6 @@ hosts::StartCell parseStart(const std::string& text) {
   return *cell;
 }
 
-bool framed(const OutputRow& row) {
-  return std::string_view(row.argument).starts_with("N:");
-}
-
 std::string emulatorNames() {
   std::string names;
   for (const hosts::OplEmulator& e : hosts::oplEmulators())
@@ -92,7 +88,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.lastFrame = parseFrame(arg, value());
     } else if (const OutputRow* row = findOutput(arg)) {
       OutputRequest request{.row = row, .path = {}, .frame = 0};
-      if (framed(*row)) {
+      if (row->framed()) {
         const std::string& v = value();
         const auto colon = v.find(':');
         if (colon == std::string::npos || colon + 1 == v.size())

@@ -2,7 +2,6 @@
 #include "app/outputs.h"
 
 #include <ostream>
-#include <string_view>
 
 namespace app {
 
@@ -12,8 +11,7 @@ void OutputReport::fail(const std::string& reason) {
 }
 
 std::string OutputRequest::name() const {
-  const bool framed = std::string_view(row->argument).starts_with("N:");
-  return std::string(row->option) + " " + (framed ? std::to_string(frame) + ":" : "") + path;
+  return std::string(row->option) + " " + (row->framed() ? std::to_string(frame) + ":" : "") + path;
 }
 
 }  // namespace app

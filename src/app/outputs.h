@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/opl.h"
 
@@ -84,6 +85,9 @@ struct OutputRow {
   // Makes the output's file, a temporary one beside its place until it is finished. Throws
   // files::OutputError.
   std::unique_ptr<OutputSink> (*open)(const OutputRequest& request, const OutputSettings& settings);
+
+  // Whether the argument is a frame and a file, N:FILE.
+  bool framed() const { return std::string_view(argument).starts_with("N:"); }
 };
 
 // One output asked for.

@@ -123,7 +123,7 @@ TEST(CommandLine, EveryOutputRefusesAMissingOrEmptyName) {
   for (const OutputRow& row : outputTable()) {
     SCOPED_TRACE(row.option);
     const std::string option = row.option;
-    const bool framed = std::string(row.argument).starts_with("N:");
+    const bool framed = row.framed();
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{option}, option + " needs a value"},
         {{option, framed ? "3:" : ""},
