@@ -6,6 +6,7 @@
 
 #include "actors/drawing.h"
 #include "actors/start_table.h"
+#include "core/bytes.h"
 #include "core/fatal_sites.h"
 
 namespace driver {
@@ -75,10 +76,13 @@ void Program::loadWorld() {
     dos.close(handle);
     refuse(dosFault("measured", size.error));
   }
-  if (size.value > maxWorldFileBytes) {
+  auto tooLarge = [&size](size_t most) {
+    return "it is " + std::to_string(size.value) + " bytes, more than a world file can be (" +
+           std::to_string(most) + ")";
+  };
+  if (size.value > maxWorldReadBytes) {
     dos.close(handle);
-    refuse("it is " + std::to_string(size.value) + " bytes, more than a world file can be (" +
-           std::to_string(maxWorldFileBytes) + ")");
+    refuse(tooLarge(maxWorldReadBytes));
   }
   std::vector<uint8_t> bytes(size.value);
   // DOS reads at most 65535 bytes at a time.
@@ -94,6 +98,10 @@ void Program::loadWorld() {
     done += got.value;
   }
   dos.close(handle);  // A failure to close changes nothing.
+  // Only version 2 may be larger than the version 1 layout allows; a version 1 file over
+  // that is refused as it always was.
+  if (bytes.size() > maxWorldFileBytes && core::peek16(bytes.data() + 8) != worldLogicVersion)
+    refuse(tooLarge(maxWorldFileBytes));
   try {
     worldFile = parseWorldFile(bytes);
   } catch (const WorldFileError& e) {

@@ -11,6 +11,7 @@
 
 #include "actors/start_table.h"
 #include "core/world_magic.h"
+#include "driver/world_logic.h"
 #include "music/music.h"
 
 namespace driver {
@@ -20,6 +21,8 @@ inline constexpr const char* worldFileName = "WORLD.DAT";
 // The first eight bytes of every world file.
 inline constexpr const auto& worldMagic = core::worldFileMagic;
 inline constexpr uint16_t worldFileVersion = 1;
+// Version 2: version 1 followed by the world's logic (state, extra songs, events).
+inline constexpr uint16_t worldLogicVersion = 2;
 
 // The table's limits: the hero and the boomerang at least; at most 64 rows.
 inline constexpr size_t minWorldActors = 2;
@@ -34,6 +37,10 @@ inline constexpr size_t maxWorldString = 255;
 inline constexpr size_t maxWorldFileBytes =
     8 + 2 + 1 + maxWorldActors * (12 + 3 * 256) + 1 + maxWorldChannels * (2 + maxWorldChannelBytes);
 
+// The most the game reads of a WORLD.DAT of either version.
+inline constexpr size_t maxWorldReadBytes =
+    maxWorldFileBytes > maxWorldLogicFileBytes ? maxWorldFileBytes : maxWorldLogicFileBytes;
+
 // One row of the actor table is one actor's start, the record start-up creates it from.
 using WorldActor = actors::ActorStart;
 
@@ -42,6 +49,8 @@ using WorldActor = actors::ActorStart;
 struct WorldFile {
   std::vector<WorldActor> actors;              // 2..64 rows
   std::vector<std::vector<uint8_t>> channels;  // 0..9 streams of 1..65535 bytes
+  uint16_t version = worldFileVersion;         // 1, or worldLogicVersion
+  WorldLogic logic = {};                       // empty in a version 1 file
 
   friend bool operator==(const WorldFile&, const WorldFile&) = default;
 };
@@ -53,15 +62,18 @@ struct WorldFileError : std::runtime_error {
   size_t offset;
 };
 
-// Reads a world file, enforcing its structure (magic, version, the counts' ranges, every
-// length inside the file, nothing after the last channel, the hero first and alone, the
-// boomerang last, a type of actors::actorTypes). Values inside a row (places, sprite blocks,
-// scripts) and the song's bytes are not judged: the game plays what the file says. Throws
+// Reads a world file of version 1 or 2, enforcing its structure (magic, version, the counts'
+// ranges, every length inside the file, nothing after the last field, the hero first and
+// alone, the boomerang last, a type of actors::actorTypes; in version 2 every index an event
+// names in range, every cell inside the map, every condition well formed). Values inside a row
+// (places, sprite blocks, scripts) and the song's bytes are not judged: the game plays what the
+// file says. Throws
 // WorldFileError.
 WorldFile parseWorldFile(std::span<const uint8_t> bytes);
 
-// Writes a world file that parseWorldFile reads back as `world`. Throws std::invalid_argument
-// for a world that breaks the structural rules above, or a text over 255 bytes.
+// Writes a world file that parseWorldFile reads back as `world`, of its version. Throws
+// std::invalid_argument for a world that breaks the structural rules above, a text over 255
+// bytes, or logic in a version 1 world.
 std::vector<uint8_t> encodeWorldFile(const WorldFile& world);
 
 // The demo's own world as a WorldFile: the four built-in actors and the built-in song on

@@ -160,7 +160,7 @@ TEST(WorldFile, RefusesEachStructuralFaultAtItsOffset) {
       {"a file cut inside the magic", truncated(5), 0, "ends inside the magic"},
       {"a file cut inside the version", truncated(9), 8, "version"},
       {"version 0", patched(8, 0), 8, "version 0 "},
-      {"version 2", patched(8, 2), 8, "version 2 "},
+      {"version 3", patched(8, 3), 8, "version 3 "},
       {"version 257", patched(9, 1), 8, "version 257"},
       {"no actor count", truncated(10), 10, "actor count"},
       {"one actor", patched(10, 1), 10, "actor count 1 "},

@@ -242,9 +242,9 @@ TEST_F(HeadlessGame, AWorldFileTheGameCannotPlayIsExplained) {
       {"another file", "echo hello > WORLD.DAT",
        "tarnbel: WORLD.DAT in the current folder is not a world this game can play: at byte 0: "
        "not a world file"},
-      {"a newer version, in lower case", "printf 'TBWORLD\\032\\002\\000' > world.dat",
+      {"a newer version, in lower case", "printf 'TBWORLD\\032\\003\\000' > world.dat",
        "tarnbel: WORLD.DAT in the current folder is not a world this game can play: at byte 8: "
-       "version 2 is not one this program reads"},
+       "version 3 is not one this program reads"},
       {"a folder", "mkdir WORLD.DAT",
        "tarnbel: WORLD.DAT in the current folder is not a world this game can play: it could "
        "not be opened (DOS error 5)"},
