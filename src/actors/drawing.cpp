@@ -40,6 +40,8 @@ void drawActors(ActorTable& actors, World& world) {
     Actor& actor = actors[drawOrder[k]];
     // Every actor taking part gets its key, in the room on screen or not.
     actor.depthKey = depthKeyOf(actor);
+    // A hidden actor keeps its place in the sort, so the others' order is what it would be.
+    if (world.hidden[drawOrder[k]]) continue;
     if (actor.roomCol != world.frame.currentRoomCol || actor.roomRow != world.frame.currentRoomRow)
       continue;
     world.sprites->drawSprite(spriteNumber(actor), static_cast<uint16_t>(actor.x),

@@ -43,7 +43,8 @@ LabelPlace labelPlace(int16_t x, int16_t y, uint16_t width);
 // Draws the actors 1 to drawCount that stand in the room on screen, back to front: sorts
 // them by the keys their records hold (last frame's keys, or the constructor's on the first
 // frame), gives each its new key, and draws each one in the current room with its sprite and,
-// when it has speech, its label, revealed one character further each time it is drawn.
+// when it has speech, its label, revealed one character further each time it is drawn. A
+// hidden actor is sorted and keyed but not drawn.
 // Needs world's sprites and text, and its frame state's drawCount (1 to 64) and room; draws
 // through the sprite library's origin and into the text surface as the driver set them. With
 // world's label cache, the labels come from it, to the same pixels.

@@ -3,6 +3,7 @@
 // calls. A fatal error they raise as every part of the engine does (core::raiseRuntimeError).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,9 @@ struct World {
   // Where the labels are kept between frames, when set; drawn afresh each frame when not.
   LabelCache* labels = nullptr;
   DrawOrder drawOrder;  // refilled by every drawActors
+  // Actors a world's events have hidden, by index: neither drawn nor thinking. None in a
+  // world without events.
+  std::array<bool, 65> hidden{};
 
   // A cell of the map is a wall when its tile number is 10 or more. A cell outside the map
   // counts as a wall, so that no probe ever reads outside it.

@@ -2,12 +2,14 @@
 #include "driver/program.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "actors/drawing.h"
 #include "actors/start_table.h"
 #include "core/bytes.h"
 #include "core/fatal_sites.h"
+#include "graphics/frame.h"
 
 namespace driver {
 namespace {
@@ -161,6 +163,7 @@ void Program::createActors() {
   world.sprites = &sprites;
   world.text = &text;
   world.labels = &labels;
+  if (worldFile && worldFile->version == worldLogicVersion) events.emplace(*worldFile);
 }
 
 actors::Controls Program::readControls() const {
@@ -203,6 +206,10 @@ void Program::frameLoop() {
 
 void Program::frameStep() {
   ++frame;
+  if (events && events->ending) {
+    endingFrame();
+    return;
+  }
   const actors::Actor& hero = actorTable[1];
   actors::FrameState& state = world.frame;
   if (state.currentRoomCol != hero.roomCol || state.currentRoomRow != hero.roomRow) {
@@ -221,13 +228,51 @@ void Program::frameStep() {
   // while the loop waits for the frame's ticks.
   world.controls = readControls();
   // The boomerang, the last actor, never thinks: the hero's think flies it.
-  for (uint8_t i = 1; i < actorTable.count(); ++i) actorTable[i].think(world);
+  for (uint8_t i = 1; i < actorTable.count(); ++i)
+    if (!world.hidden[i]) actorTable[i].think(world);
+  if (events) runEvents();
+}
+
+void Program::runEvents() {
+  // After every think and before the wait, so that the events see the frame's moves and a
+  // recording replays them exactly.
+  EventEngine engine{actorTable, world, level, video, music};
+  events->runFrame(engine);
+}
+
+void Program::endingFrame() {
+  if (!endingDrawn_) {
+    endingDrawn_ = true;
+    const std::string& closingText = *events->ending;
+    std::fill_n(video.backBuffer, graphics::frameBytes, uint8_t{0});
+    // One line per '\n', each centred, the block centred on the screen.
+    std::vector<core::ShortString> lines;
+    for (size_t from = 0;;) {
+      const size_t to = closingText.find('\n', from);
+      lines.emplace_back(std::string_view(closingText).substr(from, to - from));
+      if (to == std::string::npos) break;
+      from = to + 1;
+    }
+    constexpr int lineRows = 10;
+    const int top = (graphics::frameHeight - static_cast<int>(lines.size()) * lineRows) / 2;
+    text.textInk = 15;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int left = (graphics::frameWidth - text.textWidth(lines[i])) / 2;
+      text.drawText(static_cast<uint16_t>(std::max(0, left)),
+                    static_cast<uint16_t>(std::max(0, top + static_cast<int>(i) * lineRows)),
+                    lines[i]);
+    }
+  }
+  video.presentFrame();
+  if (options_.framePresented) options_.framePresented(frame);
 }
 
 bool Program::endFrame() {
+  if (endingDrawn_) endingHeldTicks_ += timer.frameTicks;
   timer.frameTicks = 0;
   if (keyboard.keyTable.isDown(input::scan::escape)) return false;
   if (joystick.joystickButton2()) return false;
+  if (endingDrawn_ && endingHeldTicks_ >= endingHoldTicks) return false;
   return frame != options_.lastFrame;
 }
 

@@ -9,6 +9,7 @@
 #include "actors/actor_table.h"
 #include "actors/label_cache.h"
 #include "actors/world.h"
+#include "driver/world_events.h"
 #include "driver/world_file.h"
 #include "graphics/level.h"
 #include "graphics/sprite_library.h"
@@ -38,6 +39,8 @@ struct ProgramOptions {
 
 // The frame loop presents a frame, then waits until this many timer ticks have passed.
 inline constexpr uint32_t ticksPerFrame = 4;
+// How long a world's closing text stays on the screen: 3 seconds of timer ticks.
+inline constexpr uint32_t endingHoldTicks = 300;
 
 inline constexpr const char* farewellMessage = "Thank you for using Tarnbel\r\n$";
 inline constexpr const char* levelFileName = "EDITOR.DAT";
@@ -74,12 +77,14 @@ class Program {
   void frameLoop();
   // The frame loop's body in the steps a caller that owns the loop takes one at a time, as
   // frameLoop does: frameStep, then machine halts until frameTicksPassed(), then endFrame.
-  // frameStep draws the room and the actors, presents the frame, reads the joystick and lets
-  // the actors think.
+  // frameStep draws the room and the actors, presents the frame, reads the joystick, lets
+  // the actors think and, in a version 2 world, plays its events; once the world has ended it
+  // presents the closing text instead.
   void frameStep();
   bool frameTicksPassed() const { return timer.frameTicks >= ticksPerFrame; }
   // Starts the next frame's count of ticks; false when the loop ends with this frame (Escape
-  // or the stick's second button down, or options.lastFrame reached).
+  // or the stick's second button down, options.lastFrame reached, or a world's closing text
+  // shown for endingHoldTicks).
   bool endFrame();
   // Never called directly: installHandlers puts it in the exit slot.
   void exitHandler();
@@ -110,6 +115,8 @@ class Program {
   // When set before run, the hero starts on this cell, in its room, in place of the world's
   // start; the caller has made sure it is a cell of the map and no wall.
   std::optional<MapCell> heroStart;
+  // A version 2 world's logic in play, made by createActors.
+  std::optional<WorldEvents> events;
   core::FarPtr savedExitSlot;
   uint32_t frame = 0;  // frames begun so far
 
@@ -119,6 +126,14 @@ class Program {
   const core::FarPtr exitHandlerAddress;
 
  private:
+  // A version 2 world's events, after the thinks.
+  void runEvents();
+  // A frame of a version 2 world's ending: the closing text alone on a black screen, drawn
+  // once and presented every frame until endFrame ends the loop.
+  void endingFrame();
+  uint32_t endingHeldTicks_ = 0;
+  bool endingDrawn_ = false;
+
   [[noreturn]] void refuseWorld(std::string why);
 
   platform::Machine& machine_;
