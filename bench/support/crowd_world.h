@@ -1,4 +1,5 @@
-// A world of the most actors a world may have, all in the hero's start room, for the benches.
+// The benches' worlds: the most actors a world may have, all in the hero's start room, and
+// the demo's with a hundred events.
 #pragma once
 
 #include <string>
@@ -12,5 +13,11 @@ namespace bench {
 // room, a third of them wandering with no script, each with a label of its own, and the
 // boomerang.
 const std::string& crowdFolder(const std::string& demoDataFolder);
+
+// The same for the demo's world as a version 2 file with 64 flags, 64 counters and 100
+// events: a touch and a hit on each character and 96 single cells of the start room, each
+// behind a condition of three tests, their lines and counters running whenever a walk sets
+// them off.
+const std::string& eventsFolder(const std::string& demoDataFolder);
 
 }  // namespace bench

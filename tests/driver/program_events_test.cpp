@@ -280,27 +280,40 @@ TEST_F(ProgramEventsTest, TheEndingShowsItsTextThenSaysFarewellAndExitsZero) {
   w.logic.events = {
       {.trigger = {.kind = TriggerKind::enterCells, .col0 = 4, .row0 = 2, .col1 = 4, .row1 = 2},
        .actions = {{.kind = ActionKind::endGame, .lines = {"The end\nThanks"}}, count()}}};
-  std::vector<uint8_t> screen;
   testing_support::writeFile(dir.path() / "WORLD.DAT", encodeWorldFile(w));
-  const int code = run({.framePresented =
-                            [&](uint32_t) {
-                              screen.assign(machine->vga().memory(),
-                                            machine->vga().memory() + graphics::frameBytes);
-                            }},
-                       holdKey(input::scan::right));
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(framesPresented, 7u + 1u);  // entered in frame 7, the ending a frame of its own
-  EXPECT_EQ(counter(), 0);              // nothing runs after the ending
+  std::vector<std::vector<uint8_t>> screens;
+  auto keep = [&](uint32_t) {
+    screens.emplace_back(machine->vga().memory(), machine->vga().memory() + graphics::frameBytes);
+  };
+  EXPECT_EQ(run({.framePresented = keep}, holdKey(input::scan::right)), 0);
+  EXPECT_EQ(counter(), 0);  // nothing runs after the ending
   EXPECT_NE(out.str().find("Thank you for using Tarnbel"), std::string::npos);
-  // Black but for the white text, in two lines around the middle row.
-  const auto white = std::count(screen.begin(), screen.end(), uint8_t{15});
+  // Entered in frame 7; from frame 8 the closing text, for 300 ticks: 75 frames.
+  ASSERT_EQ(framesPresented, 8u + 75u - 1u);
+  const std::vector<uint8_t> ending = screens.back();
+  EXPECT_NE(screens[6], ending);
+  for (size_t f = 7; f < screens.size(); ++f) EXPECT_EQ(screens[f], ending) << "frame " << f + 1;
+  // Black but for the white text, in two lines about the middle row.
+  const auto white = std::count(ending.begin(), ending.end(), uint8_t{15});
   EXPECT_GT(white, 50);
-  EXPECT_EQ(std::count(screen.begin(), screen.end(), uint8_t{0}) + white,
-            static_cast<long>(screen.size()));
-  EXPECT_NE(std::find(screen.begin() + 90 * 320, screen.begin() + 100 * 320, 15),
-            screen.begin() + 100 * 320);
-  EXPECT_NE(std::find(screen.begin() + 100 * 320, screen.begin() + 110 * 320, 15),
-            screen.begin() + 110 * 320);
+  EXPECT_EQ(std::count(ending.begin(), ending.end(), uint8_t{0}) + white,
+            static_cast<long>(ending.size()));
+  auto rowsHaveText = [&](int from, int to) {
+    return std::find(ending.begin() + from * 320, ending.begin() + to * 320, 15) !=
+           ending.begin() + to * 320;
+  };
+  EXPECT_TRUE(rowsHaveText(90, 100));
+  EXPECT_TRUE(rowsHaveText(100, 110));
+  EXPECT_FALSE(rowsHaveText(0, 85));
+
+  // Escape cuts the closing text short, and the end is the same.
+  hosts::Recording escape = holdKey(input::scan::right);
+  escape.events.push_back({60, InputEvent::Kind::key, input::scan::escape});
+  screens.clear();
+  EXPECT_EQ(run({.framePresented = keep}, escape), 0);
+  EXPECT_EQ(framesPresented, 15u);
+  EXPECT_EQ(screens.back(), ending);
+  EXPECT_NE(out.str().find("Thank you for using Tarnbel"), std::string::npos);
 }
 
 TEST_F(ProgramEventsTest, AVersion2WorldWithoutEventsPlaysAsItsVersion1File) {
