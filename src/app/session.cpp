@@ -128,7 +128,8 @@ bool Session::stepFrame() {
       };
       driver::Program& program = s.program.emplace(machine, std::move(programOptions));
       if (s.options.heroStart)
-        program.heroStart = driver::MapCell{s.options.heroStart->col, s.options.heroStart->row};
+        program.heroStart = driver::MapCell{static_cast<int16_t>(s.options.heroStart->col),
+                                            static_cast<int16_t>(s.options.heroStart->row)};
       // The program's entry up to its frame loop, as Program::run begins.
       going = runtime.runPart([&program] {
         program.engineInit();

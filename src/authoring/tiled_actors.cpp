@@ -106,7 +106,13 @@ TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
   TiledWorld world;
   for (const pugi::xml_node& p : map.child("properties").children("property")) {
     const std::string name = p.attribute("name").value();
-    const std::string value = p.attribute("value").value();
+    const std::string value = p.attribute("value") ? p.attribute("value").value() : p.child_value();
+    if (name == "flags" || name == "counters" || name == "on-start") {
+      (name == "flags"      ? world.flags
+       : name == "counters" ? world.counters
+                            : world.onStart) = {value, lineOf(p)};
+      continue;
+    }
     if (value.empty() || (name != "song" && name != "sprites")) continue;
     const std::filesystem::path file =
         tmx.parent_path() /
@@ -133,6 +139,22 @@ TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
   for (const pugi::xml_node& layer : map.children()) {
     const std::string kind = layer.name();
     if (kind != "objectgroup" && kind != "imagelayer" && kind != "group") continue;
+    if (layer != actorLayer && kind == "objectgroup" &&
+        std::string(layer.attribute("name").value()) == triggerLayerName) {
+      for (const pugi::xml_node& o : layer.children("object")) {
+        TiledTrigger t{.line = lineOf(o),
+                       .id = o.attribute("id").as_int(),
+                       .x = o.attribute("x").as_double(),
+                       .y = o.attribute("y").as_double(),
+                       .width = o.attribute("width").as_double(),
+                       .height = o.attribute("height").as_double()};
+        for (const pugi::xml_node& p : o.child("properties").children("property"))
+          if (std::string(p.attribute("name").value()) == "on-enter")
+            t.onEnter = p.attribute("value") ? p.attribute("value").value() : p.child_value();
+        world.triggers.push_back(std::move(t));
+      }
+      continue;
+    }
     if (layer != actorLayer) {
       world.otherLayers.emplace_back(layer.attribute("name").value(), lineOf(layer));
       continue;
@@ -185,9 +207,11 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
     }
     for (const auto& [name, value] : t.properties)
       if (std::find(std::begin(knownProperties), std::end(knownProperties), name) ==
-          std::end(knownProperties))
+              std::end(knownProperties) &&
+          name != "on-touch" && name != "on-hit")
         report.warn(who + ": property \"" + name +
-                    "\" is not read (an actor has type, sprites, speech, colour and script)");
+                    "\" is not read (an actor has type, sprites, speech, colour, script, on-touch "
+                    "and on-hit)");
     driver::WorldActor a;
     a.name = t.name;
     const auto type = t.properties.find("type");

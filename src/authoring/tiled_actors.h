@@ -28,6 +28,23 @@ struct TiledActor {
   bool typeIsClass = false;
 };
 
+// The name of the object layer of rectangles that trigger events when the hero enters them.
+inline constexpr const char* triggerLayerName = "triggers";
+
+// One rectangle of the triggers layer, in map pixels, with its event's text.
+struct TiledTrigger {
+  int line = 0;
+  int id = 0;
+  double x = 0, y = 0, width = 0, height = 0;
+  std::string onEnter = {};  // the "on-enter" property
+};
+
+// A map property's text and the line it is on.
+struct TiledText {
+  std::string text;
+  int line = 0;
+};
+
 // What a map says of its world beside its tiles.
 struct TiledWorld {
   bool hasActorLayer = false;
@@ -43,6 +60,10 @@ struct TiledWorld {
   std::vector<TiledActor> actors;
   // Object, image and group layers other than the actors', which nothing reads: name, line.
   std::vector<std::pair<std::string, int>> otherLayers;
+  // The world's logic: the map's "flags", "counters" and "on-start" properties, and the
+  // triggers layer.
+  TiledText flags, counters, onStart;
+  std::vector<TiledTrigger> triggers;
   std::filesystem::path song;     // the "song" file property, resolved; empty when none
   std::filesystem::path sprites;  // the "sprites" file property, resolved; empty when none
 };

@@ -112,6 +112,9 @@ const char* faultHint(FaultKind kind) {
     case FaultKind::songFile:
       return "name in the map's song property a song file that can be read, relative to the "
              "map (folders written with /, as Tiled writes them)";
+    case FaultKind::eventNotation:
+      return "write the event as docs/world-file.md describes its notation, with the names the "
+             "map's flags and counters properties and the actors' names give";
     case FaultKind::worldFile:
       return "pack the world file again from its sources with tarnbel-assets pack-world";
     case FaultKind::notThisKindOfFile:
@@ -156,6 +159,7 @@ bool isLevelFault(FaultKind kind, bool ownActors) {
     case FaultKind::actorRoute:
     case FaultKind::song:
     case FaultKind::songFile:
+    case FaultKind::eventNotation:
     case FaultKind::worldFile:
       return false;
   }

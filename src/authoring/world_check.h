@@ -52,6 +52,7 @@ enum class FaultKind {
   actorRoute,
   song,
   songFile,
+  eventNotation,
   worldFile,  // the last: faultKindCount counts on it
 };
 

@@ -12,6 +12,7 @@
 #include "authoring/song_text.h"
 #include "authoring/sprite_sheet.h"
 #include "authoring/tiled_actors.h"
+#include "authoring/tiled_events.h"
 #include "files/file_identity.h"
 #include "files/names.h"
 #include "files/replace_file.h"
@@ -152,6 +153,11 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
   const driver::WorldFile builtin = driver::builtinWorld();
   out.ownWorld = tiled.hasActorLayer || !tiled.song.empty();
   out.world.actors = tiled.hasActorLayer ? worldActors(tiled, own, where) : builtin.actors;
+  out.world.logic = mapLogic(tiled, out.world.actors, where, own);
+  if (out.world.logic != driver::WorldLogic{}) {
+    out.world.version = driver::worldLogicVersion;
+    out.ownWorld = true;
+  }
   if (tiled.song.empty()) {
     out.world.channels = builtin.channels;
   } else {

@@ -23,12 +23,6 @@
 
 namespace driver {
 
-// A map cell, column 0 to 259 and row 0 to 219.
-struct MapCell {
-  uint16_t col = 0;
-  uint16_t row = 0;
-};
-
 struct ProgramOptions {
   // Leave the frame loop at the end of this frame (counted from 1) as if Escape were down;
   // 0 plays until the player quits.

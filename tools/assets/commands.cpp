@@ -263,6 +263,12 @@ int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (bad > 0)
     err << a.positional[0] << ": warning: " << bad
         << " map cells hold tile numbers outside 1 to 143\n";
+  // The sources of a world's logic are not written back yet: say so rather than lose it
+  // unnoticed.
+  if (world.logic != driver::WorldLogic{})
+    err << a.positional[1] << ": warning: its flags, counters, extra songs and events ("
+        << world.logic.events.size()
+        << " events) are not written back; world.tmx holds its actors and song only\n";
   out << dir.string()
       << ": tiles.png, tiles.tsx, world.tmx (with its actors layer), world.song, "
          "palette.txt, "

@@ -1,10 +1,10 @@
 // The events' notation: a line's words, the condition's grammar and each action's form.
-#include "assets/event_notation.h"
+#include "authoring/event_notation.h"
 
 #include <cctype>
 #include <vector>
 
-namespace assets {
+namespace authoring {
 namespace {
 
 using driver::Action;
@@ -344,4 +344,4 @@ NotatedEvent readEventNotation(std::string_view text, const NotationNames& names
   return event;
 }
 
-}  // namespace assets
+}  // namespace authoring

@@ -11,7 +11,7 @@
 
 #include "driver/world_logic.h"
 
-namespace assets {
+namespace authoring {
 
 // The names an event's text may use, and whose event it is.
 struct NotationNames {
@@ -38,4 +38,4 @@ struct NotatedEvent {
 // NotationError at the first fault.
 NotatedEvent readEventNotation(std::string_view text, const NotationNames& names);
 
-}  // namespace assets
+}  // namespace authoring

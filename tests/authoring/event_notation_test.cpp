@@ -1,6 +1,6 @@
 // The events' notation: each action's form, the condition's grammar, and every fault at its
 // line and column.
-#include "assets/event_notation.h"
+#include "authoring/event_notation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "driver/world_file.h"
 
-namespace assets {
+namespace authoring {
 namespace {
 
 using driver::Action;
@@ -176,4 +176,4 @@ TEST(EventNotation, WhatItReadsTheWorldFileTakes) {
 }
 
 }  // namespace
-}  // namespace assets
+}  // namespace authoring
