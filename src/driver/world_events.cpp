@@ -44,7 +44,7 @@ void WorldEvents::runFrame(EventEngine& engine) {
   const uint8_t count = table.count();
 
   // Timed conversations move on first, so a line an event shows this frame stands.
-  for (uint8_t i = 2; activeTalks_ > 0 && i < count; ++i) {
+  for (uint8_t i = 1; activeTalks_ > 0 && i < count; ++i) {
     Talk& talk = talks_[i];
     if (talk.action == nullptr || --talk.framesLeft > 0) continue;
     if (talk.next < talk.action->lines.size()) {

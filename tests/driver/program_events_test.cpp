@@ -163,8 +163,9 @@ TEST_F(ProgramEventsTest, ConversationsMoveOnByTouchOrByTime) {
   w.logic.events = {
       {.trigger = {.kind = TriggerKind::touch, .actor = 3},
        .actions = {{.kind = ActionKind::say, .actor = 3, .amount = 5, .lines = {"one", "two"}},
-                   {.kind = ActionKind::say, .actor = 2, .lines = {"x", "y"}}}}};
-  std::vector<std::string> three, two;
+                   {.kind = ActionKind::say, .actor = 2, .lines = {"x", "y"}},
+                   {.kind = ActionKind::say, .actor = 1, .amount = 3, .lines = {"me"}}}}};
+  std::vector<std::string> three, two, hero;
   // Walk down through actor 3 and on, then up again through it: two touches.
   hosts::Recording r = holdKey(input::scan::down);
   r.events.push_back({40, InputEvent::Kind::key, input::scan::down | 0x80});
@@ -173,6 +174,7 @@ TEST_F(ProgramEventsTest, ConversationsMoveOnByTouchOrByTime) {
                  [&](uint32_t) {
                    three.emplace_back(program->actorTable[3].speech.view());
                    two.emplace_back(program->actorTable[2].speech.view());
+                   hero.emplace_back(program->actorTable[1].speech.view());
                  }),
             0);
   // Frame k's label is set after frame k is shown: "one" from frame 2, "two" 5 frames later,
@@ -183,6 +185,10 @@ TEST_F(ProgramEventsTest, ConversationsMoveOnByTouchOrByTime) {
   EXPECT_EQ(three[6], "two");
   EXPECT_EQ(three[10], "two");
   EXPECT_EQ(three[11], "");
+  // The hero's own label the same way, for 3 frames.
+  EXPECT_EQ(hero[1], "me");
+  EXPECT_EQ(hero[3], "me");
+  EXPECT_EQ(hero[4], "");
   EXPECT_EQ(two[1], "x");
   EXPECT_EQ(two.back(), "y");
 }
