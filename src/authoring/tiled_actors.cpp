@@ -107,6 +107,21 @@ TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
   for (const pugi::xml_node& p : map.child("properties").children("property")) {
     const std::string name = p.attribute("name").value();
     const std::string value = p.attribute("value") ? p.attribute("value").value() : p.child_value();
+    if (name == "songs") {
+      world.songsLine = lineOf(p);
+      std::istringstream words(value);
+      for (std::string word; words >> word;) {
+        const size_t eq = word.find('=');
+        // A word with no file is kept with none, for the check to name.
+        const std::string file = eq == std::string::npos ? "" : word.substr(eq + 1);
+        world.songs.emplace_back(
+            word.substr(0, eq),
+            file.empty() ? std::filesystem::path()
+                         : tmx.parent_path() / mapRelativePath(file, "the map's songs property",
+                                                               world.pathWarnings));
+      }
+      continue;
+    }
     if (name == "flags" || name == "counters" || name == "on-start") {
       (name == "flags"      ? world.flags
        : name == "counters" ? world.counters

@@ -63,6 +63,9 @@ struct TiledWorld {
   // The world's logic: the map's "flags", "counters" and "on-start" properties, and the
   // triggers layer.
   TiledText flags, counters, onStart;
+  // The map's "songs" property: NAME=FILE, apart by spaces, the files resolved; its line.
+  std::vector<std::pair<std::string, std::filesystem::path>> songs;
+  int songsLine = 0;
   std::vector<TiledTrigger> triggers;
   std::filesystem::path song;     // the "song" file property, resolved; empty when none
   std::filesystem::path sprites;  // the "sprites" file property, resolved; empty when none

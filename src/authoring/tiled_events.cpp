@@ -59,7 +59,9 @@ bool blank(const std::string& text) {
 }  // namespace
 
 driver::WorldLogic mapLogic(const TiledWorld& world, const std::vector<driver::WorldActor>& actors,
-                            const std::vector<std::string>& where, CheckReport& report) {
+                            const std::vector<std::string>& where,
+                            const std::vector<std::pair<std::string, driver::WorldSong>>& songs,
+                            CheckReport& report) {
   driver::WorldLogic logic;
   NotationNames names;
   readVariables(world.flags, "flags", 1, logic.flags, names.flags, report);
@@ -68,6 +70,19 @@ driver::WorldLogic mapLogic(const TiledWorld& world, const std::vector<driver::W
   for (size_t i = 0; i + 1 < actors.size(); ++i)
     if (!actors[i].name.empty()) names.actors.emplace(actors[i].name, static_cast<uint8_t>(i + 1));
   names.songs.emplace("world", 0);
+  for (const auto& [name, song] : songs) {
+    const std::string at =
+        "line " + std::to_string(world.songsLine) + ": the map's songs property: \"" + name + "\"";
+    if (name.empty() || names.songs.contains(name))
+      report.add(FaultKind::eventNotation,
+                 at + (name.empty() ? " has no name" : ": the name is given twice"));
+    else if (logic.songs.size() == driver::maxWorldExtraSongs)
+      report.add(FaultKind::eventNotation, at + ": a world has 15 songs beside its own at most");
+    else {
+      logic.songs.push_back(song);
+      names.songs.emplace(name, static_cast<uint8_t>(logic.songs.size()));
+    }
+  }
 
   auto event = [&](const std::string& text, int line, const std::string& property,
                    driver::Trigger trigger, uint8_t self) {

@@ -16,7 +16,11 @@ namespace authoring {
 // does not parse, a name given twice, a start out of range or a trigger outside the map is a
 // fault of kind eventNotation in `report`, at the property's line and the text's line and
 // column.
+// `songs` are the map's extra songs, read, by their names: `song NAME` plays one, `song world`
+// the world's own.
 driver::WorldLogic mapLogic(const TiledWorld& world, const std::vector<driver::WorldActor>& actors,
-                            const std::vector<std::string>& where, CheckReport& report);
+                            const std::vector<std::string>& where,
+                            const std::vector<std::pair<std::string, driver::WorldSong>>& songs,
+                            CheckReport& report);
 
 }  // namespace authoring

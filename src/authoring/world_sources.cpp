@@ -89,6 +89,8 @@ void warnUnnamedSongs(const fs::path& tmx, const TiledWorld& tiled, CheckReport&
     try {
       const TiledWorld other = sameName(file) == sameName(tmx) ? tiled : readTiledWorld(file);
       if (!other.song.empty()) named.push_back(sameName(other.song));
+      for (const auto& song : other.songs)
+        if (!song.second.empty()) named.push_back(sameName(song.second));
     } catch (const AssetError&) {
       // A map beside it that cannot be read names nothing; its own check tells why.
     }
@@ -153,7 +155,24 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
   const driver::WorldFile builtin = driver::builtinWorld();
   out.ownWorld = tiled.hasActorLayer || !tiled.song.empty();
   out.world.actors = tiled.hasActorLayer ? worldActors(tiled, own, where) : builtin.actors;
-  out.world.logic = mapLogic(tiled, out.world.actors, where, own);
+  std::vector<std::pair<std::string, driver::WorldSong>> songs;
+  for (const auto& [name, file] : tiled.songs) {
+    if (file.empty()) {
+      own.add(FaultKind::songFile, "line " + std::to_string(tiled.songsLine) +
+                                       ": the map's songs property: \"" + name +
+                                       "\" names no file (write NAME=FILE)");
+      continue;
+    }
+    try {
+      const std::vector<uint8_t> bytes = readFileBytes(file, maxSongFileBytes);
+      const SongParse parsed = parseSongText(std::string(bytes.begin(), bytes.end()));
+      addSongDiagnostics(parsed.diagnostics, file.string(), own);
+      songs.emplace_back(name, parsed.song.channels);
+    } catch (const AssetError& e) {
+      own.add(FaultKind::songFile, "the song " + name + ": " + e.what());
+    }
+  }
+  out.world.logic = mapLogic(tiled, out.world.actors, where, songs, own);
   if (out.world.logic != driver::WorldLogic{}) {
     out.world.version = driver::worldLogicVersion;
     out.ownWorld = true;

@@ -26,11 +26,13 @@ std::string replaced(std::string text, const std::string& what, const std::strin
   return text;
 }
 
-// The demo's sources in `dir`, their map given the world's logic by `edit`.
+// The demo's sources in `dir`, with a copy of the song as cave.song, their map given the
+// world's logic by `edit`.
 void writeSources(const fs::path& dir, const std::function<std::string(std::string)>& edit) {
   const fs::path assets = TARNBEL_ASSETS_DIR;
   for (const char* name : {"tiles.tsx", "tiles.png", "world.song", "sprites.png"})
     fs::copy_file(assets / name, dir / name);
+  fs::copy_file(assets / "world.song", dir / "cave.song");
   std::ifstream in(assets / "world.tmx");
   std::stringstream tmx;
   tmx << in.rdbuf();
@@ -44,7 +46,8 @@ std::string withLogic(std::string tmx,
   tmx = replaced(tmx, "  <property name=\"song\"",
                  "  <property name=\"flags\" value=\"" + flags +
                      "\"/>\n  <property name=\"counters\" value=\"coins=2\"/>\n"
-                     "  <property name=\"on-start\">set door\nsong world</property>\n"
+                     "  <property name=\"songs\" value=\"cave=cave.song\"/>\n"
+                     "  <property name=\"on-start\">set door\nsong cave\nsong world</property>\n"
                      "  <property name=\"song\"");
   tmx = replaced(tmx, "    <property name=\"speech\" value=\"Gandalf\"/>",
                  "    <property name=\"speech\" value=\"Gandalf\"/>\n"
@@ -73,7 +76,10 @@ TEST(TiledEvents, TheMapsLogicPacksIntoAVersion2World) {
   EXPECT_EQ(l.events[0].trigger.kind, driver::TriggerKind::start);
   EXPECT_EQ(l.events[0].actions,
             (std::vector<driver::Action>{{.kind = ActionKind::setFlag, .variable = 0},
+                                         {.kind = ActionKind::playSong, .amount = 1},
                                          {.kind = ActionKind::playSong, .amount = 0}}));
+  // The extra song is the song file's, the same as the world's own here.
+  EXPECT_EQ(l.songs, (std::vector<driver::WorldSong>{w.channels}));
   EXPECT_EQ(l.events[1].trigger, (driver::Trigger{.kind = driver::TriggerKind::touch, .actor = 2}));
   EXPECT_EQ(l.events[1].condition,
             (driver::Condition{{.op = driver::ConditionOp::equal, .variable = 1, .value = 1}}));
@@ -104,6 +110,8 @@ TEST(TiledEvents, FaultsAreNamedAtTheMapsLineAndTheTextsLineAndColumn) {
   const Case cases[] = {
       {"an unknown flag", [](std::string t) { return withLogic(t, "if key\nset lamp"); },
        "object 2's on-touch, line 2, column 5: there is no flag named 'lamp'"},
+      {"an unknown song", [](std::string t) { return withLogic(t, "song hall"); },
+       "line 1, column 6: there is no song named 'hall'"},
       {"an unknown action", [](std::string t) { return withLogic(t, "jump"); },
        "line 1, column 1: 'jump' is no action"},
       {"a flag starting at 2", [](std::string t) { return withLogic(t, "set key", "door=2"); },

@@ -125,6 +125,7 @@ int packWorldCommand(const CommandInput& in, std::ostream& out, std::ostream& er
   std::vector<fs::path> inputs = {tmx, map.tileset.source, map.tileset.image, tiled.song,
                                   tiled.sprites};
   if (sprites) inputs.push_back(*sprites);
+  for (const auto& song : tiled.songs) inputs.push_back(song.second);
   refuseOverwritingInputs(outputArgument("-o", *outPath), inputs);
   const CheckReport& report = world.report;
   const std::string faults =
