@@ -47,10 +47,10 @@ std::vector<Token> words(std::string_view line) {
       while (i < line.size() && isNameChar(line[i])) ++i;
     } else if ((c == '!' || c == '>') && i + 1 < line.size() && line[i + 1] == '=') {
       i += 2;
-    } else if (c == '(' || c == ')' || c == '=' || c == '<' || c == ':' || c == '@' || c == '|') {
-      ++i;
     } else {
-      ++i;  // free text may hold it; read as a word, it is a fault (see Line::next)
+      // A mark, or a character free text may hold: read as a word, that is a fault (see
+      // Line::next).
+      ++i;
     }
     out.push_back({line.substr(from, i - from), static_cast<int>(from) + 1});
   }
