@@ -61,7 +61,7 @@ std::string withLogic(std::string tmx,
 
 TEST(TiledEvents, TheMapsLogicPacksIntoAVersion2World) {
   TempDir dir;
-  writeSources(dir.path(), [](std::string t) { return withLogic(t); });
+  writeSources(dir.path(), [](const std::string& t) { return withLogic(t); });
   const auto packed = tool({"pack-world", (dir.path() / "world.tmx").string(), "-o",
                             (dir.path() / "WORLD.DAT").string()});
   ASSERT_EQ(packed.code, 0) << packed.err;
@@ -108,23 +108,25 @@ TEST(TiledEvents, FaultsAreNamedAtTheMapsLineAndTheTextsLineAndColumn) {
     const char* says;
   };
   const Case cases[] = {
-      {"an unknown flag", [](std::string t) { return withLogic(t, "if key\nset lamp"); },
+      {"an unknown flag", [](const std::string& t) { return withLogic(t, "if key\nset lamp"); },
        "object 2's on-touch, line 2, column 5: there is no flag named 'lamp'"},
-      {"an unknown song", [](std::string t) { return withLogic(t, "song hall"); },
+      {"an unknown song", [](const std::string& t) { return withLogic(t, "song hall"); },
        "line 1, column 6: there is no song named 'hall'"},
-      {"an unknown action", [](std::string t) { return withLogic(t, "jump"); },
+      {"an unknown action", [](const std::string& t) { return withLogic(t, "jump"); },
        "line 1, column 1: 'jump' is no action"},
-      {"a flag starting at 2", [](std::string t) { return withLogic(t, "set key", "door=2"); },
+      {"a flag starting at 2",
+       [](const std::string& t) { return withLogic(t, "set key", "door=2"); },
        "the map's flags property: \"door=2\": the start is 0 to 1"},
-      {"a flag named twice", [](std::string t) { return withLogic(t, "set key", "key door key"); },
+      {"a flag named twice",
+       [](const std::string& t) { return withLogic(t, "set key", "key door key"); },
        "\"key\": the name is given twice"},
       {"a trigger off the map",
-       [](std::string t) {
+       [](const std::string& t) {
          return withLogic(t, "set key", "door key", R"(x="-16" y="48" width="32" height="16")");
        },
        "trigger 7 is no rectangle of cells inside the map"},
       {"a trigger that is a point",
-       [](std::string t) { return withLogic(t, "set key", "door key", R"(x="16" y="48")"); },
+       [](const std::string& t) { return withLogic(t, "set key", "door key", R"(x="16" y="48")"); },
        "trigger 7 is no rectangle of cells inside the map"},
   };
   for (const Case& c : cases) {
