@@ -128,6 +128,7 @@ PackedWorld packWorldSources(const fs::path& tmx) {
   const TiledMap map = readTmx(tmx);
   const TiledWorld tiled = readTiledWorld(tmx);
   packed.sources = {tmx, map.tileset.source, map.tileset.image, map.palette, tiled.song};
+  for (const auto& song : tiled.songs) packed.sources.push_back(song.second);
 
   // The level, as pack-level packs it.
   const TileGraphics tiles = loadTileset(map.tileset);

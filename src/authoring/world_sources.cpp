@@ -166,7 +166,7 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
     try {
       const std::vector<uint8_t> bytes = readFileBytes(file, maxSongFileBytes);
       const SongParse parsed = parseSongText(std::string(bytes.begin(), bytes.end()));
-      addSongDiagnostics(parsed.diagnostics, file.string(), own);
+      addSongDiagnostics(parsed.diagnostics, files::nameOf(file), own);
       songs.emplace_back(name, parsed.song.channels);
     } catch (const AssetError& e) {
       own.add(FaultKind::songFile, "the song " + name + ": " + e.what());
