@@ -50,7 +50,8 @@ std::optional<std::string> clashingOutput(const CommandLine& cl, const std::stri
   if (!cl.replayPath.empty())
     inputs.push_back({identify(files::pathOf(cl.replayPath)), "the --replay recording", nullptr});
   for (const std::string& source : sources)
-    inputs.push_back({identify(files::pathOf(source)), source + ", a source of the world", nullptr});
+    inputs.push_back(
+        {identify(files::pathOf(source)), source + ", a source of the world", nullptr});
   const fs::path data = files::pathOf(dataFolder.empty() ? std::string(".") : dataFolder);
   for (const char* name : {driver::levelFileName, driver::spriteFileName, driver::worldFileName}) {
     if (dataFolder.empty()) break;

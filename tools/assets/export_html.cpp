@@ -299,6 +299,7 @@ int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& er
                      "beside it (" +
                      files::nameOf(pageDir / "data") + ")");
   std::vector<fs::path> inputs;
+  inputs.reserve(checked.size());
   for (const std::string& name : checked) inputs.push_back(files::pathOf(name));
   refuseOverwritingInputs(files::pathOf(*outPath), inputs);
 
