@@ -82,6 +82,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.watch = true;
     } else if (arg == "--start") {
       cl.start = parseStart(value());
+    } else if (arg == "--continue") {
+      cl.continueSave = true;
+    } else if (arg == "--save") {
+      cl.keepSave = true;
     } else if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--frames") {
@@ -138,6 +142,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     throw UsageError("--data and --world are two worlds; give one");
   if (cl.watch && cl.worldPath.empty())
     throw UsageError("--watch follows the sources of a --world MAP; give one");
+  if (cl.watch && (cl.continueSave || cl.keepSave))
+    throw UsageError(std::string(cl.continueSave ? "--continue" : "--save") +
+                     " keeps to one world; --watch plays a new one on every save of its sources");
   if (cl.watch && cl.headless)
     throw UsageError("--watch is for the window; there is none with --headless");
   if (cl.headless && windowOption.empty() && !asksFor(cl, OutputKind::clip))
@@ -168,7 +175,7 @@ OutputSettings outputSettings(const CommandLine& cl) {
 std::string usageLine() {
   std::string line =
       "usage: tarnbel [--data DIR | --world MAP [--watch]] [--start COL,ROW] [--headless] "
-      "[--frames N] [--replay FILE] ";
+      "[--continue] [--save] [--frames N] [--replay FILE] ";
   for (const OutputRow& row : outputTable()) {
     line.append("[").append(row.option).append(" ").append(row.argument).append("]");
     line.append(row.repeatable ? "... " : " ");
@@ -216,6 +223,10 @@ std::string helpText() {
          "on\n"
          "  --start COL,ROW       the hero starts on that map cell (no wall), in its room;\n"
          "                        a recording of the run starts there too\n"
+         "  --continue            play on from this world's save, at the tick it was made;\n"
+         "                        a world changed since starts anew, and says so\n"
+         "  --save                keep this run's save at its end (the window keeps one\n"
+         "                        without asking when it plays without --replay)\n"
          "  --headless            no window and no sound; time runs as fast as the CPU allows;\n"
          "                        needs --frames or --replay to end\n"
          "  --frames N            end after frame N, as if Escape were pressed\n"

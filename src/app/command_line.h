@@ -24,6 +24,11 @@ struct CommandLine {
   // The hero's start cell in place of the world's; on the map (a wall is refused once the map
   // is read).
   std::optional<hosts::StartCell> start;
+  // Play on from this world's save (app/saves.h): the machine replays it at full speed to its
+  // tick and goes on live.
+  bool continueSave = false;
+  // Keep a save of the run at its end: the window does without asking when its input is live.
+  bool keepSave = false;
   bool headless = false;
   uint32_t lastFrame = 0;  // 0: no limit
   std::string replayPath;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "app/explained_run.h"
 #include "app/host_table.h"
 #include "app/output_checks.h"
+#include "app/saves.h"
 #include "app/session.h"
 #include "app/source_world.h"
 #include "app/start_cell.h"
@@ -25,6 +27,7 @@
 #include "files/replace_file.h"
 #include "files/system.h"
 #include "graphics/level.h"
+#include "hosts/common/input/catch_up_host.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
 #include "platform/dos.h"
@@ -76,6 +79,26 @@ std::vector<uint8_t> levelToPlay(const std::optional<SourceWorld>& world,
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
+}
+
+// Where the save of the world played is, and the world's hash; none, said on `err`, when the
+// system names no folder for a user's data.
+std::optional<SaveTarget> saveTargetOf(const std::optional<SourceWorld>& world,
+                                       const std::string& folder, std::ostream& err) {
+  const std::optional<std::filesystem::path> saves =
+      savesFolder(environmentDataPlaces(std::nullopt));
+  if (!saves) {
+    err << "tarnbel: there is no folder for saves (neither $XDG_DATA_HOME nor $HOME is set, or "
+           "%APPDATA% on Windows): none is read or kept\n";
+    return std::nullopt;
+  }
+  // The world's place: its map, or its data folder, by its absolute name where it has one.
+  const std::filesystem::path given = world ? world->map : files::pathOf(folder);
+  std::error_code ec;
+  std::filesystem::path place = std::filesystem::weakly_canonical(given, ec);
+  if (ec) place = given;
+  return SaveTarget{.path = savePath(*saves, files::nameOf(place)),
+                    .world = worldHash(world ? *world->files : dataFilesOf(given))};
 }
 
 }  // namespace
@@ -136,6 +159,31 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     return 2;
   }
   removeStaleTemporaries(cl, err);
+  // The window keeps a save of every session played live; headless, --save asks for one.
+  const bool keep = cl.keepSave || (!cl.headless && cl.replayPath.empty() && !cl.watch);
+  std::optional<SaveTarget> saveTarget;
+  if (keep || cl.continueSave) saveTarget = saveTargetOf(world, data.folder, err);
+  std::optional<Save> save;
+  if (cl.continueSave && saveTarget) save = saveToContinue(*saveTarget, err);
+  if (save) {
+    // The save's session began where it began; it cannot go on from another start.
+    if (start != save->input.start) {
+      const auto named = [](const std::optional<hosts::StartCell>& cell) {
+        return cell ? std::to_string(cell->col) + "," + std::to_string(cell->row)
+                    : std::string("the world's start");
+      };
+      err << "tarnbel: " << (cl.start ? "--start " : cl.replayPath + ": start ") << named(start)
+          << " is not where the save " << files::nameOf(saveTarget->path) << " starts ("
+          << named(save->input.start) << ")\n";
+      return 2;
+    }
+    // A replay given with --continue is the whole session's: its input before the save's end
+    // is the save's own.
+    if (replay)
+      std::erase_if(replay->events, [tick = liveTickOf(*save)](const platform::InputEvent& e) {
+        return e.tick < tick;
+      });
+  }
   if (start) {
     if (const std::optional<std::string> fault =
             startFault(levelToPlay(world, data.folder), *start)) {
@@ -157,12 +205,16 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     err << "tarnbel: " << e.what() << "\n";
     return 1;
   }
+  std::optional<hosts::CatchUpHost> catchUp;
+  if (save) catchUp.emplace(*host, save->input, liveTickOf(*save));
+  platform::Host& front = catchUp ? static_cast<platform::Host&>(*catchUp) : *host;
+  std::ostringstream input;  // the session's input, for its save
   const SessionOptions options{.dataFolder = data.folder,
                                .dataFiles = world ? world->files : nullptr,
                                .heroStart = start,
                                .lastFrame = cl.lastFrame,
                                .outputs = {.requests = cl.outputs, .settings = outputSettings(cl)},
-                               .recordTo = nullptr,
+                               .recordTo = keep && saveTarget ? &input : nullptr,
                                .framePresented = nullptr};
   // A world played from its sources has no data folder to name.
   if (const std::optional<std::string> line =
@@ -171,9 +223,19 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   if (cl.watch)
     return playWatching(*host, options, {.dataDirectoryGiven = false, .foldersTried = {}},
                         world->map, world->sources, out, err);
-  const SessionResult result = runExplained(
-      *host, options, {.dataDirectoryGiven = cl.dataDirectoryGiven, .foldersTried = data.tried},
+  ExplainedRun explained(
+      front, options, {.dataDirectoryGiven = cl.dataDirectoryGiven, .foldersTried = data.tried},
       out, err, [&err](const std::string& line, bool /*ending*/) { err << line << "\n"; });
+  while (explained.stepFrame()) {
+  }
+  const SessionResult& result = explained.session().result();
+  // A session that ended well is saved; one the game refused to play or ended with an error
+  // would only end so again.
+  if (!saveTarget || !options.recordTo || !result.programEnded || result.programCode != 0)
+    return result.code;
+  const bool byFrames = cl.lastFrame != 0 && result.framesPresented >= cl.lastFrame;
+  if (!keepSave(*saveTarget, input.str(), explained.session().ticks(), !byFrames, err))
+    return result.code == 0 ? 1 : result.code;
   return result.code;
 }
 
