@@ -273,6 +273,66 @@ TEST_F(DesktopGame, WindowShowsTheFrameTakesKeysAndEndsWithEscape) {
   EXPECT_NE(image::readPng((dir.path() / "still.png").string()).pixels, desk);
 }
 
+// The window keeps a save when its player leaves with Escape, without the Escape; the window
+// and a headless run continue it to the frames of the session played on as if never left.
+TEST_F(DesktopGame, TheWindowsSaveContinuesWhereThePlayerLeft) {
+  const std::string home = "XDG_DATA_HOME=" + (dir.path() / "home").string();
+  const std::string audio = "SDL_AUDIODRIVER=dummy " + home;
+  ASSERT_NO_FATAL_FAILURE(startGame("--scale 1 --record rec.txt", audio));
+  ASSERT_EQ(x("xdotool windowfocus --sync " + window).exitCode, 0);
+  ASSERT_EQ(x("xdotool keydown Right sleep 0.5 keyup Right").exitCode, 0);
+  ASSERT_NO_FATAL_FAILURE(waitForRecordedKeys(4));
+  ASSERT_EQ(x("xdotool keydown Escape").exitCode, 0);
+  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+  x("xdotool keyup Escape");
+
+  const std::filesystem::path saves = dir.path() / "home" / "tarnbel" / "saves";
+  ASSERT_TRUE(std::filesystem::exists(saves)) << readText(dir.path() / "err.txt");
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(saves))
+    found.push_back(entry.path());
+  ASSERT_EQ(found.size(), 1u);
+  // The save is the recording without the Escape that ended it.
+  const std::string save = readText(found.front());
+  std::string played;
+  std::istringstream recorded(readText(dir.path() / "rec.txt"));
+  for (std::string line; std::getline(recorded, line);)
+    if (line.find(" key 0x01") == std::string::npos) played += line + "\n";
+  const std::size_t input = save.find("tarnbel-input 1\n");
+  ASSERT_NE(input, std::string::npos) << save;
+  EXPECT_EQ(save.substr(input), played);
+  {
+    std::ofstream out(dir.path() / "on.txt");
+    out << played;
+  }
+  const uint32_t tick = static_cast<uint32_t>(std::stoul(save.substr(save.find("\ntick ") + 6)));
+  const int later = static_cast<int>(tick / 4) + 60;  // well after the save, at 4 ticks a frame
+  const std::string shot = std::to_string(later) + ":";
+  const std::string frames = " --frames " + std::to_string(later) + " --screenshot " + shot;
+  const auto headless = [&](const std::string& args) {
+    return runCommand("cd " + dir.path().string() + " && " + home + " timeout 60 " + TARNBEL_EXE +
+                      " --headless" + args);
+  };
+  const Result whole = headless(" --replay on.txt" + frames + "whole.png");
+  ASSERT_EQ(whole.exitCode, 0) << whole.output;
+  const Result continued = headless(" --continue" + frames + "continued.png");
+  ASSERT_EQ(continued.exitCode, 0) << continued.output;
+  const auto expected = image::readPng((dir.path() / "whole.png").string()).pixels;
+  EXPECT_EQ(image::readPng((dir.path() / "continued.png").string()).pixels, expected);
+
+  // The window goes on from it too, caught up at once.
+  ASSERT_NO_FATAL_FAILURE(
+      startGame("--scale 1 --continue --screenshot " + shot + "window.png", audio));
+  for (int i = 0; i < 3000 && !std::filesystem::exists(dir.path() / "window.png"); ++i)
+    usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "window.png")) << "the frame never came";
+  ASSERT_EQ(x("xdotool windowfocus --sync " + window).exitCode, 0);
+  ASSERT_EQ(x("xdotool keydown Escape").exitCode, 0);
+  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+  x("xdotool keyup Escape");
+  EXPECT_EQ(image::readPng((dir.path() / "window.png").string()).pixels, expected);
+}
+
 TEST_F(DesktopGame, SigtermEndsTheGameAsEscapeDoes) {
   ASSERT_NO_FATAL_FAILURE(startGame("--no-aspect --scale 1 --record rec.txt"));
   const Result geometry = x("xdotool getwindowgeometry " + window);
