@@ -166,8 +166,10 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   std::optional<Save> save;
   if (cl.continueSave && saveTarget) save = saveToContinue(*saveTarget, err);
   if (save) {
-    // The save's session began where it began; it cannot go on from another start.
-    if (start != save->input.start) {
+    // The save's session began where it began: it goes on from there, and from no other
+    // start asked for.
+    const bool asked = cl.start || (replay && replay->start);
+    if (asked && start != save->input.start) {
       const auto named = [](const std::optional<hosts::StartCell>& cell) {
         return cell ? std::to_string(cell->col) + "," + std::to_string(cell->row)
                     : std::string("the world's start");
@@ -177,6 +179,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
           << named(save->input.start) << ")\n";
       return 2;
     }
+    start = save->input.start;
     // A replay given with --continue is the whole session's: its input before the save's end
     // is the save's own.
     if (replay)

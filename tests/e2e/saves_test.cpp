@@ -137,6 +137,24 @@ TEST_F(SavedGame, SaveOfAChangedOrTornWorldIsRefusedAndTheGameStartsAnew) {
   }
 }
 
+TEST_F(SavedGame, SaveBegunElsewhereGoesOnFromItsStartAndFromNoOther) {
+  ASSERT_EQ(tarnbel("--frames 300 --start 20,5 --save").exitCode, 0);
+  const fs::path save = theSave();
+  ASSERT_FALSE(save.empty());
+  const Result continued = tarnbel("--continue --frames 400 --screenshot 400:continued.png");
+  ASSERT_EQ(continued.exitCode, 0) << continued.output;
+  const Result whole = tarnbel("--frames 400 --start 20,5 --screenshot 400:whole.png");
+  ASSERT_EQ(whole.exitCode, 0) << whole.output;
+  EXPECT_TRUE(readText(dir.path() / "continued.png") == readText(dir.path() / "whole.png"))
+      << "the save's start was not kept";
+  const Result elsewhere = tarnbel("--continue --frames 400 --start 21,5");
+  EXPECT_EQ(elsewhere.exitCode, 2);
+  EXPECT_NE(elsewhere.output.find("tarnbel: --start 21,5 is not where the save " + save.string() +
+                                  " starts (20,5)"),
+            std::string::npos)
+      << elsewhere.output;
+}
+
 TEST_F(SavedGame, FailedSaveLeavesThePreviousOne) {
   ASSERT_EQ(tarnbel("--frames 100 --save").exitCode, 0);
   const fs::path save = theSave();
