@@ -107,6 +107,10 @@ TiledWorld readTiledWorld(const std::filesystem::path& tmx) {
   for (const pugi::xml_node& p : map.child("properties").children("property")) {
     const std::string name = p.attribute("name").value();
     const std::string value = p.attribute("value") ? p.attribute("value").value() : p.child_value();
+    if (name == "title") {
+      world.title = value;
+      continue;
+    }
     if (name == "songs") {
       world.songsLine = lineOf(p);
       std::istringstream words(value);

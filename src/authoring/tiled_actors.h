@@ -69,6 +69,7 @@ struct TiledWorld {
   std::vector<TiledTrigger> triggers;
   std::filesystem::path song;     // the "song" file property, resolved; empty when none
   std::filesystem::path sprites;  // the "sprites" file property, resolved; empty when none
+  std::string title;  // the "title" property, the world's name on an exported page; may be empty
 };
 
 // Reads the actors layer and the world's map properties of a .tmx that readTmx has read.

@@ -17,6 +17,8 @@ using testing_support::ToolRun;
 using testing_support::writeFile;
 
 const fs::path demoData = TARNBEL_DATA_DIR;
+const fs::path demoSources = TARNBEL_ASSETS_DIR;
+const fs::path packedWorlds = TARNBEL_WORLDS_DIR;
 
 std::vector<uint8_t> bytesOf(const std::string& s) {
   return {s.begin(), s.end()};
@@ -94,9 +96,11 @@ class ExportHtml : public ::testing::Test {
       fs::copy_file(demoData / name, world / name);
   }
 
-  ToolRun exportWorld(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"export-html", world.string(), "-o",
-                                     out.string(),  "--page",       page.string()};
+  ToolRun exportWorld(std::vector<std::string> extra = {}) { return exportOf(world, extra); }
+
+  ToolRun exportOf(const fs::path& what, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"export-html", what.string(), "-o",
+                                     out.string(),  "--page",      page.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return tool(args);
   }
@@ -221,6 +225,123 @@ TEST_F(ExportHtml, AFileTheFolderLacksIsThePagesDemo) {
   const ToolRun none = exportWorld();
   EXPECT_EQ(none.code, 1);
   EXPECT_NE(none.err.find("has no EDITOR.DAT and SPRITELIB.DAT"), std::string::npos) << none.err;
+}
+
+TEST_F(ExportHtml, SourcesExportAsTheFoldersPackedFromThem) {
+  const struct {
+    const char* world;
+    fs::path sources, packed;
+  } worlds[] = {
+      {"the demo, its map named", demoSources / "world.tmx", demoData},
+      {"the Lanterns, its folder named", demoSources / "worlds" / "lanterns",
+       packedWorlds / "lanterns"},
+  };
+  for (const auto& w : worlds) {
+    SCOPED_TRACE(w.world);
+    ToolRun run = exportOf(w.packed, {"--title", "Same"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string fromFolder = written();
+    run = exportOf(w.sources, {"--title", "Same"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string fromSources = written();
+    // The whole page: the world's bytes, their index, the world's key and the icon.
+    EXPECT_TRUE(packedParts(fromSources) == packedParts(fromFolder));
+    EXPECT_TRUE(fromSources == fromFolder);
+  }
+  // The Lanterns carries its own WORLD.DAT; the demo is the built-in world and has none.
+  EXPECT_NE(written().find("[\"WORLD.DAT\","), std::string::npos);
+}
+
+TEST_F(ExportHtml, ASourceWorldWithFaultsIsNotExported) {
+  const fs::path sources = dir.path() / "broken";
+  fs::copy(demoSources / "worlds" / "lanterns", sources);
+  std::vector<uint8_t> tmx = authoring::readFileBytes(sources / "world.tmx");
+  std::string text(tmx.begin(), tmx.end());
+  const std::string colour = "name=\"colour\" type=\"int\" value=\"2\"";
+  ASSERT_NE(text.find(colour), std::string::npos);
+  text.replace(text.find(colour), colour.size(), "name=\"colour\" type=\"int\" value=\"300\"");
+  writeFile(sources / "world.tmx", bytesOf(text));
+
+  const ToolRun run = exportOf(sources / "world.tmx");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("colour \"300\" is not a whole number from 0 to 255"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.out.find("world.tmx: 2 faults"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("has faults: not exported"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(out));
+
+  // A map that cannot be read is told as check tells it, and nothing is written either.
+  writeFile(sources / "world.tmx", bytesOf("<map"));
+  const ToolRun unreadable = exportOf(sources);
+  EXPECT_EQ(unreadable.code, 1);
+  EXPECT_NE(unreadable.err.find("world.tmx"), std::string::npos) << unreadable.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(ExportHtml, ASourceWorldsTitleIsItsMapsTitleElseItsFileName) {
+  const fs::path sources = dir.path() / "mine";
+  fs::copy(demoSources / "worlds" / "lanterns", sources);
+  fs::rename(sources / "world.tmx", sources / "Lamp Town.tmx");
+  const std::vector<uint8_t> plain = authoring::readFileBytes(sources / "Lamp Town.tmx");
+  const std::string text(plain.begin(), plain.end());
+  const auto withTitle = [&](const std::string& property) {
+    std::string t = text;
+    t.insert(t.find(" <properties>\n") + 14, property + "\n");
+    return bytesOf(t);
+  };
+  const struct {
+    const char* how;
+    std::vector<uint8_t> map;
+    std::vector<std::string> extra;
+    const char* title;
+  } cases[] = {
+      {"no title property", plain, {}, "<title>Lamp Town</title>"},
+      {"a title property",
+       withTitle("  <property name=\"title\" value=\"Lanterns &amp; Lamps\"/>"),
+       {},
+       "<title>Lanterns &amp; Lamps</title>"},
+      {"a title of Tiled's text form",
+       withTitle("  <property name=\"title\">Night</property>"),
+       {},
+       "<title>Night</title>"},
+      {"--title before the property",
+       withTitle("  <property name=\"title\" value=\"Lanterns\"/>"),
+       {"--title", "Mine"},
+       "<title>Mine</title>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    writeFile(sources / "Lamp Town.tmx", c.map);
+    const ToolRun run = exportOf(sources, c.extra);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(written().find(c.title), std::string::npos);
+  }
+
+  // A folder of two maps names them, and exports neither.
+  fs::remove(out);
+  fs::copy_file(sources / "Lamp Town.tmx", sources / "other.tmx");
+  const ToolRun two = exportOf(sources);
+  EXPECT_EQ(two.code, 1);
+  EXPECT_NE(two.err.find("holds 2 maps (Lamp Town.tmx, other.tmx): name the one to export"),
+            std::string::npos)
+      << two.err;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(ExportHtmlPage, AnInstalledToolLooksBesideItselfFirst) {
+  const fs::path root = "/opt/somewhere";
+  const fs::path buildTree = fs::path(TARNBEL_ASSETS_DIR).parent_path() / "build" / "web";
+  const std::vector<fs::path> installed =
+      assets::defaultPageFolders(root / TARNBEL_INSTALL_GAMEDIR / "tarnbel-assets");
+  ASSERT_EQ(installed.size(), 2u);
+  EXPECT_EQ(installed[0], (root / TARNBEL_INSTALL_DATADIR / "tarnbel" / "web").lexically_normal());
+  EXPECT_EQ(installed[1], buildTree);
+  // One run from a build tree, or from where the system does not say, takes the build's page.
+  for (const fs::path& exe :
+       {fs::path("/home/me/tarnbel/build/release/tools/tarnbel-assets"), fs::path()}) {
+    SCOPED_TRACE(exe.string());
+    EXPECT_EQ(assets::defaultPageFolders(exe), std::vector<fs::path>{buildTree});
+  }
 }
 
 TEST(ExportHtmlKey, AWorldsKeyChangesWithAnyByteOfItsFiles) {

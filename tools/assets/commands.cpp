@@ -587,7 +587,7 @@ const std::vector<Command>& commands() {
        {},
        songCommand},
       {"export-html",
-       "export-html DATA-DIR -o WORLD.html [--zip] [--title TEXT] [--page DIR]",
+       "export-html WORLD -o WORLD.html [--zip] [--title TEXT] [--page DIR]",
        exportHtmlHelp,
        {"-o", "--title", "--page"},
        {"--zip"},

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +47,16 @@ std::string worldKey(const std::vector<EmbeddedFile>& worldFiles);
 // AssetError when index.html lacks a line this expects to replace.
 std::string buildExportedPage(const PageSources& page, const std::string& title,
                               const std::string& storageKey, const std::vector<uint8_t>& iconPng);
+
+// The map export-html packs for `given`: a .tmx, or the one map of a folder without an
+// EDITOR.DAT; none for a data folder. Throws AssetError for a folder of several maps and for a
+// path that is neither a folder nor a map.
+std::optional<std::filesystem::path> sourceMap(const std::filesystem::path& given);
+
+// Where export-html looks for the page without --page, in order: the installation's
+// share/tarnbel/web, found from the running program `executable` as the game finds its demo
+// (web beside it on Windows), then the build tree's web build.
+std::vector<std::filesystem::path> defaultPageFolders(const std::filesystem::path& executable);
 
 int exportHtmlCommand(const CommandInput& a, std::ostream& out, std::ostream& err);
 
