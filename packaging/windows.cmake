@@ -1,8 +1,9 @@
 # The Windows packages: a zip (tarnbel-VERSION-windows-x64.zip) and an NSIS installer
 # (tarnbel-VERSION-windows-x64.exe) with a Start-menu entry and an uninstaller. Both hold the
 # two programs, static and stripped, the demo world beside them (where the game looks last),
-# the example worlds in worlds\NAME with their sources, the world file's description, the
-# licence and a short README, the last three with CR LF line ends.
+# the example worlds in worlds\NAME with their sources, the web page export-html takes in web\
+# (when the web preset is built first), the world file's description, the licence and a short
+# README, the last three with CR LF line ends.
 
 # The icon: the hero's standing frame facing down (sprite 2) at 16, 32, 48 and 256 pixels,
 # rendered by the asset tool (under Wine, the build's emulator) and joined by ImageMagick.
@@ -41,6 +42,13 @@ install(TARGETS tarnbel tarnbel-assets RUNTIME DESTINATION .)
 install(FILES ${TARNBEL_DATA_DIR}/EDITOR.DAT ${TARNBEL_DATA_DIR}/SPRITELIB.DAT
   ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt
   ${CMAKE_CURRENT_BINARY_DIR}/world-file.md DESTINATION .)
+# The web page export-html takes, in web\ beside the programs and the demo, when the web
+# preset has been built before the packages are made (web_page.cmake).
+set(TARNBEL_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH
+  "The web build whose page the packages carry for tarnbel-assets export-html")
+install(CODE "set(TARNBEL_WEB_PAGE_DIR \"${TARNBEL_WEB_PAGE_DIR}\")
+set(TARNBEL_WEB_DESTINATION web)")
+install(SCRIPT web_page.cmake)
 # The example worlds, as the Linux installation carries them: worlds\NAME beside the game.
 include(worlds.cmake)
 tarnbel_install_worlds(worlds)

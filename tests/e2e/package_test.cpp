@@ -46,7 +46,7 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
   std::set<std::string> files;
   std::istringstream list(e2e::runCommand("cd " + root + " && find usr -type f | sort").output);
   for (std::string f; std::getline(list, f);) files.insert(f);
-  const std::set<std::string> expected = {
+  std::set<std::string> expected = {
       "usr/games/tarnbel",
       "usr/games/tarnbel-assets",
       "usr/lib/games/tarnbel/tarnbel-video.so",
@@ -77,6 +77,11 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
       "usr/share/tarnbel/worlds/lanterns/world.tiled-project",
       "usr/share/tarnbel/worlds/lanterns/world.tmx",
   };
+  // The page export-html takes, when the web build was there when the package was made.
+  if (std::filesystem::is_regular_file(std::filesystem::path(TARNBEL_WEB_PAGE_DIR) / "index.html"))
+    for (const char* name : {"index.html", "opl.wasm", "opl_worklet.js", "page.css", "page.js",
+                             "tarnbel.js", "tarnbel.wasm"})
+      expected.insert(std::string("usr/share/tarnbel/web/") + name);
   EXPECT_EQ(files, expected);
 
   // From an empty folder the installed game finds its world beside itself: the scratch root is
@@ -177,6 +182,25 @@ TEST(Installation, UnderAnyPrefixFindsItsWorldFromWhereItIs) {
                   .exitCode,
               0)
         << packedName;
+  // Its export-html takes the page installed beside it when the web build was there to be
+  // installed, and says that it was not otherwise.
+  const bool pageBuilt =
+      std::filesystem::is_regular_file(std::filesystem::path(TARNBEL_WEB_PAGE_DIR) / "index.html");
+  const e2e::Result exported = e2e::runCommand("cd " + d + "/empty && " + tool + " export-html " +
+                                               copy + "/world.tmx -o lanterns.html");
+  if (pageBuilt) {
+    EXPECT_EQ(exported.exitCode, 0) << exported.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(d + "/moved/share/tarnbel/web/tarnbel.wasm"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "empty" / "lanterns.html"));
+  } else {
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_NE(exported.output.find("none in " + d +
+                                   "/moved/share/tarnbel/web (this installation's: it was "
+                                   "packaged without the web build)"),
+              std::string::npos)
+        << exported.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "empty" / "lanterns.html"));
+  }
 }
 
 }  // namespace
