@@ -96,9 +96,9 @@ class ExportHtml : public ::testing::Test {
       fs::copy_file(demoData / name, world / name);
   }
 
-  ToolRun exportWorld(std::vector<std::string> extra = {}) { return exportOf(world, extra); }
+  ToolRun exportWorld(const std::vector<std::string>& extra = {}) { return exportOf(world, extra); }
 
-  ToolRun exportOf(const fs::path& what, std::vector<std::string> extra = {}) {
+  ToolRun exportOf(const fs::path& what, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"export-html", what.string(), "-o",
                                      out.string(),  "--page",      page.string()};
     args.insert(args.end(), extra.begin(), extra.end());
