@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/world_key.h"
 #include "driver/program.h"
 #include "driver/world_file.h"
 #include "files/names.h"
@@ -18,21 +19,6 @@ namespace {
 
 constexpr const char* worldWord = "world ";
 constexpr const char* tickWord = "tick ";
-
-// FNV-1a, 64 bits, as hex digits.
-class Fnv {
- public:
-  void mix(uint8_t b) { hash_ = (hash_ ^ b) * 0x100000001b3u; }
-  std::string hex() const {
-    static const char digits[] = "0123456789abcdef";
-    std::string s;
-    for (int i = 15; i >= 0; --i) s += digits[(hash_ >> (4 * i)) & 15];
-    return s;
-  }
-
- private:
-  uint64_t hash_ = 0xcbf29ce484222325u;
-};
 
 bool isHash(const std::string& text) {
   return text.size() == 16 && std::all_of(text.begin(), text.end(), [](char c) {
@@ -90,13 +76,7 @@ Save parseSave(std::istream& in, const std::string& name) {
 }
 
 std::string worldHash(const platform::MemoryFolder& files) {
-  Fnv fnv;
-  for (const platform::MemoryFile& f : files) {
-    for (const char c : f.name) fnv.mix(static_cast<uint8_t>(c));
-    for (int i = 0; i < 8; ++i) fnv.mix(static_cast<uint8_t>(uint64_t{f.bytes.size()} >> (8 * i)));
-    for (const uint8_t b : f.bytes) fnv.mix(b);
-  }
-  return fnv.hex();
+  return core::worldKey(files);
 }
 
 platform::MemoryFolder dataFilesOf(const std::filesystem::path& folder) {
@@ -123,8 +103,8 @@ std::optional<std::filesystem::path> savesFolder(const DataPlaces& places) {
 }
 
 std::filesystem::path savePath(const std::filesystem::path& folder, const std::string& place) {
-  Fnv fnv;
-  for (const char c : place) fnv.mix(static_cast<uint8_t>(c));
+  core::Fnv1a fnv;
+  fnv.mix(place);
   return folder / files::pathOf(fnv.hex() + ".save");
 }
 

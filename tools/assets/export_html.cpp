@@ -13,6 +13,7 @@
 #include "authoring/asset_files.h"
 #include "authoring/tiled_actors.h"
 #include "authoring/world_pack.h"
+#include "core/world_key.h"
 #include "files/names.h"
 
 #ifdef _WIN32
@@ -360,19 +361,7 @@ std::vector<uint8_t> zipOneFile(const std::string& name, const std::vector<uint8
 }
 
 std::string worldKey(const std::vector<EmbeddedFile>& worldFiles) {
-  // FNV-1a over each file's name, size and bytes: two worlds differ in it unless their files
-  // are the same.
-  uint64_t hash = 0xcbf29ce484222325u;
-  const auto mix = [&](uint8_t b) { hash = (hash ^ b) * 0x100000001b3u; };
-  for (const EmbeddedFile& f : worldFiles) {
-    for (const char c : f.name) mix(static_cast<uint8_t>(c));
-    for (int i = 0; i < 8; ++i) mix(static_cast<uint8_t>(uint64_t{f.bytes.size()} >> (8 * i)));
-    for (const uint8_t b : f.bytes) mix(b);
-  }
-  static const char hex[] = "0123456789abcdef";
-  std::string s;
-  for (int i = 15; i >= 0; --i) s += hex[(hash >> (4 * i)) & 15];
-  return s;
+  return core::worldKey(worldFiles);
 }
 
 std::string buildExportedPage(const PageSources& page, const std::string& title,
