@@ -123,6 +123,8 @@ void writeTmx(const std::filesystem::path& path, const std::vector<uint8_t>& map
 
 // The palette text file: "tarnbel-palette 1", then 256 lines "R G B" of 6-bit DAC values.
 std::string paletteText(const uint8_t* dac6bit);
+// `s` with &, <, > and " written as entities, for an XML attribute or an HTML text.
+std::string xmlEscape(const std::string& s);
 std::vector<uint8_t> readPaletteText(const std::filesystem::path& path);
 
 }  // namespace authoring

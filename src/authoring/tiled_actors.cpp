@@ -27,29 +27,6 @@ std::string lower(std::string s) {
 
 const char* const knownProperties[] = {"type", "sprites", "speech", "colour", "script"};
 
-std::string xmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // A coordinate as the map gives it, whole where it is whole.
 std::string pointText(double v) {
   if (std::isfinite(v) && std::abs(v) < 1e9 && v == std::floor(v))

@@ -11,6 +11,7 @@
 
 #include "assets/commands.h"
 #include "authoring/asset_files.h"
+#include "authoring/tiled.h"
 #include "authoring/tiled_actors.h"
 #include "authoring/world_pack.h"
 #include "core/world_key.h"
@@ -82,29 +83,6 @@ std::string base64(const std::vector<uint8_t>& bytes) {
 }
 
 // Text for inside an HTML element: & < > and quotes as entities.
-std::string htmlText(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // A JavaScript string literal that is also safe inside a <script> element: no "</" can end it.
 std::string jsString(const std::string& s) {
   std::string out = "\"";
@@ -375,7 +353,7 @@ std::string buildExportedPage(const PageSources& page, const std::string& title,
   }
   index += "]";
   std::string html = page.indexHtml;
-  replaceLine(html, "<title>Tarnbel</title>", "<title>" + htmlText(title) + "</title>");
+  replaceLine(html, "<title>Tarnbel</title>", "<title>" + xmlEscape(title) + "</title>");
   replaceLine(html, "<link rel=\"stylesheet\" href=\"page.css\">",
               "<style>\n" + inlineScript(page.css) + "</style>");
   if (!iconPng.empty())
