@@ -1,8 +1,8 @@
 // Whole-file reading and atomic writing with errors that name the file.
 #include "authoring/asset_files.h"
 
-#include "files/file_identity.h"
 #include "files/names.h"
+#include "files/output_clash.h"
 #include "files/replace_file.h"
 
 #include <cerrno>
@@ -100,12 +100,13 @@ void writePngFile(const fs::path& path, const image::IndexedImage& picture) {
 }
 
 void refuseOverwritingInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
-  for (const fs::path& input : inputs) {
-    if (input.empty()) continue;
-    if (files::sameFile(output, input))
-      throw AssetError(output.string() + ": is also an input (" + input.string() +
-                       "); write the output to another file");
-  }
+  std::vector<files::ClashInput> known;
+  for (const fs::path& input : inputs)
+    known.push_back({.path = input, .dosFolder = {}, .dosName = {}});
+  const files::OutputFaults faults = files::checkOutputs({output}, known).front();
+  if (faults.input)
+    throw AssetError(output.string() + ": is also an input (" + inputs[*faults.input].string() +
+                     "); write the output to another file");
 }
 
 }  // namespace authoring

@@ -9,8 +9,8 @@
 #include "authoring/song_text.h"
 #include "authoring/tiled_actors.h"
 #include "authoring/world_sources.h"
-#include "files/file_identity.h"
 #include "files/names.h"
+#include "files/output_clash.h"
 
 namespace assets {
 
@@ -65,7 +65,7 @@ SongStreams readSongFile(const std::filesystem::path& path, std::ostream& err) {
 std::filesystem::path outputArgument(const std::string& option, const std::string& name) {
   if (name.empty()) throw CommandUsageError(option + " needs a file name, not an empty one");
   std::filesystem::path path = files::pathOf(name);
-  if (const std::optional<std::string> others = files::otherNames(path))
+  if (const std::optional<std::string> others = files::checkOutputs({path}, {}).front().otherNames)
     throw CommandUsageError(option + " " + name + " " + *others + "; " + files::otherNamesAdvice);
   return path;
 }
@@ -79,12 +79,31 @@ int songCommand(const CommandInput& in, std::ostream& out, std::ostream& err) {
   hosts::SoundFilePaths paths;
   paths.wav = in.option("--wav").value_or("");
   paths.oplLog = in.option("--opl-log").value_or("");
-  for (const char* option : {"--wav", "--opl-log"})
-    if (const auto file = in.option(option))
-      refuseOverwritingInputs(outputArgument(option, *file), {files::pathOf(in.positional[0])});
+  // Both outputs at once: each its own file, and neither the song.
+  const std::filesystem::path songPath = files::pathOf(in.positional[0]);
+  std::vector<std::pair<std::string, std::string>> given;  // option, name
+  std::vector<std::filesystem::path> outputs;
+  for (const char* option : {"--wav", "--opl-log"}) {
+    if (const auto file = in.option(option)) {
+      given.emplace_back(option, *file);
+      if (!file->empty()) outputs.push_back(files::pathOf(*file));
+    }
+  }
+  const std::vector<files::OutputFaults> faults =
+      files::checkOutputs(outputs, {{.path = songPath, .dosFolder = {}, .dosName = {}}});
+  std::size_t checked = 0;
+  for (const auto& [option, name] : given) {
+    if (name.empty()) throw CommandUsageError(option + " needs a file name, not an empty one");
+    const files::OutputFaults& f = faults[checked++];
+    if (f.otherNames)
+      throw CommandUsageError(option + " " + name + " " + *f.otherNames + "; " +
+                              files::otherNamesAdvice);
+    if (f.input)
+      throw AssetError(files::pathOf(name).string() + ": is also an input (" + songPath.string() +
+                       "); write the output to another file");
+  }
   // Each is written whole and renamed into place: on one name only the last would be kept.
-  if (!paths.wav.empty() && !paths.oplLog.empty() &&
-      files::sameFile(files::pathOf(paths.wav), files::pathOf(paths.oplLog)))
+  if (faults.size() == 2 && faults[1].earlierOutput)
     throw CommandUsageError("--wav " + paths.wav + " and --opl-log " + paths.oplLog +
                             " are one file; give each output its own");
   const SongStreams song = readSongFile(files::pathOf(in.positional[0]), err);
