@@ -42,10 +42,11 @@ BENCHMARK(gameRun)->Arg(1)->Arg(1001)->Unit(benchmark::kMicrosecond);
 void sessionRun(benchmark::State& state) {
   const auto frames = static_cast<uint32_t>(state.range(0));
   std::ostringstream out, err;
+  const app::DataFolder data = app::findDataFiles(TARNBEL_DATA_DIR);
   for (auto _ : state) {
     hosts::HeadlessHost host;
     app::SessionOptions options;
-    options.dataFolder = TARNBEL_DATA_DIR;
+    options.data = data;
     options.lastFrame = frames;
     app::Session session(host, options, out, err);
     while (session.stepFrame()) {

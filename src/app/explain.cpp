@@ -23,11 +23,11 @@ namespace fs = std::filesystem;
 
 std::string folderName(const ExitContext& c) {
   if (c.dataPlace) return *c.dataPlace;
-  return c.dataDirectory == "." ? "the current folder" : "the folder " + c.dataDirectory;
+  return c.data.name == "." ? "the current folder" : "the folder " + c.data.name;
 }
 
 // The largest data file looked at whole; a level is 94576 bytes and a library at most 65535.
-constexpr uint64_t largestLook = 16u << 20;
+constexpr uint64_t largestLook = levelLookLimitBytes;
 
 // The bytes of the regular file `path`, or nothing when it cannot be read whole.
 std::optional<std::vector<uint8_t>> contents(const fs::path& path) {
@@ -100,17 +100,16 @@ std::vector<std::string> spriteBlockWarnings(const driver::WorldFile& world, std
 
 void lookAtLevelFile(ExitContext& c) {
   std::error_code ec;
-  const fs::path folder = files::pathOf(c.dataDirectory);
+  const fs::path& folder = c.data.path;
   c.dataDirectoryIsFile =
       c.dataDirectoryGiven && fs::exists(folder, ec) && !fs::is_directory(folder, ec);
-  const fs::path level = platform::resolveDosName(folder, driver::levelFileName);
+  const fs::path& level = c.data.level;
   c.levelFileKind.reset();
   c.levelFileFault.reset();
   if (!fs::exists(fs::symlink_status(level, ec))) return;
   const fs::file_status st = fs::status(level, ec);
   if (fs::is_regular_file(st)) {
-    if (const std::optional<std::vector<uint8_t>> bytes = contents(level))
-      c.levelFileFault = graphics::levelFileFault(*bytes);
+    if (c.data.levelBytes) c.levelFileFault = graphics::levelFileFault(*c.data.levelBytes);
     return;
   }
   if (fs::is_directory(st))
@@ -126,8 +125,7 @@ void lookAtLevelFile(ExitContext& c) {
 std::vector<std::string> dataFileWarnings(const ExitContext& c) {
   std::vector<std::string> lines;
   std::error_code ec;
-  const fs::path folder = files::pathOf(c.dataDirectory);
-  const fs::path level = platform::resolveDosName(folder, driver::levelFileName);
+  const fs::path& level = c.data.level;
   if (!fs::is_regular_file(level, ec) ||
       fs::file_size(level, ec) < static_cast<uint64_t>(graphics::levelFileBytes) || ec)
     return lines;  // the game ends at once, and its end says why
@@ -141,7 +139,7 @@ std::vector<std::string> dataFileWarnings(const ExitContext& c) {
   const std::string without =
       ": the game plays without its figures (the hero, the scripted character and the "
       "boomerang are not drawn)";
-  const fs::path library = platform::resolveDosName(folder, driver::spriteFileName);
+  const fs::path& library = c.data.sprites;
   if (!fs::exists(library, ec)) {
     lines.push_back("tarnbel: there is no " + sprites + " in " + place + without);
   } else if (const std::optional<std::vector<uint8_t>> bytes = contents(library); !bytes) {
@@ -151,7 +149,7 @@ std::vector<std::string> dataFileWarnings(const ExitContext& c) {
                     ": the figures will not be drawn as they should");
   } else if (const std::optional<std::size_t> count = graphics::spriteLibraryCount(*bytes)) {
     // A world that cannot be read is refused as the game starts, and its end says why.
-    const fs::path worldPath = platform::resolveDosName(folder, driver::worldFileName);
+    const fs::path& worldPath = c.data.world;
     if (const std::optional<std::vector<uint8_t>> world = contents(worldPath)) {
       try {
         for (std::string& line : spriteBlockWarnings(driver::parseWorldFile(*world), *count, place))
@@ -172,7 +170,7 @@ std::optional<std::string> explainExit(const ExitContext& c) {
   const std::string level = driver::levelFileName;
   if (c.dataDirectoryIsFile && (c.code == static_cast<int>(platform::DosError::fileNotFound) ||
                                 c.code == static_cast<int>(platform::DosError::pathNotFound)))
-    return "tarnbel: --data " + c.dataDirectory + " is a file, not a folder: give the folder " +
+    return "tarnbel: --data " + c.data.name + " is a file, not a folder: give the folder " +
            "that holds " + level + " and " + driver::spriteFileName;
   switch (c.code) {
     case static_cast<int>(platform::DosError::fileNotFound): {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folders.h"
 #include "app/session.h"
 #include "platform/runtime.h"
 
@@ -17,7 +18,7 @@ struct ExitContext {
   int code = 0;
   bool fatal = false;               // a runtime error, reported by the program itself
   platform::FarPtr errorAddress{};  // where, for a fatal error
-  std::string dataDirectory = ".";  // as given
+  DataFolder data{};                // as given or chosen, its files found once
   bool dataDirectoryGiven = false;
   bool dataDirectoryIsFile = false;  // --data named a file, not a folder
   // How the data folder is named in the lines: "the current folder" or "the folder DIR"
@@ -31,8 +32,8 @@ struct ExitContext {
   std::optional<std::string> worldFault{};  // why the program refused WORLD.DAT
 };
 
-// levelFileKind and levelFileFault of `context` filled in from the level file in
-// context.dataDirectory, found as DOS finds names, and dataDirectoryIsFile when it was given.
+// levelFileKind and levelFileFault of `context` filled in from the level file of
+// context.data, and dataDirectoryIsFile when it was given.
 void lookAtLevelFile(ExitContext& context);
 
 // The line (without its end) that follows the program's own report on standard error, or

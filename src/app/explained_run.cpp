@@ -8,9 +8,9 @@ namespace app {
 
 ExitContext ExplainedRun::lookedAt(ExitContext context, const SessionOptions& options,
                                    const SayLine& say) {
-  context.dataDirectory = options.dataFolder;
+  context.data = options.data;
   // A world packed from its sources has whole files, judged as they were packed.
-  if (options.dataFiles) return context;
+  if (options.data.memory) return context;
   lookAtLevelFile(context);
   for (const std::string& warning : dataFileWarnings(context)) say(warning, false);
   return context;

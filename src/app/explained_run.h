@@ -17,7 +17,7 @@ using SayLine = std::function<void(const std::string& line, bool ending)>;
 
 class ExplainedRun {
  public:
-  // Looks at the files of the session's data folder (options.dataFolder, named as `context`
+  // Looks at the files of the session's data folder (options.data, named as `context`
   // says), says a warning for each that the game will play wrong, then makes the session, which
   // opens its outputs. The session's own arguments are as Session's.
   ExplainedRun(platform::Host& host, SessionOptions options, ExitContext context, std::ostream& out,

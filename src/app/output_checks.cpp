@@ -7,7 +7,6 @@
 #include "files/names.h"
 #include "files/output_clash.h"
 #include "files/replace_file.h"
-#include "platform/dos.h"
 
 namespace app {
 
@@ -17,7 +16,7 @@ std::vector<RunFile> runOutputs(const CommandLine& cl) {
   return outputs;
 }
 
-std::optional<std::string> clashingOutput(const CommandLine& cl, const std::string& dataFolder,
+std::optional<std::string> clashingOutput(const CommandLine& cl, const DataFolder& data,
                                           const std::vector<std::string>& sources) {
   const std::vector<RunFile> outputs = runOutputs(cl);
   std::vector<files::ClashInput> inputs;
@@ -30,13 +29,16 @@ std::optional<std::string> clashingOutput(const CommandLine& cl, const std::stri
     inputs.push_back({.path = files::pathOf(source), .dosFolder = {}, .dosName = {}});
     inputNames.push_back(source + ", a source of the world");
   }
-  if (!dataFolder.empty()) {
-    const std::filesystem::path data = files::pathOf(dataFolder);
-    for (const char* name :
-         {driver::levelFileName, driver::spriteFileName, driver::worldFileName}) {
-      inputs.push_back(
-          {.path = platform::resolveDosName(data, name), .dosFolder = data, .dosName = name});
-      inputNames.push_back(std::string(name) + " of the data folder " + dataFolder);
+  if (!data.memory) {
+    const struct {
+      const char* name;
+      const std::filesystem::path& found;
+    } dataFiles[] = {{driver::levelFileName, data.level},
+                     {driver::spriteFileName, data.sprites},
+                     {driver::worldFileName, data.world}};
+    for (const auto& file : dataFiles) {
+      inputs.push_back({.path = file.found, .dosFolder = data.path, .dosName = file.name});
+      inputNames.push_back(std::string(file.name) + " of the data folder " + data.name);
     }
   }
   std::vector<std::filesystem::path> paths;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/data_folders.h"
 
 namespace app {
 
@@ -25,10 +26,10 @@ std::vector<RunFile> runOutputs(const CommandLine& cl);
 // they exist (through symbolic links and hard links), else their folder's and their name, as
 // that folder's file system compares names (up to case where it is case-blind). An output
 // whose file has other names (hard links) is refused, since replacing it would part them. The
-// data files are those the game opens in `dataFolder`, found as DOS finds names, and an
-// output in that folder under any case of a data file's name is one with it; an empty
-// `dataFolder` has none. `sources` are further files the run reads (a world's sources).
-std::optional<std::string> clashingOutput(const CommandLine& cl, const std::string& dataFolder,
+// data files are those the game opens in `data`, as found there once, and an output in that
+// folder under any case of a data file's name is one with it; a folder held in memory has
+// none on disk. `sources` are further files the run reads (a world's sources).
+std::optional<std::string> clashingOutput(const CommandLine& cl, const DataFolder& data,
                                           const std::vector<std::string>& sources = {});
 
 }  // namespace app

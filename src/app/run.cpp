@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -30,7 +29,6 @@
 #include "hosts/common/input/catch_up_host.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
-#include "platform/dos.h"
 #include "platform/host.h"
 
 namespace app {
@@ -67,24 +65,10 @@ void removeStaleTemporaries(const CommandLine& cl, std::ostream& err) {
   }
 }
 
-// The level file the run will play, for the check of --start: the packed one, else the data
-// folder's as DOS finds it, its first 94576 bytes; empty when there is none to read.
-std::vector<uint8_t> levelToPlay(const std::optional<SourceWorld>& world,
-                                 const std::string& folder) {
-  if (world) return world->files->front().bytes;
-  std::vector<uint8_t> bytes(graphics::levelFileBytes);
-  std::ifstream in(platform::resolveDosName(files::pathOf(folder), driver::levelFileName),
-                   std::ios::binary);
-  if (!in) return {};
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
 // Where the save of the world played is, and the world's hash; none, said on `err`, when the
 // system names no folder for a user's data.
 std::optional<SaveTarget> saveTargetOf(const std::optional<SourceWorld>& world,
-                                       const std::string& folder, std::ostream& err) {
+                                       const DataFolder& folder, std::ostream& err) {
   const std::optional<std::filesystem::path> saves =
       savesFolder(environmentDataPlaces(std::nullopt));
   if (!saves) {
@@ -93,12 +77,12 @@ std::optional<SaveTarget> saveTargetOf(const std::optional<SourceWorld>& world,
     return std::nullopt;
   }
   // The world's place: its map, or its data folder, by its absolute name where it has one.
-  const std::filesystem::path given = world ? world->map : files::pathOf(folder);
+  const std::filesystem::path given = world ? world->map : folder.path;
   std::error_code ec;
   std::filesystem::path place = std::filesystem::weakly_canonical(given, ec);
   if (ec) place = given;
   return SaveTarget{.path = savePath(*saves, files::nameOf(place)),
-                    .world = worldHash(world ? *world->files : dataFilesOf(given))};
+                    .world = worldHash(world ? *world->files : dataFilesOf(folder))};
 }
 
 }  // namespace
@@ -134,6 +118,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
 
   std::optional<SourceWorld> world;
   DataChoice data;
+  DataFolder folder;  // looked at once, here, for every check, warning and the machine
   if (!cl.worldPath.empty()) {
     std::filesystem::path map;
     try {
@@ -146,15 +131,24 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     int code = 0;
     world = packSourceWorld(map, err, code);
     if (!world) return code;
-    data.folder = map.parent_path().empty() ? "." : map.parent_path().string();
+    folder = dataFolderOf(*world);
+    data.folder = folder.name;
   } else {
+    std::optional<DataFolder> holding;  // the folder the search stopped at
     data = chooseDataFolder(
         environmentDataPlaces(cl.dataDirectoryGiven ? std::optional<std::string>(cl.dataDirectory)
                                                     : std::nullopt),
-        holdsLevelFile);
+        [&holding](const std::string& name) {
+          DataFolder looked = findDataFiles(name);
+          if (!holdsLevelFile(looked)) return false;
+          holding = std::move(looked);
+          return true;
+        });
+    folder =
+        holding && holding->name == data.folder ? std::move(*holding) : findDataFiles(data.folder);
   }
-  if (const std::optional<std::string> clash = clashingOutput(
-          cl, world ? "" : data.folder, world ? world->sources : std::vector<std::string>{})) {
+  if (const std::optional<std::string> clash =
+          clashingOutput(cl, folder, world ? world->sources : std::vector<std::string>{})) {
     err << "tarnbel: " << *clash << "\n";
     return 2;
   }
@@ -162,7 +156,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   // The window keeps a save of every session played live; headless, --save asks for one.
   const bool keep = cl.keepSave || (!cl.headless && cl.replayPath.empty() && !cl.watch);
   std::optional<SaveTarget> saveTarget;
-  if (keep || cl.continueSave) saveTarget = saveTargetOf(world, data.folder, err);
+  if (keep || cl.continueSave) saveTarget = saveTargetOf(world, folder, err);
   std::optional<Save> save;
   if (cl.continueSave && saveTarget) save = saveToContinue(*saveTarget, err);
   if (save) {
@@ -188,8 +182,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       });
   }
   if (start) {
-    if (const std::optional<std::string> fault =
-            startFault(levelToPlay(world, data.folder), *start)) {
+    if (const std::optional<std::string> fault = startFault(folder.levelStart, *start)) {
       // Told as it was asked for: on the command line, or in the recording's header.
       err << "tarnbel: " << (cl.start ? "--start " : cl.replayPath + ": start ") << start->col
           << "," << start->row << ": " << *fault << "\n";
@@ -212,8 +205,7 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   if (save) catchUp.emplace(*host, save->input, liveTickOf(*save));
   platform::Host& front = catchUp ? static_cast<platform::Host&>(*catchUp) : *host;
   std::ostringstream input;  // the session's input, for its save
-  const SessionOptions options{.dataFolder = data.folder,
-                               .dataFiles = world ? world->files : nullptr,
+  const SessionOptions options{.data = std::move(folder),
                                .heroStart = start,
                                .lastFrame = cl.lastFrame,
                                .outputs = {.requests = cl.outputs, .settings = outputSettings(cl)},

@@ -79,15 +79,25 @@ std::string worldHash(const platform::MemoryFolder& files) {
   return core::worldKey(files);
 }
 
-platform::MemoryFolder dataFilesOf(const std::filesystem::path& folder) {
+platform::MemoryFolder dataFilesOf(const DataFolder& folder) {
   platform::MemoryFolder files;
-  for (const char* name : {driver::levelFileName, driver::spriteFileName, driver::worldFileName}) {
-    std::ifstream in(platform::resolveDosName(folder, name), std::ios::binary);
+  const struct {
+    const char* name;
+    const std::filesystem::path& found;
+  } dataFiles[] = {{driver::levelFileName, folder.level},
+                   {driver::spriteFileName, folder.sprites},
+                   {driver::worldFileName, folder.world}};
+  for (const auto& file : dataFiles) {
+    if (file.name == driver::levelFileName && folder.levelBytes) {
+      files.push_back({.name = file.name, .bytes = *folder.levelBytes});
+      continue;
+    }
+    std::ifstream in(file.found, std::ios::binary);
     if (!in) continue;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
     if (in.bad()) continue;
-    files.push_back({.name = name, .bytes = std::move(bytes)});
+    files.push_back({.name = file.name, .bytes = std::move(bytes)});
   }
   return files;
 }

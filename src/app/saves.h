@@ -42,9 +42,9 @@ Save parseSave(std::istream& in, const std::string& name);
 // and bytes, in the order given), as 16 hex digits: two worlds share it only when their files
 // are the same. The same sum keys an exported page's storage.
 std::string worldHash(const platform::MemoryFolder& files);
-// EDITOR.DAT, SPRITELIB.DAT and WORLD.DAT of `folder` as its DOS finds them, those that are
-// there and can be read.
-platform::MemoryFolder dataFilesOf(const std::filesystem::path& folder);
+// EDITOR.DAT, SPRITELIB.DAT and WORLD.DAT of `folder` where it found them, those that are
+// there and can be read (the level as it was read then, when it was).
+platform::MemoryFolder dataFilesOf(const DataFolder& folder);
 
 // The folder of the user's saves: $XDG_DATA_HOME/tarnbel/saves (~/.local/share/tarnbel/saves
 // when unset), on Windows %APPDATA%\Tarnbel\saves; none when neither is known.

@@ -93,10 +93,9 @@ Session::Session(platform::Host& host, SessionOptions options, std::ostream& out
     front = &s.toFile.emplace(*front, *record, s.options.heroStart);
   if (s.options.recordTo)
     front = &s.toStream.emplace(*front, *s.options.recordTo, s.options.heroStart);
-  s.machine.emplace(*front,
-                    platform::MachineConfig{.currentDirectory = files::pathOf(s.options.dataFolder),
-                                            .standardOutput = &out,
-                                            .memoryFolder = s.options.dataFiles});
+  s.machine.emplace(*front, platform::MachineConfig{.currentDirectory = s.options.data.path,
+                                                    .standardOutput = &out,
+                                                    .memoryFolder = s.options.data.memory});
 }
 
 Session::~Session() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folders.h"
 #include "app/outputs.h"
 #include "core/far_ptr.h"
 #include "hosts/common/input/recording.h"
@@ -33,9 +34,8 @@ struct SessionOutputs {
 };
 
 struct SessionOptions {
-  std::string dataFolder = ".";  // the machine's current directory
-  // The data files in memory in place of dataFolder's (a world packed from its sources).
-  std::shared_ptr<const platform::MemoryFolder> dataFiles;
+  // The machine's current directory, or the data files in memory in place of it.
+  DataFolder data{};
   // The hero's start in place of the world's; the recordings' headers hold it. It must be a
   // cell of the map and no wall.
   std::optional<hosts::StartCell> heroStart;

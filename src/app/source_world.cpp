@@ -74,4 +74,9 @@ std::optional<SourceWorld> packSourceWorld(const fs::path& map, std::ostream& er
   }
 }
 
+DataFolder dataFolderOf(const SourceWorld& world) {
+  const std::filesystem::path folder = world.map.parent_path();
+  return memoryDataFolder(folder.empty() ? "." : folder.string(), world.files);
+}
+
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folders.h"
 #include "platform/dos.h"
 
 namespace app {
@@ -28,5 +29,9 @@ std::filesystem::path worldMap(const std::string& path);
 // too for a source that cannot be read, said in one line as check says it. `code` is then 1.
 std::optional<SourceWorld> packSourceWorld(const std::filesystem::path& map, std::ostream& err,
                                            int& code);
+
+// The data folder the machine plays `world` from: its packed files in memory, named by the
+// map's folder, where nothing is read.
+DataFolder dataFolderOf(const SourceWorld& world);
 
 }  // namespace app

@@ -91,7 +91,7 @@ int playWatching(platform::Host& live, SessionOptions options, const ExitContext
     gate.reloading = false;
     Played next;
     next.catchUp = std::make_unique<hosts::CatchUpHost>(gate, std::move(before), liveTick);
-    options.dataFiles = world->files;
+    options.data = dataFolderOf(*world);
     start(next, *next.catchUp);
     bool going = true;
     while (going && !next.catchUp->live()) going = next.run->stepFrame();

@@ -84,16 +84,12 @@ EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame, int32_t startCol, i
   Game& g = *game;
   g.pauseFrame = pauseFrame;
   app::SessionOptions options;
+  // The world's folder looked at once: the start's check, the warnings and the machine.
+  options.data = app::findDataFiles("/world");
   if (startCol >= 0 && startRow >= 0) {
     const hosts::StartCell cell{static_cast<uint16_t>(std::min(startCol, 65535)),
                                 static_cast<uint16_t>(std::min(startRow, 65535))};
-    std::vector<uint8_t> level(graphics::levelFileBytes);
-    if (std::FILE* f = std::fopen("/world/EDITOR.DAT", "rb")) {
-      level.resize(std::fread(level.data(), 1, level.size(), f));
-      std::fclose(f);
-    } else {
-      level.clear();
-    }
+    const std::vector<uint8_t>& level = options.data.levelStart;
     if (const std::optional<std::string> fault = app::startFault(level, cell)) {
       g.console << "tarnbel: ?start=" << cell.col << "," << cell.row << ": " << *fault << "\n";
       g.console.flush();
@@ -102,7 +98,6 @@ EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame, int32_t startCol, i
     }
     options.heroStart = cell;
   }
-  options.dataFolder = "/world";
   options.recordTo = &g.recording;
   options.framePresented = [](uint32_t frame) { tarnbel_page_frame_shown(frame); };
   // What the world's files look like and what the end means, in the desktop's words, for the

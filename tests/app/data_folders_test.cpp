@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <set>
 #include <span>
+
+#include "graphics/level.h"
+#include "support/test_level.h"
 
 namespace app {
 namespace {
@@ -173,6 +179,81 @@ TEST(DataFolders, TheChosenFolderIsNamedOnlyWhenTheSearchFoundIt) {
     const DataChoice choice = chooseDataFolder(
         c.places, [&](const std::string& folder) { return c.withLevel.count(folder) > 0; });
     EXPECT_EQ(chosenFolderLine(choice, c.currentFolder), c.line);
+  }
+}
+
+// The data files are found once, as DOS finds names, and the level read then: in full up to
+// the look limit, its start whatever its size, and never when it is no regular file.
+TEST(DataFolders, AFolderIsLookedAtOnceAsDosFindsItsNames) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir dir;
+  const std::vector<uint8_t> level(graphics::levelFileBytes + 10, 7);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::size_t>> files;  // name, size (0: a FIFO)
+    const char *level, *sprites, *world;                     // the names found
+    bool whole;                                              // the level read in full
+    std::size_t start;                                       // the size of its start
+  } cases[] = {
+      {"exact names",
+       {{"EDITOR.DAT", level.size()}, {"SPRITELIB.DAT", 3}},
+       "EDITOR.DAT",
+       "SPRITELIB.DAT",
+       "WORLD.DAT",
+       true,
+       graphics::levelFileBytes},
+      {"names in other cases",
+       {{"editor.dat", 100}, {"SpriteLib.Dat", 3}, {"world.DAT", 1}},
+       "editor.dat",
+       "SpriteLib.Dat",
+       "world.DAT",
+       true,
+       100},
+      {"no level", {}, "EDITOR.DAT", "SPRITELIB.DAT", "WORLD.DAT", false, 0},
+      {"a FIFO as the level, not read",
+       {{"EDITOR.DAT", 0}},
+       "EDITOR.DAT",
+       "SPRITELIB.DAT",
+       "WORLD.DAT",
+       false,
+       0},
+      {"a level past the look limit",
+       {{"Editor.dat", levelLookLimitBytes + 1}},
+       "Editor.dat",
+       "SPRITELIB.DAT",
+       "WORLD.DAT",
+       false,
+       graphics::levelFileBytes},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir.path() / std::to_string(n++);
+    fs::create_directory(folder);
+    for (const auto& [name, size] : c.files) {
+      if (size == 0) {
+        ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
+      } else if (size > level.size()) {
+        testing_support::writeFile(folder / name, level);
+        fs::resize_file(folder / name, size);  // sparse: nothing written past the level
+      } else {
+        testing_support::writeFile(folder / name, {level.begin(), level.begin() + size});
+      }
+    }
+    const DataFolder d = findDataFiles(folder.string());
+    EXPECT_EQ(d.name, folder.string());
+    EXPECT_EQ(d.level.filename(), c.level);
+    EXPECT_EQ(d.sprites.filename(), c.sprites);
+    EXPECT_EQ(d.world.filename(), c.world);
+    EXPECT_EQ(d.levelBytes.has_value(), c.whole);
+    if (d.levelBytes) {
+      EXPECT_EQ(d.levelBytes->size(), c.files.front().second);
+    }
+    EXPECT_EQ(
+        d.levelStart,
+        std::vector<uint8_t>(level.begin(), level.begin() + static_cast<std::ptrdiff_t>(c.start)));
+    EXPECT_EQ(holdsLevelFile(d), c.start > 0);
+    EXPECT_EQ(d.memory, nullptr);
   }
 }
 

@@ -18,7 +18,7 @@ ExitContext fatal(int code, std::string folder = ".", bool given = false,
   ExitContext c;
   c.code = code;
   c.fatal = true;
-  c.dataDirectory = std::move(folder);
+  c.data = findDataFiles(folder);
   c.dataDirectoryGiven = given;
   c.levelFileFault = std::move(levelFault);
   return c;
@@ -28,7 +28,7 @@ ExitContext fatal(int code, std::string folder = ".", bool given = false,
 ExitContext refusedWorld(std::string folder, std::string why) {
   ExitContext c;
   c.code = 65;
-  c.dataDirectory = std::move(folder);
+  c.data = findDataFiles(folder);
   c.worldFault = std::move(why);
   return c;
 }
@@ -89,7 +89,7 @@ TEST(ExplainExit, SaysWhatTheCodeMeansForTheRun) {
 // ended: a stopped machine or a failed output has been told by the session already.
 TEST(ExplainExit, ASessionIsExplainedByHowItsProgramEnded) {
   ExitContext folder;
-  folder.dataDirectory = "w";
+  folder.data = findDataFiles("w");
   folder.dataDirectoryGiven = true;
   const auto session = [](int code, bool programEnded, int programCode, bool fatal) {
     SessionResult r;
@@ -235,7 +235,7 @@ TEST(ExplainExit, DataFilesTheGameWouldPlayWrongAreToldInTheSameWordsAsTheTools)
     for (const auto& [name, bytes] : c.files)
       testing_support::writeFile(dir.path() / c.folder / name, bytes);
     ExitContext context;
-    context.dataDirectory = (dir.path() / c.folder).string();
+    context.data = findDataFiles((dir.path() / c.folder).string());
     context.dataPlace = std::string("the folder ") + c.folder;
     lookAtLevelFile(context);
     EXPECT_EQ(dataFileWarnings(context), c.before);
@@ -246,12 +246,12 @@ TEST(ExplainExit, DataFilesTheGameWouldPlayWrongAreToldInTheSameWordsAsTheTools)
 
   // A file given as the data folder is named for what it is.
   ExitContext file;
-  file.dataDirectory = (dir.path() / "good/EDITOR.DAT").string();
+  file.data = findDataFiles((dir.path() / "good/EDITOR.DAT").string());
   file.dataDirectoryGiven = true;
   lookAtLevelFile(file);
   file.code = 3;
   file.fatal = true;
-  EXPECT_EQ(explainExit(file).value_or(""), "tarnbel: --data " + file.dataDirectory +
+  EXPECT_EQ(explainExit(file).value_or(""), "tarnbel: --data " + file.data.name +
                                                 " is a file, not a folder: give the folder that "
                                                 "holds EDITOR.DAT and SPRITELIB.DAT");
 }

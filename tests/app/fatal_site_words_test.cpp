@@ -73,7 +73,7 @@ class FatalSiteWords : public testing_support::ProgramRun {
           testing_support::encodeSpriteLibrary(testing_support::testFigures()));
     c.setUp();
     ExitContext context;
-    context.dataDirectory = dir.path().string();
+    context.data = findDataFiles(dir.path().string());
     context.dataDirectoryGiven = true;
     context.dataPlace = "the folder w";
     lookAtLevelFile(context);

@@ -140,7 +140,7 @@ class SessionLoopTest : public testing::TestWithParam<Case> {
 
   SessionOptions options(const GoldenRun& run) const {
     SessionOptions o;
-    o.dataFolder = data().string();
+    o.data = findDataFiles(data().string());
     o.lastFrame = run.frames;
     o.outputs.requests.push_back(
         {.row = findOutput("--opl-log"), .path = (dir.path() / "opl.txt").string(), .frame = 0});
@@ -168,7 +168,7 @@ TEST_P(SessionLoopTest, PlaysTheGoldenRecordingFrameByFrameFromItsOwnLoop) {
   {
     WatchedHeadless headless(run.recording);
     SessionOptions o;
-    o.dataFolder = data().string();
+    o.data = findDataFiles(data().string());
     o.lastFrame = run.frames;
     o.framePresented = [&](uint32_t frame) { headless.frame = frame; };
     std::ostringstream out, err;

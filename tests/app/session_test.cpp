@@ -70,7 +70,7 @@ class SessionTest : public testing::Test {
 
   SessionOptions demo(uint32_t frames) const {
     SessionOptions o;
-    o.dataFolder = TARNBEL_DATA_DIR;
+    o.data = findDataFiles(TARNBEL_DATA_DIR);
     o.lastFrame = frames;
     return o;
   }
