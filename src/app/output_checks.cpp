@@ -42,6 +42,7 @@ std::optional<std::string> clashingOutput(const CommandLine& cl, const DataFolde
     }
   }
   std::vector<std::filesystem::path> paths;
+  paths.reserve(outputs.size());
   for (const RunFile& out : outputs) paths.push_back(files::pathOf(out.path));
   const std::vector<files::OutputFaults> faults = files::checkOutputs(paths, inputs);
 

@@ -101,6 +101,7 @@ void writePngFile(const fs::path& path, const image::IndexedImage& picture) {
 
 void refuseOverwritingInputs(const fs::path& output, const std::vector<fs::path>& inputs) {
   std::vector<files::ClashInput> known;
+  known.reserve(inputs.size());
   for (const fs::path& input : inputs)
     known.push_back({.path = input, .dosFolder = {}, .dosName = {}});
   const files::OutputFaults faults = files::checkOutputs({output}, known).front();

@@ -237,7 +237,8 @@ TEST(DataFolders, AFolderIsLookedAtOnceAsDosFindsItsNames) {
         testing_support::writeFile(folder / name, level);
         fs::resize_file(folder / name, size);  // sparse: nothing written past the level
       } else {
-        testing_support::writeFile(folder / name, {level.begin(), level.begin() + size});
+        testing_support::writeFile(
+            folder / name, {level.begin(), level.begin() + static_cast<std::ptrdiff_t>(size)});
       }
     }
     const DataFolder d = findDataFiles(folder.string());

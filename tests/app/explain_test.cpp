@@ -13,7 +13,7 @@
 namespace app {
 namespace {
 
-ExitContext fatal(int code, std::string folder = ".", bool given = false,
+ExitContext fatal(int code, const std::string& folder = ".", bool given = false,
                   std::optional<std::string> levelFault = std::nullopt) {
   ExitContext c;
   c.code = code;
@@ -25,7 +25,7 @@ ExitContext fatal(int code, std::string folder = ".", bool given = false,
 }
 
 // A run that ended because the program refused WORLD.DAT.
-ExitContext refusedWorld(std::string folder, std::string why) {
+ExitContext refusedWorld(const std::string& folder, std::string why) {
   ExitContext c;
   c.code = 65;
   c.data = findDataFiles(folder);
