@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folders.h"
+#include "app/data_files.h"
 #include "app/session.h"
 #include "platform/runtime.h"
 

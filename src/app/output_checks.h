@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/data_folders.h"
+#include "app/data_files.h"
 
 namespace app {
 

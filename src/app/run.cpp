@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/data_files.h"
 #include "app/data_folders.h"
 #include "app/explained_run.h"
 #include "app/host_table.h"

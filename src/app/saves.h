@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_files.h"
 #include "app/data_folders.h"
 #include "hosts/common/input/recording.h"
 #include "platform/dos.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folders.h"
+#include "app/data_files.h"
 #include "app/outputs.h"
 #include "core/far_ptr.h"
 #include "hosts/common/input/recording.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folders.h"
+#include "app/data_files.h"
 #include "platform/dos.h"
 
 namespace app {

@@ -1,5 +1,6 @@
-// The order in which the game looks for its data.
+// The order in which the game looks for its data, and what it finds there.
 #include "app/data_folders.h"
+#include "app/data_files.h"
 
 #include <gtest/gtest.h>
 
