@@ -28,6 +28,7 @@
 #include "files/system.h"
 #include "graphics/level.h"
 #include "hosts/common/input/catch_up_host.h"
+#include "hosts/common/input/live_controls.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
 #include "platform/host.h"
@@ -216,21 +217,37 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   if (const std::optional<std::string> line =
           world ? std::nullopt : chosenFolderLine(data, currentFolderName()))
     err << *line << "\n";
-  if (cl.watch)
-    return playWatching(*host, options, {.dataDirectoryGiven = false, .foldersTried = {}},
-                        world->map, world->sources, out, err);
-  ExplainedRun explained(
-      front, options, {.dataDirectoryGiven = cl.dataDirectoryGiven, .foldersTried = data.tried},
-      out, err, [&err](const std::string& line, bool /*ending*/) { err << line << "\n"; });
-  while (explained.stepFrame()) {
+  const ExitContext context =
+      world ? ExitContext{.dataDirectoryGiven = false, .foldersTried = {}}
+            : ExitContext{.dataDirectoryGiven = cl.dataDirectoryGiven, .foldersTried = data.tried};
+  // A host with controls of its own (the window) can step back; --watch reloads.
+  auto* controls = dynamic_cast<hosts::LiveControls*>(host.get());
+  SessionResult result;
+  std::string played;  // the session's input
+  uint32_t ticks = 0;
+  if (cl.watch || controls) {
+    const WatchedWorld watched{.map = world ? world->map : std::filesystem::path{},
+                               .sources = world ? world->sources : std::vector<std::string>{}};
+    LivePlay live = playLive(*host, controls, options, context, cl.watch ? &watched : nullptr,
+                             save ? &save->input : nullptr, save ? liveTickOf(*save) : 0, out, err);
+    result = live.result;
+    played = std::move(live.input);
+    ticks = live.ticks;
+  } else {
+    ExplainedRun explained(
+        front, options, context, out, err,
+        [&err](const std::string& line, bool /*ending*/) { err << line << "\n"; });
+    while (explained.stepFrame()) {
+    }
+    result = explained.session().result();
+    played = input.str();
+    ticks = explained.session().ticks();
   }
-  const SessionResult& result = explained.session().result();
   // A session that ended well is saved; one the game refused to play or ended with an error
   // would only end so again.
-  if (!saveTarget || !options.recordTo || !result.programEnded || result.programCode != 0)
-    return result.code;
+  if (!saveTarget || !keep || !result.programEnded || result.programCode != 0) return result.code;
   const bool byFrames = cl.lastFrame != 0 && result.framesPresented >= cl.lastFrame;
-  if (!keepSave(*saveTarget, input.str(), explained.session().ticks(), !byFrames, err))
+  if (!keepSave(*saveTarget, played, ticks, !byFrames, err))
     return result.code == 0 ? 1 : result.code;
   return result.code;
 }

@@ -1,4 +1,4 @@
-// Reloading a world played from its sources on every save.
+// Starting a session again on its own input: a step back, or a reload of the world's sources.
 #include "app/watch_run.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "app/source_watch.h"
 #include "app/source_world.h"
 #include "hosts/common/input/catch_up_host.h"
+#include "hosts/common/input/live_controls.h"
 #include "hosts/common/input/recording.h"
 #include "platform/host.h"
 
@@ -48,13 +49,26 @@ struct Played {
   std::unique_ptr<ExplainedRun> run;
 };
 
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace
 
-int playWatching(platform::Host& live, SessionOptions options, const ExitContext& context,
-                 const std::filesystem::path& map, const std::vector<std::string>& sources,
-                 std::ostream& out, std::ostream& err) {
+LivePlay playLive(platform::Host& live, hosts::LiveControls* controls, SessionOptions options,
+                  const ExitContext& context, const WatchedWorld* watched,
+                  const hosts::Recording* resume, uint32_t resumeTick, std::ostream& out,
+                  std::ostream& err) {
   ReloadGate gate(live);
-  const SayLine say = [&err](const std::string& line, bool) { err << line << "\n"; };
+  // The warnings about the data files are said once, before the first session; a session
+  // started again says only what its end means.
+  bool again = false;
+  const SayLine say = [&err, &again](const std::string& line, bool ending) {
+    if (ending || !again) err << line << "\n";
+  };
   // What a session says goes on to `err` after each frame; what one given up for a reload
   // says as it ends (its outputs left unfinished) is not the player's: the next session
   // writes them again.
@@ -67,44 +81,86 @@ int playWatching(platform::Host& live, SessionOptions options, const ExitContext
     p.run = std::make_unique<ExplainedRun>(host, options, context, out, *p.said, say);
   };
   Played played;
-  start(played, gate);
-  SourceWatch watch(sources);
-  while (played.run->stepFrame()) {
-    passOn(played);
-    if (!watch.changed()) continue;
-    const auto began = std::chrono::steady_clock::now();
-    int code = 0;
-    std::optional<SourceWorld> world = packSourceWorld(map, err, code);
-    if (!world) {
-      err << "tarnbel: " << map.string()
-          << " not reloaded: the game plays on in the last good world until a save mends it\n";
-      continue;
-    }
-    watch.watch(world->sources);
+  if (resume) {
+    played.catchUp = std::make_unique<hosts::CatchUpHost>(gate, *resume, resumeTick);
+    start(played, *played.catchUp);
+  } else {
+    start(played, gate);
+  }
+  again = true;
+  // Starts the machine again on `options`, replays the session's input before `liveTick` at
+  // full speed and hands over to the live host there; false when the run ended on the way.
+  auto replayTo = [&](uint32_t liveTick, bool steppingBack) {
     std::istringstream input(played.input->str());
     hosts::Recording before = hosts::parseRecording(input, "the session's input");
-    // Live from the tick after the machine's last, and after every input it was given.
-    uint32_t liveTick = played.run->session().ticks() + 1;
-    if (!before.events.empty()) liveTick = std::max(liveTick, before.events.back().tick + 1);
     gate.reloading = true;
     played.run.reset();  // as a machine switched off
     gate.reloading = false;
     Played next;
-    next.catchUp = std::make_unique<hosts::CatchUpHost>(gate, std::move(before), liveTick);
-    options.data = dataFolderOf(*world);
+    next.catchUp =
+        std::make_unique<hosts::CatchUpHost>(gate, std::move(before), liveTick, steppingBack);
     start(next, *next.catchUp);
     bool going = true;
     while (going && !next.catchUp->live()) going = next.run->stepFrame();
     played = std::move(next);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - began)
-                        .count();
-    err << "tarnbel: " << map.string() << " reloaded at tick " << liveTick - 1 << " in " << ms
-        << " ms\n";
+    return going;
+  };
+  const auto msSince = [](std::chrono::steady_clock::time_point began) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 began)
+        .count();
+  };
+  std::optional<SourceWatch> watch;
+  if (watched) watch.emplace(watched->sources);
+  while (played.run->stepFrame()) {
+    passOn(played);
+    if (controls && controls->takeStepBack()) {
+      const auto began = std::chrono::steady_clock::now();
+      // Live from the tick after the one stepped back to; from power-on when the run is not
+      // that old yet.
+      const uint32_t now = played.run->session().ticks();
+      const uint32_t liveTick = now >= stepBackTicks ? now - stepBackTicks + 1 : 0;
+      const bool going = replayTo(liveTick, true);
+      err << "tarnbel: stepped back to tick " << (liveTick > 0 ? liveTick - 1 : 0) << " in "
+          << msSince(began) << " ms\n";
+      if (!going) break;
+      continue;
+    }
+    if (!watch || !watch->changed()) continue;
+    const auto began = std::chrono::steady_clock::now();
+    int code = 0;
+    std::ostringstream told;
+    std::optional<SourceWorld> world = packSourceWorld(watched->map, told, code);
+    err << told.str();
+    if (!world) {
+      const std::string line = "tarnbel: " + watched->map.string() +
+                               " not reloaded: the game plays on in the last good world until a "
+                               "save mends it";
+      err << line << "\n";
+      if (controls) {
+        std::vector<std::string> lines = linesOf(told.str());
+        lines.push_back(line);
+        controls->showFaults(lines);
+      }
+      continue;
+    }
+    if (controls) controls->showFaults({});
+    watch->watch(world->sources);
+    std::istringstream input(played.input->str());
+    const hosts::Recording before = hosts::parseRecording(input, "the session's input");
+    // Live from the tick after the machine's last, and after every input it was given.
+    uint32_t liveTick = played.run->session().ticks() + 1;
+    if (!before.events.empty()) liveTick = std::max(liveTick, before.events.back().tick + 1);
+    options.data = dataFolderOf(*world);
+    const bool going = replayTo(liveTick, false);
+    err << "tarnbel: " << watched->map.string() << " reloaded at tick " << liveTick - 1 << " in "
+        << msSince(began) << " ms\n";
     if (!going) break;
   }
   passOn(played);
-  return played.run->session().result().code;
+  return {.result = played.run->session().result(),
+          .input = played.input->str(),
+          .ticks = played.run->session().ticks()};
 }
 
 }  // namespace app

@@ -33,7 +33,8 @@ int64_t nowNs() {
 
 }  // namespace
 
-SdlHost::SdlHost(SdlHostOptions options) : quit_(options.quit) {
+SdlHost::SdlHost(SdlHostOptions options)
+    : quit_(options.quit), replaying_(options.replay.has_value()) {
   window_ = std::make_unique<SdlWindow>(WindowOptions{
       .scale = options.scale, .fullscreen = options.fullscreen, .aspect = options.aspect});
   input_ = std::make_unique<SdlInput>(std::move(options.replay));
@@ -117,7 +118,14 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         if (!event.key.repeat) window_->toggleFullscreen();
         break;
       }
+      if (event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) {
+        if (!event.key.repeat && !replaying_) stepBackAsked_ = true;
+        break;
+      }
       input_->handle(event);
+      break;
+    case SDL_KEYUP:
+      if (event.key.keysym.scancode != SDL_SCANCODE_BACKSPACE) input_->handle(event);
       break;
     default:
       input_->handle(event);
@@ -191,6 +199,17 @@ uint64_t SdlHost::wakeClocks(const platform::Machine& machine, uint64_t dueClock
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {
   if (audio_) audio_->push(write);
+}
+
+bool SdlHost::takeStepBack() {
+  if (!stepBackAsked_) return false;
+  stepBackAsked_ = false;
+  input_->releaseHeldKeys();
+  return true;
+}
+
+void SdlHost::showFaults(const std::vector<std::string>& lines) {
+  window_->showFaults(lines);
 }
 
 void SdlHost::programEnded() {

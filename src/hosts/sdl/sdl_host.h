@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "hosts/common/input/live_controls.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
 #include "hosts/common/picture/frame_cadence.h"
@@ -43,7 +44,7 @@ struct SdlHostOptions {
 // would wait on the stalled device's buffers.
 bool devicesLeftOpen();
 
-class SdlHost : public platform::Host {
+class SdlHost : public platform::Host, public LiveControls {
  public:
   // Opens the window (throws SdlError when it cannot), the first game controller or
   // joystick found, and the audio device (without sound when there is none).
@@ -61,6 +62,11 @@ class SdlHost : public platform::Host {
   // Escape, the window's close or a signal ended the game: the tune stops at once.
   void programEnded() override;
 
+  // Backspace is the host's, never the machine's: it asks for a step back, which a window
+  // replaying a recording never takes.
+  bool takeStepBack() override;
+  void showFaults(const std::vector<std::string>& lines) override;
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -73,6 +79,8 @@ class SdlHost : public platform::Host {
   std::unique_ptr<SdlAudio> audio_;  // null without sound
   const QuitSignals* quit_ = nullptr;
   bool displayLost_ = false;  // said once
+  bool replaying_ = false;
+  bool stepBackAsked_ = false;
 
   TickClock clock_;             // started at the first wait
   Clock::time_point lastPoll_;  // when SDL's events were last read

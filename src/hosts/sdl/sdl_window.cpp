@@ -3,11 +3,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "hosts/common/picture/fault_box.h"
 #include "hosts/sdl/display_connection.h"
 
 namespace hosts {
@@ -85,7 +87,9 @@ bool SdlWindow::present(const platform::Vga& vga) {
     redraw_ = true;
     return pictureChanged;
   }
-  const bool full = redraw_ || newPicture || window != shownSurface_;
+  // The fault box is drawn over the whole picture, so a picture under it is drawn whole.
+  const bool full =
+      redraw_ || newPicture || window != shownSurface_ || (!faults_.empty() && !changed.empty());
   RowSpan rows{0, platform::Vga::frameHeight - 1};
   if (!full) {
     if (changed.empty()) return false;
@@ -115,16 +119,23 @@ bool SdlWindow::present(const platform::Vga& vga) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   }
   Rect drawn{0, 0, target->w, target->h};
-  if (graphics) {
+  if (graphics || !faults_.empty()) {
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
       redraw_ = true;
       return pictureChanged;
     }
-    const Rect band = scaler_.draw(
-        shownPixels_.data(), shownColours_, frameViewport(target->w, target->h, options_.aspect),
-        static_cast<uint32_t*>(target->pixels), target->pitch / 4, rows.first, rows.last);
+    auto* pixels = static_cast<uint32_t*>(target->pixels);
+    if (graphics) {
+      const Rect band = scaler_.draw(shownPixels_.data(), shownColours_,
+                                     frameViewport(target->w, target->h, options_.aspect), pixels,
+                                     target->pitch / 4, rows.first, rows.last);
+      if (!full) drawn = band;
+    }
+    drawFaultBox(
+        {.pixels = pixels, .pitch = target->pitch / 4, .width = target->w, .height = target->h},
+        faults_, std::max(1, target->h / platform::Vga::frameHeight),
+        SDL_MapRGB(target->format, 255, 255, 255), SDL_MapRGB(target->format, 160, 0, 0));
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (!full) drawn = band;
   }
   SDL_Rect area{drawn.x, drawn.y, drawn.w, drawn.h};
   if (area.w <= 0 || area.h <= 0) return pictureChanged;

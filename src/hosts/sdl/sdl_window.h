@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "hosts/common/picture/shown_frame.h"
 #include "hosts/common/picture/viewport.h"
@@ -44,6 +47,12 @@ class SdlWindow {
   // The next present draws everything (the window was exposed, resized or reset).
   void invalidate() { redraw_ = true; }
   void toggleFullscreen();
+  // Lines drawn in a box over the picture from the next present on, outside video memory;
+  // none: the picture alone.
+  void showFaults(std::vector<std::string> lines) {
+    faults_ = std::move(lines);
+    redraw_ = true;
+  }
 
  private:
   WindowOptions options_;
@@ -54,6 +63,7 @@ class SdlWindow {
   ShownFrame shown_;
   std::array<uint32_t, platform::Vga::dacEntries> shownColours_{};  // in the window's format
   bool redraw_ = true;
+  std::vector<std::string> faults_;
   const SDL_Surface* shownSurface_ = nullptr;  // the surface drawn into last
 };
 

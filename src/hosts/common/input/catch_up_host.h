@@ -1,6 +1,7 @@
 // A host in front of a live one that first runs the machine through a recording at full speed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,14 +16,17 @@ namespace hosts {
 // synthesiser write goes to `live` all the way, so its chip holds what the recording made.
 // The recording's events at `liveTick` or later are not played.
 // Whether a stick is attached is the recording's: it is the power-on of the run it replays.
-// `live` must outlive it.
+// With `releaseHeld`, the keys the recording left held are let go at `liveTick`, before the
+// live host's input: a run stepped back to an earlier tick, where the player no longer holds
+// what he held then. `live` must outlive it.
 class CatchUpHost : public platform::Host {
  public:
-  CatchUpHost(platform::Host& live, Recording before, uint32_t liveTick)
+  CatchUpHost(platform::Host& live, Recording before, uint32_t liveTick, bool releaseHeld = false)
       : live_(live),
         joystickAttached_(before.joystickPresent),
         before_(std::move(before)),
-        liveTick_(liveTick) {}
+        liveTick_(liveTick),
+        releaseHeld_(releaseHeld) {}
 
   void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override;
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override;
@@ -34,11 +38,19 @@ class CatchUpHost : public platform::Host {
   bool live() const { return liveStarted_; }
 
  private:
+  void noteKey(uint8_t byte);
+
   platform::Host& live_;
   bool joystickAttached_ = false;
   InputTimeline before_;
   uint32_t liveTick_ = 0;
+  bool releaseHeld_ = false;
   bool liveStarted_ = false;
+  // The keys the recording's bytes hold down so far, by their make code, the extended ones
+  // (after 0xE0) from 0x80 on.
+  std::array<bool, 256> held_{};
+  bool extended_ = false;  // the last byte was 0xE0
+  int pauseBytes_ = 0;     // bytes of Pause's sequence still to come: they hold nothing
 };
 
 }  // namespace hosts

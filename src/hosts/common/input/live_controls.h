@@ -1,0 +1,22 @@
+// What a live host offers the one who plays sessions on it, beyond what the machine needs: the
+// player's requests of the host itself, and a place to tell the builder of a world's faults.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hosts {
+
+class LiveControls {
+ public:
+  virtual ~LiveControls() = default;
+  // Whether the player asked, since the last call, to step the game back (Backspace). A host
+  // that cannot give the input after an earlier tick again (one replaying a recording) never
+  // asks. Its keys are let go as it says so: the machine is given its keys afresh.
+  virtual bool takeStepBack() = 0;
+  // Lines drawn over the picture, outside the machine (never in its video memory, so in no
+  // screenshot, clip or recording), until the next call; none: nothing drawn.
+  virtual void showFaults(const std::vector<std::string>& lines) = 0;
+};
+
+}  // namespace hosts

@@ -1,0 +1,156 @@
+// Stepping back: the player's Backspace starts the machine again on the session's input up to
+// five seconds before, and play goes on live from there. What the window then shows must be
+// what a headless replay of the session's recording shows, tick for tick.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/data_files.h"
+#include "app/explain.h"
+#include "app/output_table.h"
+#include "app/session.h"
+#include "app/watch_run.h"
+#include "hosts/common/input/live_controls.h"
+#include "hosts/common/input/recording.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/machine.h"
+#include "support/test_level.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::InputEvent;
+
+// Video memory and the DAC as one number, to tell frames apart.
+uint64_t frameHash(const platform::Vga& vga) {
+  uint64_t h = 14695981039346656037ull;
+  const auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+  for (int i = 0; i < platform::Vga::frameBytes; ++i) mix(vga.memory()[i]);
+  for (const uint8_t b : vga.dac()) mix(b);
+  return h;
+}
+
+InputEvent key(uint32_t tick, uint8_t byte) {
+  return {.tick = tick, .kind = InputEvent::Kind::key, .byte = byte};
+}
+
+// A window without a window: the player's keys are a list by tick, Backspace is asked for once
+// the machine has reached `stepBackAt`, and every tick it waits for after that is looked at.
+class PlayerHost : public platform::Host, public hosts::LiveControls {
+ public:
+  PlayerHost(std::vector<InputEvent> keys, uint32_t stepBackAt)
+      : keys_(std::move(keys)), stepBackAt_(stepBackAt) {}
+
+  void waitForTick(const platform::Machine& machine, uint64_t /*dueClocks*/) override {
+    lastTick_ = machine.ticks();
+    if (!steppedBack) return;
+    if (firstTickAfter == 0) firstTickAfter = machine.ticks() + 1;
+    shown[machine.ticks()] = frameHash(machine.vga());
+  }
+  void collectInput(uint32_t tick, std::vector<InputEvent>& events) override {
+    while (taken_ < keys_.size() && keys_[taken_].tick <= tick) events.push_back(keys_[taken_++]);
+  }
+  bool joystickAttached() const override { return false; }
+  void oplWrite(const platform::OplWrite& /*write*/) override {}
+
+  bool takeStepBack() override {
+    if (steppedBack || lastTick_ < stepBackAt_) return false;
+    steppedBack = true;
+    keysTakenBefore = taken_;
+    return true;
+  }
+  void showFaults(const std::vector<std::string>& lines) override { faultsShown += lines.size(); }
+
+  bool steppedBack = false;
+  std::size_t keysTakenBefore = 0;  // of the list, when Backspace was taken
+  uint32_t firstTickAfter = 0;      // the first tick played live after it
+  std::map<uint32_t, uint64_t> shown;
+  std::size_t faultsShown = 0;
+
+ private:
+  std::vector<InputEvent> keys_;
+  uint32_t stepBackAt_;
+  uint32_t lastTick_ = 0;
+  std::size_t taken_ = 0;
+};
+
+// The headless host, looking at video memory at every tick it waits for.
+class WatchedHeadless : public hosts::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override {
+    shown[machine.ticks()] = frameHash(machine.vga());
+    HeadlessHost::waitForTick(machine, dueClocks);
+  }
+  std::map<uint32_t, uint64_t> shown;
+};
+
+TEST(StepBack, PlaysOnFromFiveSecondsBeforeAsAReplayOfTheShortenedInputDoes) {
+  testing_support::TempDir dir;
+  for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT"})
+    fs::copy_file(fs::path(TARNBEL_DATA_DIR) / file, dir.path() / file);
+
+  // South, then east; Ctrl (the boomerang) pressed at 400 and let go at 420; later north and
+  // Escape. Backspace at tick 900 goes back to about tick 401: south let go, east and Ctrl
+  // held, which the player no longer holds.
+  const std::vector<InputEvent> keys{key(0, 0x50),    key(320, 0xD0),  key(320, 0x4D),
+                                     key(400, 0x1D),  key(420, 0x9D),  key(800, 0xCD),
+                                     key(1000, 0x48), key(1600, 0xC8), key(2000, 0x01)};
+  PlayerHost player(keys, 900);
+  SessionOptions options;
+  options.data = findDataFiles(dir.path().string());
+  options.lastFrame = 2000;  // a bound: Escape ends the run long before
+  const fs::path recordPath = dir.path() / "input.txt";
+  options.outputs.requests.push_back(
+      {.row = findOutput("--record"), .path = recordPath.string(), .frame = 0});
+  std::ostringstream out, err;
+  const LivePlay played =
+      playLive(player, &player, options, ExitContext{}, nullptr, nullptr, 0, out, err);
+  ASSERT_EQ(played.result.code, 0) << err.str();
+  ASSERT_TRUE(player.steppedBack);
+
+  // Back by the five seconds, from the tick after a frame at or after 900.
+  const uint32_t liveTick = player.firstTickAfter;
+  ASSERT_GE(liveTick, 900u - stepBackTicks + 1);
+  ASSERT_LE(liveTick, 900u - stepBackTicks + 1 + 4);
+  EXPECT_NE(err.str().find("tarnbel: stepped back to tick " + std::to_string(liveTick - 1)),
+            std::string::npos)
+      << err.str();
+
+  // The recording: the input up to that tick, east and Ctrl let go there, then what the
+  // player gave after the Backspace. Down (taken before it) is gone with the time it was in.
+  const hosts::Recording recorded = hosts::loadRecording(recordPath.string());
+  std::istringstream kept(played.input);
+  EXPECT_EQ(hosts::parseRecording(kept, "the session's input").events, recorded.events);
+  std::vector<InputEvent> expected;
+  for (const InputEvent& e : keys)
+    if (e.tick < liveTick) expected.push_back(e);
+  expected.push_back(key(liveTick, 0x9D));
+  expected.push_back(key(liveTick, 0xCD));
+  for (std::size_t i = player.keysTakenBefore; i < keys.size(); ++i) expected.push_back(keys[i]);
+  EXPECT_EQ(recorded.events, expected);
+
+  // Every tick shown after the step back is the headless replay's of that recording.
+  WatchedHeadless headless(recorded);
+  SessionOptions replayOptions;
+  replayOptions.data = findDataFiles(dir.path().string());
+  replayOptions.lastFrame = 2000;
+  std::ostringstream replayOut, replayErr;
+  ASSERT_EQ(runSession(headless, replayOptions, replayOut, replayErr).code, 0) << replayErr.str();
+  ASSERT_GT(player.shown.size(), 1000u);  // from about tick 401 to the Escape at 2000
+  for (const auto& [tick, hash] : player.shown) {
+    const auto it = headless.shown.find(tick);
+    ASSERT_NE(it, headless.shown.end()) << "tick " << tick;
+    ASSERT_EQ(hash, it->second) << "tick " << tick;
+  }
+  EXPECT_EQ(player.faultsShown, 0u);
+}
+
+}  // namespace
+}  // namespace app
