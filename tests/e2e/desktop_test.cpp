@@ -613,6 +613,60 @@ bool saidTimes(const std::filesystem::path& err, const std::string& words, int c
   return false;
 }
 
+// Backspace, after six seconds of play, steps back to a tick after the walk: the recording
+// holds the walk and the Escape, no Backspace, and the window's frames from then are those of
+// a headless replay of that recording.
+TEST_F(DesktopGame, BackspaceStepsBackFiveSecondsAndPlaysOnAsTheShortenedInputReplays) {
+  // Frames 45 to 120 (ticks 180 to 480) lie about the tick stepped back to, wherever it
+  // lands on a machine this busy; the game is ended four seconds after it, past them.
+  const std::vector<int> frames{45, 60, 80, 100, 120};
+  std::string shots, replayShots;
+  for (const int frame : frames) {
+    shots += " --screenshot " + std::to_string(frame) + ":desk" + std::to_string(frame) + ".png";
+    replayShots +=
+        " --screenshot " + std::to_string(frame) + ":replay" + std::to_string(frame) + ".png";
+  }
+  ASSERT_NO_FATAL_FAILURE(startGame("--scale 1 --record rec.txt" + shots));
+  ASSERT_EQ(x("xdotool windowfocus --sync " + window).exitCode, 0);
+  ASSERT_EQ(x("xdotool keydown Right sleep 0.4 keyup Right").exitCode, 0);
+  ASSERT_NO_FATAL_FAILURE(waitForRecordedKeys(4));
+  usleep(6'500'000);
+  ASSERT_EQ(x("xdotool key BackSpace").exitCode, 0);
+  const std::filesystem::path err = dir.path() / "err.txt";
+  ASSERT_TRUE(saidTimes(err, "tarnbel: stepped back to tick ", 1)) << readText(err);
+  const std::string said = readText(err);
+  const long backTo = std::stol(said.substr(said.find("stepped back to tick ") + 21));
+  EXPECT_GE(backTo, 100) << said;  // six seconds and more, less five
+  usleep(4'000'000);
+  ASSERT_EQ(x("xdotool keydown Escape").exitCode, 0);
+  EXPECT_EQ(endGame(), 0) << readText(err);
+  x("xdotool keyup Escape");
+
+  const std::string recording = readText(dir.path() / "rec.txt");
+  EXPECT_EQ(recordedKeys(recording),
+            (std::vector<std::string>{"0xE0", "0x4D", "0xE0", "0xCD", "0x01"}))
+      << recording;
+  // The walk came before the tick stepped back to, the Escape after it.
+  std::istringstream lines(recording);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" key ") == std::string::npos) continue;
+    if (line.find(" key 0x01") == std::string::npos) {
+      EXPECT_LE(std::stol(line), backTo) << line;
+    } else {
+      EXPECT_GT(std::stol(line), backTo + 100) << line;
+    }
+  }
+  const Result replay = runCommand("cd " + dir.path().string() + " && timeout 60 " + TARNBEL_EXE +
+                                   " --headless --replay rec.txt" + replayShots);
+  ASSERT_EQ(replay.exitCode, 0) << replay.output;
+  for (const int frame : frames) {
+    const std::string n = std::to_string(frame) + ".png";
+    EXPECT_EQ(image::readPng((dir.path() / ("replay" + n)).string()).pixels,
+              image::readPng((dir.path() / ("desk" + n)).string()).pixels)
+        << "frame " << frame;
+  }
+}
+
 // --watch: a recording played into a window on the demo's sources; a save of the map (a floor
 // tile of the room on screen and the hero's label) reloads it, a broken song is told and the
 // game plays on, and the song's mending reloads again. The window's frame after the saves is
@@ -658,8 +712,19 @@ TEST_F(DesktopGame, WatchReloadsEachGoodSaveToTheSameTickAndPlaysOnPastABrokenOn
   ASSERT_TRUE(saidTimes(err, "not reloaded: the game plays on in the last good world", 1))
       << readText(err);
   EXPECT_NE(readText(err).find("octave 9 is out of range"), std::string::npos) << readText(err);
+  // The faults' box in the window's top left corner, its paper dark red, until the mend.
+  const auto cornerShown = [&](const char* name) {
+    const std::filesystem::path shot = dir.path() / name;
+    EXPECT_EQ(x("import -window " + window + " -depth 8 " + shot.string()).exitCode, 0);
+    const Picture p = readPpm(shot);
+    return p.width > 0 ? p.at(1, 1) : image::Rgb{};
+  };
+  usleep(200'000);
+  EXPECT_EQ(cornerShown("faults.ppm"), (image::Rgb{160, 0, 0}));
   ASSERT_NO_FATAL_FAILURE(saveReplaced(w / "world.song", "channel 0\n  o9\n", "channel 0\n"));
   ASSERT_TRUE(saidTimes(err, "tarnbel: w/world.tmx reloaded at tick ", 2)) << readText(err);
+  usleep(200'000);
+  EXPECT_NE(cornerShown("mended.ppm"), (image::Rgb{160, 0, 0}));
   EXPECT_EQ(readText(w / "world.song"), song);
 
   EXPECT_EQ(endGame(), 0) << readText(err);
