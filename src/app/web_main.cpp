@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -17,7 +18,10 @@
 #include "app/explained_run.h"
 #include "app/session.h"
 #include "app/start_cell.h"
+#include "app/watch_run.h"
 #include "graphics/level.h"
+#include "hosts/common/input/catch_up_host.h"
+#include "hosts/common/input/recording.h"
 #include "hosts/common/input/set_one_keys.h"
 #include "hosts/common/picture/viewport.h"
 #include "hosts/common/time/machine_time.h"
@@ -65,6 +69,7 @@ struct Game {
   uint32_t pauseFrame = 0;
   bool paused = false;
   int refusedCode = 0;  // a start the world refuses: the game ends with it before it plays
+  std::optional<hosts::CatchUpHost> catchUp;  // in front of the host, taking up a game again
   std::optional<app::ExplainedRun> run;
 };
 std::unique_ptr<Game> game;
@@ -79,10 +84,38 @@ extern "C" {
 // the frame can be looked at. With `startCol` and `startRow` not negative (?start=COL,ROW),
 // the hero starts on that cell; a wall or a cell off the map is said in the console, and the
 // game ends with 2, as the desktop's --start does.
-EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame, int32_t startCol, int32_t startRow) {
+//
+// With `resumeTick` not negative, the game takes up a game the page played before (a world
+// given again, or Backspace): its input, the recording in /resume.txt, is replayed at full
+// speed before play goes on live, to the tick after `resumeTick` and every input taken, or
+// with `resumeFlags` & 1 (a step back) to stepBackTicks earlier, the keys then held let go.
+// With `resumeFlags` & 2 (the game taken up was held) the machine holds after the frame
+// that went on live, until tarnbel_resume.
+EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame, int32_t startCol, int32_t startRow,
+                                        int32_t resumeTick, int32_t resumeFlags) {
+  const bool stepBack = (resumeFlags & 1) != 0;
   game = std::make_unique<Game>();
   Game& g = *game;
   g.pauseFrame = pauseFrame;
+  platform::Host* front = &g.host;
+  if (resumeTick >= 0) {
+    try {
+      hosts::Recording before = hosts::loadRecording("/resume.txt");
+      const auto now = static_cast<uint32_t>(resumeTick);
+      uint32_t liveTick = 0;
+      if (stepBack) {
+        liveTick = now >= app::stepBackTicks ? now - app::stepBackTicks + 1 : 0;
+      } else {
+        liveTick = now + 1;
+        if (!before.events.empty()) liveTick = std::max(liveTick, before.events.back().tick + 1);
+      }
+      front = &g.catchUp.emplace(g.host, std::move(before), liveTick, stepBack);
+    } catch (const std::exception& e) {
+      // The page's own recording: a fault of ours. The game starts afresh.
+      g.console << "tarnbel: internal error: " << e.what() << "\n";
+      g.console.flush();
+    }
+  }
   app::SessionOptions options;
   // The world's folder looked at once: the start's check, the warnings and the machine.
   options.data = app::findDataFiles("/world");
@@ -103,11 +136,25 @@ EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame, int32_t startCol, i
   // What the world's files look like and what the end means, in the desktop's words, for the
   // page to show beside the program's own output, which goes to the page's console with the
   // reason of a stopped machine.
-  g.run.emplace(g.host, std::move(options),
+  g.run.emplace(*front, std::move(options),
                 app::ExitContext{.dataPlace = std::string("the page's world")}, g.console,
                 g.console, [](const std::string& line, bool ending) {
                   tarnbel_page_explain(line.c_str(), ending ? 1 : 0);
                 });
+  if (!g.catchUp) return;
+  bool going = true;
+  while (going && !g.catchUp->live()) going = g.run->stepFrame();
+  // A run that ended on the way is told by the next step.
+  if (going && (resumeFlags & 2) != 0) {
+    g.paused = true;
+    tarnbel_page_paused();
+  }
+}
+
+// Machine time so far, in ticks: where a game taken up again goes on from.
+EMSCRIPTEN_KEEPALIVE int32_t tarnbel_ticks() {
+  if (!game || !game->run) return 0;
+  return static_cast<int32_t>(game->run->session().ticks());
 }
 
 // Plays the frames due by page time `nowMs` (performance.now()), from the page's animation

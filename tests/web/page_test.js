@@ -425,6 +425,71 @@ test('a WORLD.DAT dropped alone on the page plays on the demo\'s map and sprites
   await page.close();
 });
 
+// The key lines of a recording: [tick, byte].
+const recordedKeys = (text) => [...text.matchAll(/^(\d+) key (0x[0-9A-F]{2})$/gm)]
+  .map((m) => [Number(m[1]), m[2]]);
+
+test('a world dropped while the game plays is taken up at the tick it was at, on the same input',
+     async () => {
+  const world = path.join(scratch, 'again');
+  fs.mkdirSync(world);
+  for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT'])
+    fs.copyFileSync(path.join(dataDir, name), path.join(world, name));
+  fs.writeFileSync(path.join(world, 'WORLD.DAT'), twoActorWorld('Dropped again'));
+  const {page, errors} = await openPage('?pause=40');
+  await page.focus('#screen');
+  await page.keyboard.down('ArrowRight');
+  await waitFrame(page, 20);
+  await page.keyboard.up('ArrowRight');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const before = await canvasFrame(page);
+  assert.equal(before.frame, 40);
+  await page.setInputFiles('#files', path.join(world, 'WORLD.DAT'));
+  await page.waitForFunction(() => window.tarnbel.paused && window.tarnbel.frame > 40 &&
+    /your WORLD.DAT/.test(document.getElementById('console').textContent), null,
+                             {timeout: 15000});
+  const after = await canvasFrame(page);
+  // The frame after the one held, on the same keys at the same ticks, in the new world.
+  assert.equal(after.frame, 41);
+  assert.deepEqual(recordedKeys(after.recording), recordedKeys(before.recording));
+  assert.equal(recordedKeys(after.recording).length, 4);
+  const canvasPixels = Buffer.from(after.rgba, 'base64');
+  assert.equal(differingPixels(canvasPixels, headlessFrame(after.recording, 41, 'again', world).rgba), 0);
+  // Not from power-on: without the walk the frame is another.
+  assert.ok(differingPixels(canvasPixels,
+                            headlessFrame('tarnbel-input 1\n', 41, 'again-idle', world).rgba) > 0,
+            'the walk was not replayed');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('Backspace steps back five seconds: the keys then held let go, the frame a replay\'s',
+     async () => {
+  const {page, errors} = await openPage('?pause=160');
+  await page.focus('#screen');
+  // Right held from the start to past the pause at tick 640, so held at the tick stepped back to.
+  await page.keyboard.down('ArrowRight');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const before = await canvasFrame(page);
+  assert.equal(before.frame, 160);
+  await page.keyboard.press('Backspace');
+  await page.waitForFunction(() => window.tarnbel.paused && window.tarnbel.frame < 160, null,
+                             {timeout: 15000});
+  await page.keyboard.up('ArrowRight');
+  const after = await canvasFrame(page);
+  // Tick 640 less 500: live from 141, in frame 36 (ticks 141 to 144).
+  assert.equal(after.frame, 36);
+  const keys = recordedKeys(after.recording);
+  assert.deepEqual(keys.map((k) => k[1]), ['0xE0', '0x4D', '0xE0', '0xCD']);
+  assert.ok(keys[1][0] < 141, after.recording);
+  assert.deepEqual([keys[2][0], keys[3][0]], [141, 141]);
+  assert.doesNotMatch(after.recording, / key 0x0E\n/);  // Backspace is the page's
+  assert.equal(differingPixels(Buffer.from(after.rgba, 'base64'),
+                               headlessFrame(after.recording, 36, 'stepped').rgba), 0);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a world whose hero is drawn from sprites the library lacks is told, and plays on', async () => {
   const world = path.join(scratch, 'unseen');
   fs.mkdirSync(world);

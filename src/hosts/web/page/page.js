@@ -152,6 +152,12 @@
       if (!event.repeat) toggleFullscreen();
       return;
     }
+    if (event.code === 'Backspace') {
+      // Backspace belongs to the page: it steps the game back five seconds.
+      event.preventDefault();
+      if (down && !event.repeat && module && running) play(takeUp(true));
+      return;
+    }
     if (down) startAudio();
     const index = keyIndex.get(event.code);
     if (index === undefined) return;
@@ -519,7 +525,8 @@
                                     : taken[0];
     // Said once the world shows its first frame: one that cannot be played is said so instead.
     givenFiles = listed;
-    await play();
+    // A world given while one plays takes up the game at the tick it was at.
+    await play(takeUp(false));
   }
   fileInput.addEventListener('change', () => takeFiles(fileInput.files));
   document.addEventListener('dragover', (e) => {
@@ -547,13 +554,21 @@
     await running;
   }
 
-  async function play() {
+  // The game running now, to take up again in the next: its input so far and its tick, and
+  // whether to step back from there. Null when none runs.
+  function takeUp(stepBack) {
+    if (!module || !running || tarnbel.ended) return null;
+    return {recording: module.UTF8ToString(module._tarnbel_recording()),
+            tick: module._tarnbel_ticks(), stepBack, held: tarnbel.paused};
+  }
+
+  async function play(resume = null) {
     const request = ++requests;
     while (launching) await launching.catch(() => {});
     if (request !== requests) return;
     await stop();
     if (request !== requests || launching) return;
-    launching = launch();
+    launching = launch(resume);
     try {
       await launching;
     } finally {
@@ -561,7 +576,7 @@
     }
   }
 
-  async function launch() {
+  async function launch(resume) {
     restartButton.hidden = true;
     tarnbel.ended = false;
     tarnbel.exitCode = null;
@@ -602,7 +617,9 @@
     padAtStart = page.gamepad() !== null;
     const played = playingFiles = givenFiles;
     running = new Promise((resolve) => { gameEnded = resolve; });
-    module._tarnbel_start(pauseFrame, startCell[0], startCell[1]);
+    if (resume) module.FS.writeFile('/resume.txt', resume.recording);
+    module._tarnbel_start(pauseFrame, startCell[0], startCell[1], resume ? resume.tick : -1,
+                          resume ? (resume.stepBack ? 1 : 0) | (resume.held ? 2 : 0) : 0);
     scheduleStep();
     // Before anyone else waits for it, so that a stop() returns with the game's end all done.
     running.then((code) => ended(code, played));
