@@ -490,6 +490,61 @@ test('Backspace steps back five seconds: the keys then held let go, the frame a 
   await page.close();
 });
 
+test('Watch a folder plays the folder\'s world, takes it up again on a save, and not without one',
+     async () => {
+  const world = path.join(scratch, 'watched');
+  fs.mkdirSync(world);
+  for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT'])
+    fs.copyFileSync(path.join(dataDir, name), path.join(world, name));
+  fs.writeFileSync(path.join(world, 'WORLD.DAT'), twoActorWorld('First save'));
+  const {page, errors} = await openPage('?pause=30');
+  // The browser's picker is a dialog of its own: a folder in its place, read as the page
+  // reads one, whose files the test saves.
+  const saveFiles = (stamp) => page.evaluate(([files, stamp]) => {
+    window.testFiles = {files, stamp};
+    window.showDirectoryPicker = async () => ({
+      name: 'watched',
+      async * values() {
+        const saved = window.testFiles;
+        for (const [name, base64] of Object.entries(saved.files)) {
+          const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          yield {kind: 'file', name,
+                 getFile: async () => new File([bytes], name, {lastModified: saved.stamp})};
+        }
+        yield {kind: 'directory', name: 'WORLD.DAT'};
+      },
+    });
+  }, [Object.fromEntries(['EDITOR.DAT', 'SPRITELIB.DAT', 'WORLD.DAT'].map(
+    (n) => [n, fs.readFileSync(path.join(world, n)).toString('base64')])), stamp]);
+  await saveFiles(1000);
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const started = await page.evaluate(() => window.tarnbel.games.started);
+  assert.equal(await page.isHidden('#watch'), false);
+  await page.click('#watch');
+  // The first look plays the folder's world from power-on.
+  await page.waitForFunction((n) => window.tarnbel.games.started === n + 1 &&
+    window.tarnbel.paused && window.tarnbel.frame === 30, started, {timeout: 15000});
+  // A save while it plays: the game is taken up where it was, not from power-on.
+  fs.writeFileSync(path.join(world, 'WORLD.DAT'), twoActorWorld('Second save'));
+  await page.evaluate(() => {
+    window.tarnbel.resume();
+  });
+  await waitFrame(page, 50);
+  await saveFiles(2000);
+  await page.waitForFunction((n) => window.tarnbel.games.started === n + 2 &&
+    window.tarnbel.frame > 0, started, {timeout: 5000});
+  const after = await canvasFrame(page);
+  const said = await page.textContent('#console');
+  assert.match(said, /Watching the folder watched\./);
+  assert.match(said, /The folder watched changed: its world is taken up again\./);
+  assert.ok(after.frame > 50, 'taken up from power-on: frame ' + after.frame);
+  // Nothing saved, nothing taken up.
+  await new Promise((resolve) => setTimeout(resolve, 2500));
+  assert.equal(await page.evaluate(() => window.tarnbel.games.started), started + 2);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('a world whose hero is drawn from sprites the library lacks is told, and plays on', async () => {
   const world = path.join(scratch, 'unseen');
   fs.mkdirSync(world);

@@ -507,7 +507,7 @@
 
   // A pick or a drop is a whole world: the files it holds replace every file given before, and
   // any it does not hold is the demo's.
-  async function takeFiles(files) {
+  async function takeFiles(files, fresh = false) {
     const picked = {};
     for (const file of files) {
       const name = file.name.toUpperCase();
@@ -526,8 +526,60 @@
     // Said once the world shows its first frame: one that cannot be played is said so instead.
     givenFiles = listed;
     // A world given while one plays takes up the game at the tick it was at.
-    await play(takeUp(false));
+    await play(fresh ? null : takeUp(false));
   }
+
+  // ---- A watched folder, where the browser lets a page read one: its world files' times are
+  // read once a second, and a change takes up the game in the world saved, as a drop does.
+  const watchButton = document.getElementById('watch');
+  let watched = null;  // {folder, stamps}: the folder's handle, and its files' names and times
+  let watchBusy = false;  // a look at the folder still going
+  let watchTimer = null;
+  watchButton.hidden = typeof window.showDirectoryPicker !== 'function';
+  async function watchedFiles(folder) {
+    const files = [];
+    for await (const entry of folder.values()) {
+      if (entry.kind === 'file' && worldFileNames.includes(entry.name.toUpperCase()))
+        files.push(await entry.getFile());
+    }
+    return files;
+  }
+  const stampsOf = (files) => files.map((f) => f.name + ' ' + f.lastModified + ' ' + f.size)
+    .sort().join('\n');
+  async function lookAtWatched(fresh) {
+    if (!watched || watchBusy) return;
+    watchBusy = true;
+    try {
+      const folder = watched.folder;
+      const files = await watchedFiles(folder);
+      const stamps = stampsOf(files);
+      if (watched && watched.folder === folder && (fresh || stamps !== watched.stamps)) {
+        watched.stamps = stamps;
+        if (!fresh) page.output('The folder ' + folder.name + ' changed: its world is taken up again.\n');
+        await takeFiles(files, fresh);
+      }
+    } catch (e) {
+      page.output('The folder can no longer be read (' + e.message + '): it is watched no more.\n');
+      watched = null;
+      clearInterval(watchTimer);
+      watchTimer = null;
+    } finally {
+      watchBusy = false;
+    }
+  }
+  watchButton.addEventListener('click', async () => {
+    let folder;
+    try {
+      folder = await window.showDirectoryPicker();
+    } catch (e) {
+      return;  // the player chose none
+    }
+    watched = {folder, stamps: ''};
+    page.output('Watching the folder ' + folder.name + '.\n');
+    // A timer only while a folder is watched: a page without one wakes for nothing.
+    if (!watchTimer) watchTimer = setInterval(() => lookAtWatched(false), 1000);
+    await lookAtWatched(true);
+  });
   fileInput.addEventListener('change', () => takeFiles(fileInput.files));
   document.addEventListener('dragover', (e) => {
     e.preventDefault();
