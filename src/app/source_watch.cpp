@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace app {
 namespace {
@@ -34,6 +37,9 @@ SourceWatch::SourceWatch(const std::vector<std::string>& sources) {
 SourceWatch::~SourceWatch() {
 #ifdef __linux__
   if (fd_ >= 0) close(fd_);
+#endif
+#ifdef _WIN32
+  for (void* folder : folders_) FindCloseChangeNotification(folder);
 #endif
 }
 
@@ -60,6 +66,26 @@ void SourceWatch::watch(const std::vector<std::string>& sources) {
     times_.push_back(fs::last_write_time(file, ec));
   }
 #endif
+#ifdef _WIN32
+  for (void* folder : folders_) FindCloseChangeNotification(folder);
+  folders_.clear();
+  pollTimes_ = false;
+  std::vector<fs::path> seen;
+  for (const fs::path& file : files_) {
+    const fs::path folder = file.parent_path();
+    if (std::find(seen.begin(), seen.end(), folder) != seen.end()) continue;
+    seen.push_back(folder);
+    // A save written in place changes the last write; one renamed over the file, its name.
+    const HANDLE h = FindFirstChangeNotificationW(
+        folder.c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE);
+    if (h == INVALID_HANDLE_VALUE) {
+      pollTimes_ = true;
+    } else {
+      folders_.push_back(h);
+    }
+  }
+#endif
 }
 
 bool SourceWatch::changed() {
@@ -80,6 +106,16 @@ bool SourceWatch::changed() {
     }
   }
 #else
+#ifdef _WIN32
+  // A change in a folder may be another file's: the sources' times tell.
+  bool signalled = pollTimes_;
+  for (void* folder : folders_) {
+    if (WaitForSingleObject(folder, 0) != WAIT_OBJECT_0) continue;
+    signalled = true;
+    FindNextChangeNotification(folder);
+  }
+  if (!signalled) return false;
+#endif
   for (std::size_t i = 0; i < files_.size(); ++i) {
     std::error_code ec;
     const fs::file_time_type now = fs::last_write_time(files_[i], ec);

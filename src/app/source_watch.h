@@ -1,5 +1,6 @@
 // Watching a world's sources for saves (--watch): on Linux through inotify on the folders that
-// hold them, elsewhere by their modification times.
+// hold them, on Windows through the folders' change notifications and then the files' times,
+// elsewhere by their modification times.
 #pragma once
 
 #include <filesystem>
@@ -31,6 +32,12 @@ class SourceWatch {
   std::map<int, std::filesystem::path> folders_;  // watch descriptor: folder
 #else
   std::vector<std::filesystem::file_time_type> times_;
+#endif
+#ifdef _WIN32
+  // The folders' change notifications (HANDLEs); the times are read only once one of them is
+  // signalled, or at every call when a folder could not be watched.
+  std::vector<void*> folders_;
+  bool pollTimes_ = false;
 #endif
 };
 
