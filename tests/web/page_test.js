@@ -429,14 +429,23 @@ test('a WORLD.DAT dropped alone on the page plays on the demo\'s map and sprites
 const recordedKeys = (text) => [...text.matchAll(/^(\d+) key (0x[0-9A-F]{2})$/gm)]
   .map((m) => [Number(m[1]), m[2]]);
 
-test('a world dropped while the game plays is taken up at the tick it was at, on the same input',
+test('a world given again while it plays is taken up at the tick it was at, on the same input',
      async () => {
   const world = path.join(scratch, 'again');
   fs.mkdirSync(world);
   for (const name of ['EDITOR.DAT', 'SPRITELIB.DAT'])
     fs.copyFileSync(path.join(dataDir, name), path.join(world, name));
-  fs.writeFileSync(path.join(world, 'WORLD.DAT'), twoActorWorld('Dropped again'));
+  fs.writeFileSync(path.join(world, 'WORLD.DAT'), twoActorWorld('First given'));
   const {page, errors} = await openPage('?pause=40');
+  // Another world than the one playing starts from power-on.
+  await page.setInputFiles('#files', path.join(world, 'WORLD.DAT'));
+  await page.waitForFunction(() =>
+    /your WORLD.DAT/.test(document.getElementById('console').textContent), null,
+                             {timeout: 15000});
+  // Saved again, where the builder packs it.
+  const saved = path.join(world, 'saved');
+  fs.mkdirSync(saved);
+  fs.writeFileSync(path.join(saved, 'WORLD.DAT'), twoActorWorld('Given again'));
   await page.focus('#screen');
   await page.keyboard.down('ArrowRight');
   await waitFrame(page, 20);
@@ -444,7 +453,7 @@ test('a world dropped while the game plays is taken up at the tick it was at, on
   await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
   const before = await canvasFrame(page);
   assert.equal(before.frame, 40);
-  await page.setInputFiles('#files', path.join(world, 'WORLD.DAT'));
+  await page.setInputFiles('#files', path.join(saved, 'WORLD.DAT'));
   await page.waitForFunction(() => window.tarnbel.paused && window.tarnbel.frame > 40 &&
     /your WORLD.DAT/.test(document.getElementById('console').textContent), null,
                              {timeout: 15000});
@@ -454,6 +463,7 @@ test('a world dropped while the game plays is taken up at the tick it was at, on
   assert.deepEqual(recordedKeys(after.recording), recordedKeys(before.recording));
   assert.equal(recordedKeys(after.recording).length, 4);
   const canvasPixels = Buffer.from(after.rgba, 'base64');
+  fs.copyFileSync(path.join(saved, 'WORLD.DAT'), path.join(world, 'WORLD.DAT'));
   assert.equal(differingPixels(canvasPixels, headlessFrame(after.recording, 41, 'again', world).rgba), 0);
   // Not from power-on: without the walk the frame is another.
   assert.ok(differingPixels(canvasPixels,

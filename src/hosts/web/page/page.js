@@ -507,7 +507,9 @@
 
   // A pick or a drop is a whole world: the files it holds replace every file given before, and
   // any it does not hold is the demo's.
-  async function takeFiles(files, fresh = false) {
+  // `how`: 'given' (a pick or a drop), 'fresh' (a folder's first look, from power-on) or
+  // 'again' (the watched folder saved).
+  async function takeFiles(files, how = 'given') {
     const picked = {};
     for (const file of files) {
       const name = file.name.toUpperCase();
@@ -524,9 +526,11 @@
     const listed = taken.length > 1 ? taken.slice(0, -1).join(', ') + ' and ' + taken.at(-1)
                                     : taken[0];
     // Said once the world shows its first frame: one that cannot be played is said so instead.
+    // The world given again while it plays (the same files, edited) takes up the game at the
+    // tick it was at; another world starts from power-on.
+    const again = how === 'again' || (how === 'given' && listed === playingFiles);
     givenFiles = listed;
-    // A world given while one plays takes up the game at the tick it was at.
-    await play(fresh ? null : takeUp(false));
+    await play(again ? takeUp(false) : null);
   }
 
   // ---- A watched folder, where the browser lets a page read one: its world files' times are
@@ -556,7 +560,7 @@
       if (watched && watched.folder === folder && (fresh || stamps !== watched.stamps)) {
         watched.stamps = stamps;
         if (!fresh) page.output('The folder ' + folder.name + ' changed: its world is taken up again.\n');
-        await takeFiles(files, fresh);
+        await takeFiles(files, fresh ? 'fresh' : 'again');
       }
     } catch (e) {
       page.output('The folder can no longer be read (' + e.message + '): it is watched no more.\n');
@@ -580,7 +584,12 @@
     if (!watchTimer) watchTimer = setInterval(() => lookAtWatched(false), 1000);
     await lookAtWatched(true);
   });
-  fileInput.addEventListener('change', () => takeFiles(fileInput.files));
+  fileInput.addEventListener('change', () => {
+    const files = [...fileInput.files];
+    // Emptied, so that the same files picked again after a save are a change too.
+    fileInput.value = '';
+    takeFiles(files);
+  });
   document.addEventListener('dragover', (e) => {
     e.preventDefault();
     stage.classList.add('dragging');
