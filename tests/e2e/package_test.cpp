@@ -65,18 +65,18 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
       "usr/share/man/man6/tarnbel.6.gz",
       "usr/share/tarnbel/EDITOR.DAT",
       "usr/share/tarnbel/SPRITELIB.DAT",
-      // The example worlds: what the build packed, beside the sources it was packed from.
-      "usr/share/tarnbel/worlds/lanterns/EDITOR.DAT",
-      "usr/share/tarnbel/worlds/lanterns/SPRITELIB.DAT",
-      "usr/share/tarnbel/worlds/lanterns/WORLD.DAT",
-      "usr/share/tarnbel/worlds/lanterns/palette.txt",
-      "usr/share/tarnbel/worlds/lanterns/sprites.png",
-      "usr/share/tarnbel/worlds/lanterns/tiles.png",
-      "usr/share/tarnbel/worlds/lanterns/tiles.tsx",
-      "usr/share/tarnbel/worlds/lanterns/world.song",
-      "usr/share/tarnbel/worlds/lanterns/world.tiled-project",
-      "usr/share/tarnbel/worlds/lanterns/world.tmx",
   };
+  // The example worlds: each folder of assets/worlds, what the build packed beside every
+  // source it was packed from, so that a copy is an editable world.
+  for (const auto& world : std::filesystem::directory_iterator(TARNBEL_ASSETS_DIR "/worlds")) {
+    if (!world.is_directory()) continue;
+    const std::string place = "usr/share/tarnbel/worlds/" + world.path().filename().string() + "/";
+    for (const char* packed : {"EDITOR.DAT", "SPRITELIB.DAT", "WORLD.DAT"})
+      expected.insert(place + packed);
+    for (const auto& source : std::filesystem::directory_iterator(world.path()))
+      if (source.is_regular_file()) expected.insert(place + source.path().filename().string());
+  }
+  ASSERT_TRUE(expected.count("usr/share/tarnbel/worlds/lanterns/world.tmx"));
   // The page export-html takes, when the web build was there when the package was made.
   if (std::filesystem::is_regular_file(std::filesystem::path(TARNBEL_WEB_PAGE_DIR) / "index.html"))
     for (const char* name : {"index.html", "opl.wasm", "opl_worklet.js", "page.css", "page.js",
