@@ -13,6 +13,7 @@
 #include "actors/actor.h"
 #include "actors/start_table.h"
 #include "core/runtime_error.h"
+#include "core/short_string.h"
 #include "graphics/level.h"
 #include "graphics/text.h"
 
@@ -24,7 +25,6 @@ using graphics::mapRows;
 using graphics::roomColumns;
 using graphics::roomRows;
 
-constexpr int labelWidthLimit = 208;  // the room view: 5 to 212
 constexpr int spriteBlock = 12;
 
 std::string quoted(char c) {
@@ -435,10 +435,32 @@ void checkRoute(const std::string& who, const driver::WorldActor& a, const Scrip
 
 }  // namespace
 
+int labelWidth(std::string_view text) {
+  // A label holds at most 255 characters, as the game keeps it.
+  return graphics::Text(nullptr).textWidth(core::ShortString(text));
+}
+
+void checkLabel(std::string_view text, const std::string& who, const std::string& what,
+                CheckReport& report) {
+  const std::string s(text);
+  const int w = labelWidth(text);
+  if (w > maxLabelWidth)
+    report.add(FaultKind::labelWidth, who + what + " \"" + s + "\" is " + std::to_string(w) +
+                                          " pixels wide and cannot fit a label of at most " +
+                                          std::to_string(maxLabelWidth));
+  // Tiled saves text as UTF-8: a letter beyond ASCII is two or more bytes, and the game draws
+  // each byte as a glyph of its own.
+  const auto wide =
+      std::find_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
+  if (wide != s.end())
+    report.warn(who + what + " \"" + s + "\" holds a character beyond ASCII (byte " +
+                std::to_string(wide - s.begin() + 1) +
+                "): the game draws each of its bytes as a glyph of its own font");
+}
+
 void checkWorldActors(const driver::WorldFile& world, const std::vector<std::string>& where,
                       const std::vector<uint8_t>* map, std::optional<std::size_t> spriteCount,
                       CheckReport& report) {
-  graphics::Text text(nullptr);
   std::map<std::pair<int, int>, std::size_t> cells;  // start cell -> the first actor there
   const std::size_t boomerang = world.actors.size() - 1;
   for (std::size_t i = 0; i < world.actors.size(); ++i) {
@@ -448,20 +470,7 @@ void checkWorldActors(const driver::WorldFile& world, const std::vector<std::str
     const bool isBoomerang = i == boomerang;
     // The label the actor starts with, and every text its script gives it.
     auto label = [&](const std::string& s, const std::string& what) {
-      const int w = text.textWidth(core::ShortString(s));
-      if (w > labelWidthLimit)
-        report.add(FaultKind::labelWidth, who + ": " + what + " \"" + s + "\" is " +
-                                              std::to_string(w) +
-                                              " pixels wide and cannot fit a label of at most " +
-                                              std::to_string(labelWidthLimit));
-      // Tiled saves text as UTF-8: a letter beyond ASCII is two or more bytes, and the game
-      // draws each byte as a glyph of its own.
-      const auto wide = std::find_if(s.begin(), s.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) > 127; });
-      if (wide != s.end())
-        report.warn(who + ": " + what + " \"" + s + "\" holds a character beyond ASCII (byte " +
-                    std::to_string(wide - s.begin() + 1) +
-                    "): the game draws each of its bytes as a glyph of its own font");
+      checkLabel(s, who + ": ", what, report);
     };
     if (!isBoomerang) label(a.speech, "its speech");
     const bool scripted = actors::actorTypeOf(a.type).playsScript && !isBoomerang;

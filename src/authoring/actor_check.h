@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actors/actor.h"
 #include "actors/actor_types.h"
+#include "actors/drawing.h"
 #include "actors/player_actor.h"
 #include "actors/start_table.h"
 #include "authoring/world_check.h"
@@ -161,6 +163,20 @@ const char* actorTypeName(actors::ActorType type);
 
 // How an actor is named in messages: "actor 2, \"the wizard\"".
 std::string actorName(std::size_t row, const driver::WorldActor& actor);
+
+// The widest label the game draws whole: the clamps hold a label's text between the room
+// view's edges, so a wider one runs out of the room on the left.
+inline constexpr int maxLabelWidth = actors::labelRightEnd - actors::labelLeft;  // 208
+
+// The width in pixels of `text` as the game measures a label (its font's advances, byte by
+// byte, as it draws them).
+int labelWidth(std::string_view text);
+
+// The checks of a text the game shows on a label: wider than maxLabelWidth, a fault of kind
+// labelWidth; a byte beyond ASCII, a warning. `who` says where it is (ending ": "), `what` what
+// it is ("its speech").
+void checkLabel(std::string_view text, const std::string& who, const std::string& what,
+                CheckReport& report);
 
 // Every check of the actors that needs no map, plus, with `map`, their starts and routes.
 // `where[i]`, if given, is put before row i's messages (the Tiled object's line). A
