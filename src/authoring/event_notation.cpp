@@ -1,8 +1,11 @@
 // The events' notation: a line's words, the condition's grammar and each action's form.
 #include "authoring/event_notation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
+
+#include "graphics/level.h"
 
 namespace authoring {
 namespace {
@@ -81,9 +84,11 @@ class Line {
  public:
   Line(std::string_view text, int number) : text_(text), number_(number), tokens_(words(text)) {}
 
-  [[noreturn]] void fail(int column, const std::string& what) const {
-    throw NotationError(number_, column, what);
+  [[noreturn]] void fail(int column, const std::string& what,
+                         FaultKind kind = FaultKind::eventNotation) const {
+    throw NotationError(number_, column, what, kind);
   }
+  int number() const { return number_; }
   bool done() const { return pos_ >= tokens_.size(); }
   int column() const { return done() ? endColumn() : tokens_[pos_].column; }
   // Just after the line's last character that is not a space.
@@ -142,7 +147,8 @@ class Line {
 };
 
 uint8_t named(Line& line, const std::map<std::string, uint8_t, std::less<>>& table,
-              const char* kind, const NotationNames& names, bool selfAllowed) {
+              const char* kind, const NotationNames& names, bool selfAllowed,
+              FaultKind unknown = FaultKind::eventNotation) {
   const Token t = line.next(kind);
   if (selfAllowed && t.text == "self") {
     if (names.self == 0) line.fail(t.column, "'self' names no actor here");
@@ -150,7 +156,7 @@ uint8_t named(Line& line, const std::map<std::string, uint8_t, std::less<>>& tab
   }
   const auto it = table.find(t.text);
   if (it == table.end())
-    line.fail(t.column, std::string("there is no ") + kind + " named " + quoted(t.text));
+    line.fail(t.column, std::string("there is no ") + kind + " named " + quoted(t.text), unknown);
   return it->second;
 }
 
@@ -158,9 +164,10 @@ class ConditionParser {
  public:
   ConditionParser(Line& line, const NotationNames& names) : line_(line), names_(names) {}
 
-  driver::Condition read() {
+  driver::Condition read(std::vector<NotationPlace>& places) {
     expression(0);
     line_.end();
+    places = std::move(places_);
     return nodes_;
   }
 
@@ -177,8 +184,9 @@ class ConditionParser {
     term(depth);
     if (line_.peek() != nullptr && line_.peek()->text == "and") {
       depthCheck(depth + 1, column);
-      line_.next("and");
+      const Token word = line_.next("and");
       nodes_.insert(nodes_.begin() + static_cast<long>(at), ConditionNode{.op = ConditionOp::both});
+      places_.insert(places_.begin() + static_cast<long>(at), place(word.column));
       expression(depth + 1);
     }
   }
@@ -187,6 +195,7 @@ class ConditionParser {
     if (t.text == "not") {
       depthCheck(depth + 1, t.column);
       nodes_.push_back({.op = ConditionOp::negate});
+      places_.push_back(place(t.column));
       term(depth + 1);
       return;
     }
@@ -222,28 +231,66 @@ class ConditionParser {
       n.value = 1;
     }
     nodes_.push_back(n);
+    places_.push_back(place(t.column));
   }
+  NotationPlace place(int column) const { return {line_.number(), column}; }
 
   Line& line_;
   const NotationNames& names_;
   driver::Condition nodes_;
+  std::vector<NotationPlace> places_;  // one per node
 };
 
-std::vector<std::string> splitLines(std::string_view text) {
+// The lines of a text apart by '|', each trimmed; `places` gets where each begins, the text
+// beginning at `column` of line `number`.
+std::vector<std::string> splitLines(std::string_view text, int number, int column,
+                                    std::vector<NotationPlace>& places) {
   std::vector<std::string> out;
   for (size_t from = 0;;) {
     const size_t to = text.find('|', from);
-    out.emplace_back(trimmed(text.substr(from, to - from)));
+    const std::string_view piece = text.substr(from, to - from);
+    const size_t lead = std::min(piece.find_first_not_of(" \t"), piece.size());
+    out.emplace_back(trimmed(piece));
+    places.push_back({number, column + static_cast<int>(from + lead)});
     if (to == std::string_view::npos) break;
     from = to + 1;
   }
   return out;
 }
 
-Action action(Line& line, const NotationNames& names) {
+// A cell of the map, as a column and a row.
+void mapCell(Line& line, Action& a) {
+  const int at = line.column();
+  const uint32_t col = line.number("a column", 65535);
+  const uint32_t row = line.number("a row", 65535);
+  if (col >= static_cast<uint32_t>(graphics::mapColumns) ||
+      row >= static_cast<uint32_t>(graphics::mapRows))
+    line.fail(at,
+              "cell (" + std::to_string(col) + ", " + std::to_string(row) +
+                  ") is outside the map, whose columns run 0 to 259 and rows 0 to 219",
+              FaultKind::eventCell);
+  a.col = static_cast<int16_t>(col);
+  a.row = static_cast<int16_t>(row);
+}
+
+// One action; `texts` gets where each of its texts begins.
+Action action(Line& line, const NotationNames& names, std::vector<NotationPlace>& texts) {
   const Token verb = line.next("an action");
   Action a;
-  auto actor = [&] { return named(line, names.actors, "actor", names, true); };
+  auto actor = [&] {
+    return named(line, names.actors, "actor", names, true, FaultKind::eventActor);
+  };
+  // hide, show and script: the hero is always there and plays no script.
+  auto otherActor = [&] {
+    const Token* t = line.peek();
+    const int at = line.column();
+    const std::string_view word = t != nullptr ? t->text : std::string_view();
+    const uint8_t who = actor();
+    if (who == 1)
+      line.fail(at, quoted(word) + " is the hero, whom " + std::string(verb.text) + " cannot take",
+                FaultKind::eventActor);
+    return who;
+  };
   if (verb.text == "say") {
     a.kind = ActionKind::say;
     if (line.take("@")) {
@@ -258,7 +305,7 @@ Action action(Line& line, const NotationNames& names) {
       if (!line.take(":")) line.fail(line.column(), "a ':' is missing after the frames");
     }
     const int textAt = line.column();
-    a.lines = splitLines(line.rest("the line to say"));
+    a.lines = splitLines(line.rest("the line to say"), line.number(), textAt, texts);
     if (a.lines.size() > 255) line.fail(textAt, "more than 255 lines");
     for (const std::string& l : a.lines)
       if (l.size() > 255) line.fail(textAt, "a line of more than 255 characters");
@@ -273,31 +320,36 @@ Action action(Line& line, const NotationNames& names) {
     a.amount = static_cast<uint8_t>(line.number("an amount", 255));
   } else if (verb.text == "cell") {
     a.kind = ActionKind::setCell;
-    a.col = static_cast<int16_t>(line.number("a column", 259));
-    a.row = static_cast<int16_t>(line.number("a row", 219));
-    a.amount = static_cast<uint8_t>(line.number("a tile", 255));
+    mapCell(line, a);
+    const int tileAt = line.column();
+    const uint32_t tile = line.number("a tile", 65535);
+    if (tile < 1 || tile > graphics::tileCount)
+      line.fail(tileAt, "tile " + std::to_string(tile) + " is none of the set's, 1 to 143",
+                FaultKind::eventCell);
+    a.amount = static_cast<uint8_t>(tile);
   } else if (verb.text == "hide" || verb.text == "show") {
     a.kind = verb.text == "hide" ? ActionKind::hideActor : ActionKind::showActor;
-    a.actor = actor();
+    a.actor = otherActor();
   } else if (verb.text == "script") {
     a.kind = ActionKind::setScript;
-    a.actor = actor();
+    a.actor = otherActor();
     const int at = line.column();
     a.lines = {std::string(line.rest("the script"))};
+    texts.push_back({line.number(), at});
     if (a.lines[0].size() > 255) line.fail(at, "a script of more than 255 characters");
     return a;
   } else if (verb.text == "song") {
     a.kind = ActionKind::playSong;
-    a.amount = named(line, names.songs, "song", names, false);
+    a.amount = named(line, names.songs, "song", names, false, FaultKind::eventSong);
   } else if (verb.text == "move") {
     a.kind = ActionKind::moveHero;
-    a.col = static_cast<int16_t>(line.number("a column", 259));
-    a.row = static_cast<int16_t>(line.number("a row", 219));
+    mapCell(line, a);
   } else if (verb.text == "end") {
     a.kind = ActionKind::endGame;
     const int at = line.column();
     std::string closing;
-    for (const std::string& l : splitLines(line.rest("the closing text"))) {
+    for (const std::string& l :
+         splitLines(line.rest("the closing text"), line.number(), at, texts)) {
       if (!closing.empty()) closing.push_back('\n');
       closing.append(l);
     }
@@ -315,8 +367,8 @@ Action action(Line& line, const NotationNames& names) {
 
 }  // namespace
 
-NotationError::NotationError(int atLine, int atColumn, const std::string& what)
-    : std::runtime_error(what), line(atLine), column(atColumn) {}
+NotationError::NotationError(int atLine, int atColumn, const std::string& what, FaultKind faultKind)
+    : std::runtime_error(what), line(atLine), column(atColumn), kind(faultKind) {}
 
 NotatedEvent readEventNotation(std::string_view text, const NotationNames& names) {
   NotatedEvent event;
@@ -334,10 +386,12 @@ NotatedEvent readEventNotation(std::string_view text, const NotationNames& names
     if (line.peek()->text == "if") {
       if (!first) line.fail(line.column(), "'if' comes only on an event's first line");
       line.next("if");
-      event.condition = ConditionParser(line, names).read();
+      event.condition = ConditionParser(line, names).read(event.places.condition);
     } else {
       if (event.actions.size() == 255) line.fail(line.column(), "more than 255 actions");
-      event.actions.push_back(action(line, names));
+      event.places.actions.push_back({number, line.column()});
+      event.places.texts.emplace_back();
+      event.actions.push_back(action(line, names, event.places.texts.back()));
     }
     first = false;
   }

@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "authoring/world_check.h"
 #include "driver/world_logic.h"
 
 namespace authoring {
@@ -22,16 +24,39 @@ struct NotationNames {
   uint8_t self = 0;  // the actor whose property this is (`self`), 0 for none
 };
 
-// A fault in an event's text: its line and column, from 1, and what is wrong.
+// A place in an event's text: its line and column, from 1.
+struct NotationPlace {
+  int line = 0;
+  int column = 0;
+
+  friend bool operator==(const NotationPlace&, const NotationPlace&) = default;
+};
+
+// A fault in an event's text: its line and column, from 1, what is wrong, and its kind (an
+// actor, a song or a cell the world lacks has a kind of its own; any other is eventNotation).
 struct NotationError : std::runtime_error {
-  NotationError(int line, int column, const std::string& what);
+  NotationError(int line, int column, const std::string& what,
+                FaultKind kind = FaultKind::eventNotation);
   int line;
   int column;
+  FaultKind kind;
+};
+
+// Where the parts of an event's text are, for the checks that judge what it reads into.
+struct NotatedPlaces {
+  // One per node of the condition: a test's flag or counter, an `and`, a `not`.
+  std::vector<NotationPlace> condition;
+  // One per action: its verb.
+  std::vector<NotationPlace> actions;
+  // One per action: where each of its texts begins (a say's lines, a script's script, an
+  // end's lines), none for the others.
+  std::vector<std::vector<NotationPlace>> texts;
 };
 
 struct NotatedEvent {
   driver::Condition condition;
   std::vector<driver::Action> actions;
+  NotatedPlaces places;
 };
 
 // Reads an event's text. Blank lines and lines starting with '#' are skipped. Throws

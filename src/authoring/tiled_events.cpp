@@ -91,9 +91,9 @@ driver::WorldLogic mapLogic(const TiledWorld& world, const std::vector<driver::W
       const NotatedEvent e = readEventNotation(text, names);
       logic.events.push_back({.trigger = trigger, .condition = e.condition, .actions = e.actions});
     } catch (const NotationError& e) {
-      report.add(FaultKind::eventNotation, "line " + std::to_string(line) + ": " + property +
-                                               ", line " + std::to_string(e.line) + ", column " +
-                                               std::to_string(e.column) + ": " + e.what());
+      report.add(e.kind, "line " + std::to_string(line) + ": " + property + ", line " +
+                             std::to_string(e.line) + ", column " + std::to_string(e.column) +
+                             ": " + e.what());
     }
   };
   if (!blank(world.onStart.text))

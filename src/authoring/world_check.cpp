@@ -115,6 +115,21 @@ const char* faultHint(FaultKind kind) {
     case FaultKind::eventNotation:
       return "write the event as docs/world-file.md describes its notation, with the names the "
              "map's flags and counters properties and the actors' names give";
+    case FaultKind::eventActor:
+      return "name an actor of the actors layer by its name (letters, digits, - and _), or self; "
+             "say takes the hero too, hide, show and script every actor but the hero";
+    case FaultKind::eventSong:
+      return "name a song of the map's songs property (NAME=FILE), or world for the map's own "
+             "song";
+    case FaultKind::eventCell:
+      return "give the action a cell of the 260 x 220 map, column 0 to 259 and row 0 to 219, and "
+             "cell a tile of the set, 1 to 143";
+    case FaultKind::stateNeverChanged:
+      return "change it in an event's actions (set or clear a flag, add to or take from a "
+             "counter), or leave out the test: what no action changes is the same in every game";
+    case FaultKind::closingText:
+      return "shorten the closing text: at most 20 lines (apart by |), each at most 320 pixels "
+             "wide, the screen's";
     case FaultKind::worldFile:
       return "pack the world file again from its sources with tarnbel-assets pack-world";
     case FaultKind::notThisKindOfFile:
@@ -160,6 +175,11 @@ bool isLevelFault(FaultKind kind, bool ownActors) {
     case FaultKind::song:
     case FaultKind::songFile:
     case FaultKind::eventNotation:
+    case FaultKind::eventActor:
+    case FaultKind::eventSong:
+    case FaultKind::eventCell:
+    case FaultKind::stateNeverChanged:
+    case FaultKind::closingText:
     case FaultKind::worldFile:
       return false;
   }

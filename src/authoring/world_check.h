@@ -53,6 +53,11 @@ enum class FaultKind {
   song,
   songFile,
   eventNotation,
+  eventActor,
+  eventSong,
+  eventCell,
+  stateNeverChanged,
+  closingText,
   worldFile,  // the last: faultKindCount counts on it
 };
 

@@ -20,7 +20,7 @@ using driver::ConditionOp;
 NotationNames names() {
   return {.flags = {{"door", 0}, {"key", 1}},
           .counters = {{"coins", 0}},
-          .actors = {{"keeper", 2}, {"cat", 3}},
+          .actors = {{"hero", 1}, {"keeper", 2}, {"cat", 3}},
           .songs = {{"world", 0}, {"cave", 1}},
           .self = 2};
 }
@@ -107,11 +107,13 @@ TEST(EventNotation, ALongerEventKeepsItsOrderAndSkipsCommentsAndBlankLines) {
 TEST(EventNotation, FaultsAreNamedAtTheirLineAndColumn) {
   NotationNames noSelf = names();
   noSelf.self = 0;
+  using enum FaultKind;
   struct Case {
     const char* text;
     int line, column;
     const char* says;
     bool withoutSelf = false;
+    FaultKind kind = eventNotation;
   };
   const Case cases[] = {
       {"jump", 1, 1, "'jump' is no action"},
@@ -121,11 +123,18 @@ TEST(EventNotation, FaultsAreNamedAtTheirLineAndColumn) {
       {"add coins 256", 1, 11, "an amount 256 is over 255"},
       {"add coins x", 1, 11, "'x' is not an amount"},
       {"add door 1", 1, 5, "there is no counter named 'door'"},
-      {"cell 260 0 1", 1, 6, "a column 260 is over 259"},
-      {"cell 0 220 1", 1, 8, "a row 220 is over 219"},
+      {"cell 260 0 1", 1, 6, "cell (260, 0) is outside the map", false, eventCell},
+      {"cell 0 220 1", 1, 6, "cell (0, 220) is outside the map", false, eventCell},
+      {"move 13 4000", 1, 6, "cell (13, 4000) is outside the map", false, eventCell},
+      {"cell 0 0 0", 1, 10, "tile 0 is none of the set's, 1 to 143", false, eventCell},
+      {"cell 0 0 144", 1, 10, "tile 144 is none of the set's", false, eventCell},
+      {"cell 0 70000 1", 1, 8, "a row 70000 is over 65535"},
       {"move 1 2 3", 1, 10, "'3' follows where the line should end"},
-      {"hide dog", 1, 6, "there is no actor named 'dog'"},
-      {"song hall", 1, 6, "there is no song named 'hall'"},
+      {"hide dog", 1, 6, "there is no actor named 'dog'", false, eventActor},
+      {"say @dog Hi", 1, 6, "there is no actor named 'dog'", false, eventActor},
+      {"script hero r", 1, 8, "'hero' is the hero, whom script cannot take", false, eventActor},
+      {"show hero", 1, 6, "'hero' is the hero, whom show cannot take", false, eventActor},
+      {"song hall", 1, 6, "there is no song named 'hall'", false, eventSong},
       {"say 5 Hi", 1, 7, "a ':' is missing after the frames"},
       {"say @", 1, 6, "the line ends where actor should be"},
       {"say", 1, 4, "the line ends where the line to say should be"},
@@ -152,8 +161,23 @@ TEST(EventNotation, FaultsAreNamedAtTheirLineAndColumn) {
       EXPECT_EQ(e.line, c.line) << e.what();
       EXPECT_EQ(e.column, c.column) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_EQ(e.kind, c.kind) << e.what();
     }
   }
+}
+
+TEST(EventNotation, ThePlacesOfItsPartsAreKept) {
+  // Each condition node at its word, each action at its verb, each text at its first
+  // character after the spaces that are not part of it.
+  const NotatedEvent e = readEventNotation(
+      "# a comment\nif not key and coins >= 2\n  say @cat 5: Mew |  Purr\nset door\n"
+      "script cat 3r\"Off\"\nend Bye|  See you",
+      names());
+  const std::vector<NotationPlace> condition = {{2, 12}, {2, 4}, {2, 8}, {2, 16}};
+  EXPECT_EQ(e.places.condition, condition) << "and, not, key, coins";
+  EXPECT_EQ(e.places.actions, (std::vector<NotationPlace>{{3, 3}, {4, 1}, {5, 1}, {6, 1}}));
+  EXPECT_EQ(e.places.texts, (std::vector<std::vector<NotationPlace>>{
+                                {{3, 15}, {3, 22}}, {}, {{5, 12}}, {{6, 5}, {6, 11}}}));
 }
 
 TEST(EventNotation, WhatItReadsTheWorldFileTakes) {
