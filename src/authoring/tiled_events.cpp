@@ -6,6 +6,7 @@
 
 #include "actors/actor.h"
 #include "authoring/event_notation.h"
+#include "authoring/logic_check.h"
 #include "graphics/level.h"
 
 namespace authoring {
@@ -84,13 +85,17 @@ driver::WorldLogic mapLogic(const TiledWorld& world, const std::vector<driver::W
     }
   }
 
+  std::vector<EventSource> sources;  // one per event read
+  bool everyEvent = true;
   auto event = [&](const std::string& text, int line, const std::string& property,
                    driver::Trigger trigger, uint8_t self) {
     names.self = self;
     try {
-      const NotatedEvent e = readEventNotation(text, names);
+      NotatedEvent e = readEventNotation(text, names);
       logic.events.push_back({.trigger = trigger, .condition = e.condition, .actions = e.actions});
+      sources.push_back({"line " + std::to_string(line) + ": " + property, std::move(e.places)});
     } catch (const NotationError& e) {
+      everyEvent = false;
       report.add(e.kind, "line " + std::to_string(line) + ": " + property + ", line " +
                              std::to_string(e.line) + ", column " + std::to_string(e.column) +
                              ": " + e.what());
@@ -147,6 +152,7 @@ driver::WorldLogic mapLogic(const TiledWorld& world, const std::vector<driver::W
   if (logic.events.size() > driver::maxWorldEvents)
     report.add(FaultKind::eventNotation,
                std::to_string(logic.events.size()) + " events; a world has 1024 at most");
+  checkWorldLogic(actors, logic, sources, report, everyEvent);
   return logic;
 }
 

@@ -8,6 +8,7 @@
 #include "authoring/actor_check.h"
 #include "authoring/asset_files.h"
 #include "authoring/level_data.h"
+#include "authoring/logic_check.h"
 #include "authoring/song_check.h"
 #include "authoring/song_text.h"
 #include "authoring/sprite_sheet.h"
@@ -287,6 +288,7 @@ CheckReport checkWorldFile(const fs::path& path, const std::vector<uint8_t>& byt
   }
   for (std::string& n : notes) report.warn(std::move(n));
   checkWorldActors(world, {}, map ? &*map : nullptr, spriteCount, report);
+  checkWorldLogic(world.actors, world.logic, {}, report);
   // No song text to fix here: the world file is packed again from its sources.
   addSongDiagnostics(checkSongStreams({world.channels, {}}), "the song", report,
                      FaultKind::worldFile);

@@ -253,13 +253,12 @@ void Program::endingFrame() {
       if (to == std::string::npos) break;
       from = to + 1;
     }
-    constexpr int lineRows = 10;
-    const int top = (graphics::frameHeight - static_cast<int>(lines.size()) * lineRows) / 2;
+    const int top = (graphics::frameHeight - static_cast<int>(lines.size()) * endingLineRows) / 2;
     text.textInk = 15;
     for (size_t i = 0; i < lines.size(); ++i) {
       const int left = (graphics::frameWidth - text.textWidth(lines[i])) / 2;
       text.drawText(static_cast<uint16_t>(std::max(0, left)),
-                    static_cast<uint16_t>(std::max(0, top + static_cast<int>(i) * lineRows)),
+                    static_cast<uint16_t>(std::max(0, top + static_cast<int>(i) * endingLineRows)),
                     lines[i]);
     }
   }

@@ -35,6 +35,8 @@ struct ProgramOptions {
 inline constexpr uint32_t ticksPerFrame = 4;
 // How long a world's closing text stays on the screen: 3 seconds of timer ticks.
 inline constexpr uint32_t endingHoldTicks = 300;
+// The closing text's lines are this many pixel rows apart, the block centred on the screen.
+inline constexpr int endingLineRows = 10;
 
 inline constexpr const char* farewellMessage = "Thank you for using Tarnbel\r\n$";
 inline constexpr const char* levelFileName = "EDITOR.DAT";

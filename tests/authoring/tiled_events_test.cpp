@@ -3,12 +3,17 @@
 // the map's line and the text's line and column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "authoring/asset_files.h"
+#include "authoring/world_check.h"
 #include "driver/world_file.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
@@ -138,6 +143,172 @@ TEST(TiledEvents, FaultsAreNamedAtTheMapsLineAndTheTextsLineAndColumn) {
     EXPECT_NE(packed.code, 0);
     EXPECT_NE(packed.err.find(c.says), std::string::npos) << packed.err;
     EXPECT_FALSE(fs::exists(dir.path() / "WORLD.DAT"));
+  }
+}
+
+// The line of the map's text that holds `what`, from 1.
+int lineOf(const std::string& text, const std::string& what) {
+  const size_t at = text.find(what);
+  EXPECT_NE(at, std::string::npos) << what;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// The mistakes of a world's logic that read as notation, each named by check at the map's line,
+// the event's property and the text's line and column, with the hint of its kind; a warning
+// says its fix itself.
+TEST(TiledEvents, LogicMistakesAreNamedAtTheirPlaceWithTheirFix) {
+  using enum authoring::FaultKind;
+  const std::string wide(40, 'W');  // 240 pixels
+  const std::string screenWide(60, 'W');
+  std::string manyLines = "end 1";
+  for (int i = 2; i <= 21; ++i) manyLines += " | " + std::to_string(i);
+  struct Case {
+    const char* mistake;
+    std::function<std::string(std::string)> edit;
+    // Where: the line of the text that holds the object or property, and what it is.
+    const char* object;
+    const char* property;
+    std::string said;                          // after the text's line and column
+    std::optional<authoring::FaultKind> kind;  // none: a warning
+    std::vector<std::string> absent = {};
+  };
+  const char* gandalf = "<object id=\"2\"";
+  const char* onStart = "<property name=\"on-start\"";
+  const Case cases[] = {
+      {"a flag tested but never set",
+       [](const std::string& t) {
+         return withLogic(t, "if door and not lamp\nsay Hi", "door lamp");
+       },
+       gandalf, "object 2's on-touch",
+       "line 1, column 17: flag 'lamp' is tested here, but no action sets or clears it, so it "
+       "keeps its start, 0, in every game\n",
+       stateNeverChanged},
+      {"a counter tested but never changed, in two places",
+       [](const std::string& t) {
+         return replaced(withLogic(t, "if coins >= 3\nsay Rich\nset key"), "set door\n",
+                         "if coins &lt; 3 and not door\nset door\n");
+       },
+       onStart, "the map's on-start property",
+       "line 1, column 4: counter 'coins' is tested here, but no action adds to or takes from it, "
+       "so it keeps its start, 2, in every game (it is tested in 1 more place)\n",
+       stateNeverChanged},
+      {"a flag set but never tested", [](const std::string& t) { return withLogic(t); }, onStart,
+       "the map's on-start property",
+       "line 1, column 1: flag 'door' is set here, but no condition tests it, so it changes "
+       "nothing: test it in an event's if, or leave the action out\n",
+       std::nullopt},
+      {"a counter taken from but never tested",
+       [](const std::string& t) { return withLogic(t, "if door\nsay Hi\ntake coins 1"); }, gandalf,
+       "object 2's on-touch",
+       "line 3, column 1: counter 'coins' is taken from here, but no condition tests it",
+       std::nullopt},
+      {"an event that does not read leaves the state unjudged",
+       [](const std::string& t) {
+         return replaced(withLogic(t, "if lamp\nsay Hi", "door lamp"), "set door\n",
+                         "set lamp\njump\n");
+       },
+       onStart,
+       "the map's on-start property",
+       "line 2, column 1: 'jump' is no action",
+       eventNotation,
+       {"is tested here"}},
+      {"a cell changed outside the map",
+       [](const std::string& t) { return withLogic(t, "cell 300 5 20"); }, gandalf,
+       "object 2's on-touch",
+       "line 1, column 6: cell (300, 5) is outside the map, whose columns run 0 to 259 and rows 0 "
+       "to 219\n",
+       eventCell},
+      {"a cell changed to a tile the set lacks",
+       [](const std::string& t) { return withLogic(t, "cell 20 5 0"); }, gandalf,
+       "object 2's on-touch", "line 1, column 11: tile 0 is none of the set's, 1 to 143\n",
+       eventCell},
+      {"the hero moved off the map",
+       [](const std::string& t) { return withLogic(t, "move 5 220"); }, gandalf,
+       "object 2's on-touch", "line 1, column 6: cell (5, 220) is outside the map", eventCell},
+      {"an action on an actor that does not exist",
+       [](const std::string& t) { return withLogic(t, "hide wizard"); }, gandalf,
+       "object 2's on-touch", "line 1, column 6: there is no actor named 'wizard'\n", eventActor},
+      {"the hero hidden",
+       [](const std::string& t) {
+         return replaced(withLogic(t, "hide hero"), "name=\"the hero\"", "name=\"hero\"");
+       },
+       gandalf, "object 2's on-touch",
+       "line 1, column 6: 'hero' is the hero, whom hide cannot take\n", eventActor},
+      {"a song that does not exist", [](const std::string& t) { return withLogic(t, "song hall"); },
+       gandalf, "object 2's on-touch", "line 1, column 6: there is no song named 'hall'\n",
+       eventSong},
+      {"a line of a conversation too wide for the label",
+       [&](const std::string& t) { return withLogic(t, "say Hi |  " + wide); }, gandalf,
+       "object 2's on-touch",
+       "line 1, column 11: the line \"" + std::string(40, 'W') +
+           "\" is 240 pixels wide and cannot fit a label of at most 208\n",
+       labelWidth},
+      {"a script given by an action that does not read",
+       [](const std::string& t) { return withLogic(t, "script self 5r\"Off"); }, gandalf,
+       "object 2's on-touch",
+       "line 1, column 15: script character 3: the text opened at character 3 is never closed\n",
+       actorScript},
+      {"a text of a script given by an action too wide for the label",
+       [&](const std::string& t) { return withLogic(t, "script self 5r\"" + wide + "\""); },
+       gandalf, "object 2's on-touch",
+       "line 1, column 15: the text at script character 3 \"" + std::string(40, 'W') +
+           "\" is 240 pixels wide",
+       labelWidth},
+      {"a script given to an actor that plays none",
+       [](const std::string& t) {
+         return replaced(withLogic(t, "script twin r"), "name=\"the wall follower\"",
+                         "name=\"twin\"");
+       },
+       gandalf, "object 2's on-touch",
+       "line 1, column 1: actor 3 \"twin\" is a WallFollowerActor, which plays no script: the "
+       "script changes nothing\n",
+       std::nullopt},
+      {"a closing line wider than the screen",
+       [&](const std::string& t) { return withLogic(t, "end Bye | " + screenWide); }, gandalf,
+       "object 2's on-touch",
+       "line 1, column 11: the closing line \"" + std::string(60, 'W') +
+           "\" is 360 pixels wide, wider than the 320 of the screen\n",
+       closingText},
+      {"a closing text of more lines than the screen shows",
+       [&](const std::string& t) { return withLogic(t, "" + manyLines); }, gandalf,
+       "object 2's on-touch",
+       "line 1, column 5: the closing text has 21 lines; the screen shows 20\n", closingText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mistake);
+    TempDir dir;
+    writeSources(dir.path(), c.edit);
+    std::ifstream in(dir.path() / "world.tmx");
+    const std::string tmx{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto checked = tool({"check", (dir.path() / "world.tmx").string()});
+    const std::string said = checked.out + checked.err;
+    const std::string file = (dir.path() / "world.tmx").string() + ": ";
+    const std::string place =
+        "line " + std::to_string(lineOf(tmx, c.object)) + ": " + c.property + ", " + c.said;
+    if (c.kind) {
+      EXPECT_EQ(checked.code, 1) << said;
+      // Its one fault, and its kind's hint right after it.
+      EXPECT_NE(said.find(file + place), std::string::npos) << said;
+      const size_t at = said.find(place);
+      const std::string hint = file + "hint: " + authoring::faultHint(*c.kind) + "\n";
+      EXPECT_NE(said.find(hint, at), std::string::npos) << said;
+      EXPECT_NE(said.find(file + "1 fault\n"), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(checked.code, 0) << said;
+      EXPECT_NE(said.find(file + "warning: " + place), std::string::npos) << said;
+    }
+    for (const std::string& a : c.absent) EXPECT_EQ(said.find(a), std::string::npos) << said;
+  }
+}
+
+// The example worlds have no logic, and the logic's checks find nothing to say of them.
+TEST(TiledEvents, TheDemoAndTheLanternsCheckWithoutAWarning) {
+  const fs::path assets = TARNBEL_ASSETS_DIR;
+  for (const fs::path& tmx : {assets / "world.tmx", assets / "worlds/lanterns/world.tmx"}) {
+    SCOPED_TRACE(tmx.string());
+    const auto checked = tool({"check", tmx.string()});
+    EXPECT_EQ(checked.code, 0) << checked.err;
+    EXPECT_EQ(checked.out + checked.err, tmx.string() + ": ok (world map)\n");
   }
 }
 

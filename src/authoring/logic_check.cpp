@@ -1,0 +1,193 @@
+// The state, label, script and closing-text checks of a world's events.
+#include "authoring/logic_check.h"
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "actors/actor_types.h"
+#include "authoring/actor_check.h"
+#include "authoring/logic_uses.h"
+#include "driver/program.h"
+#include "graphics/frame.h"
+
+namespace authoring {
+namespace {
+
+using driver::ActionKind;
+
+// The most lines of a closing text the screen shows, each endingLineRows rows high.
+constexpr int closingLinesShown = graphics::frameHeight / driver::endingLineRows;
+
+// Names the places of the events' parts: in the map's text at its line and column, else by
+// the event's number and the part's.
+class Places {
+ public:
+  explicit Places(const std::vector<EventSource>& sources) : sources_(sources) {}
+
+  std::string condition(std::size_t event, std::size_t node) const {
+    if (const NotationPlace* p = place(event, [&](const NotatedPlaces& n) {
+          return node < n.condition.size() ? &n.condition[node] : nullptr;
+        }))
+      return at(event, *p);
+    return "event " + std::to_string(event + 1) + "'s condition";
+  }
+  std::string action(std::size_t event, std::size_t action) const {
+    if (const NotationPlace* p = place(event, [&](const NotatedPlaces& n) {
+          return action < n.actions.size() ? &n.actions[action] : nullptr;
+        }))
+      return at(event, *p);
+    return "event " + std::to_string(event + 1) + ", action " + std::to_string(action + 1);
+  }
+  // Text `text` of the action, `offset` characters into it.
+  std::string text(std::size_t event, std::size_t action, std::size_t text, int offset = 0) const {
+    if (const NotationPlace* p = place(event, [&](const NotatedPlaces& n) {
+          return action < n.texts.size() && text < n.texts[action].size() ? &n.texts[action][text]
+                                                                          : nullptr;
+        }))
+      return at(event, {p->line, p->column + offset});
+    return this->action(event, action);
+  }
+
+ private:
+  template <typename Pick>
+  const NotationPlace* place(std::size_t event, Pick pick) const {
+    return event < sources_.size() ? pick(sources_[event].places) : nullptr;
+  }
+  std::string at(std::size_t event, NotationPlace p) const {
+    return sources_[event].where + ", line " + std::to_string(p.line) + ", column " +
+           std::to_string(p.column);
+  }
+  const std::vector<EventSource>& sources_;
+};
+
+const char* changeVerb(ActionKind kind) {
+  switch (kind) {
+    case ActionKind::setFlag:
+      return "set";
+    case ActionKind::clearFlag:
+      return "cleared";
+    case ActionKind::addCounter:
+      return "added to";
+    default:
+      return "taken from";
+  }
+}
+
+void checkState(const driver::WorldLogic& logic, const Places& places, CheckReport& report) {
+  struct Uses {
+    std::vector<StateUse> tests, changes;
+  };
+  std::map<std::pair<bool, uint8_t>, Uses> byVariable;  // (counter, number), in that order
+  for (const StateUse& u : stateUses(logic)) {
+    Uses& uses = byVariable[{u.counter, u.variable}];
+    (u.changes ? uses.changes : uses.tests).push_back(u);
+  }
+  for (const auto& [variable, uses] : byVariable) {
+    const auto& [counter, number] = variable;
+    const std::vector<driver::WorldVariable>& table = counter ? logic.counters : logic.flags;
+    const driver::WorldVariable v = number < table.size() ? table[number] : driver::WorldVariable{};
+    const std::string name = std::string(counter ? "counter" : "flag") + " '" + v.name + "'";
+    if (uses.changes.empty()) {
+      const StateUse& first = uses.tests.front();
+      const std::size_t more = uses.tests.size() - 1;
+      report.add(FaultKind::stateNeverChanged,
+                 places.condition(first.event, first.at) + ": " + name +
+                     " is tested here, but no action " +
+                     (counter ? "adds to or takes from it" : "sets or clears it") +
+                     ", so it keeps its start, " + std::to_string(v.start) + ", in every game" +
+                     (more == 0 ? std::string()
+                                : " (it is tested in " + std::to_string(more) + " more " +
+                                      (more == 1 ? "place" : "places") + ")"));
+    } else if (uses.tests.empty()) {
+      const StateUse& first = uses.changes.front();
+      const ActionKind kind = logic.events[first.event].actions[first.at].kind;
+      report.warn(places.action(first.event, first.at) + ": " + name + " is " + changeVerb(kind) +
+                  " here, but no condition tests it, so it changes nothing: test it in an "
+                  "event's if, or leave the action out");
+    }
+  }
+}
+
+void checkScript(const std::vector<driver::WorldActor>& actors, const driver::Action& a,
+                 const std::string& at, const std::function<std::string(int)>& atCharacter,
+                 CheckReport& report) {
+  const std::size_t row = a.actor - 1u;
+  if (row < actors.size() && !actors::actorTypeOf(actors[row].type).playsScript) {
+    report.warn(at + ": " + actorName(row, actors[row]) + " is a " +
+                actorTypeName(actors[row].type) +
+                ", which plays no script: the script changes "
+                "nothing");
+    return;
+  }
+  const ScriptReading reading = readScript(a.lines[0]);
+  for (const ScriptIssue& issue : reading.issues) {
+    const std::string t = atCharacter(issue.character) + ": script character " +
+                          std::to_string(issue.character) + ": " + issue.message;
+    if (issue.warning)
+      report.warn(t);
+    else
+      report.add(FaultKind::actorScript, t);
+  }
+  for (const ScriptText& t : reading.texts)
+    checkLabel(t.text, atCharacter(t.character) + ": ",
+               "the text at script character " + std::to_string(t.character), report);
+}
+
+void checkClosingText(const driver::Action& a, const std::function<std::string(std::size_t)>& at,
+                      CheckReport& report) {
+  const std::string& closing = a.lines[0];
+  std::size_t count = 0;
+  for (std::size_t from = 0;; ++count) {
+    const std::size_t to = closing.find('\n', from);
+    const std::string line = closing.substr(from, to - from);
+    const int w = labelWidth(line);
+    if (w > graphics::frameWidth)
+      report.add(FaultKind::closingText, at(count) + ": the closing line \"" + line + "\" is " +
+                                             std::to_string(w) + " pixels wide, wider than the " +
+                                             std::to_string(graphics::frameWidth) +
+                                             " of the screen");
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
+  if (count + 1 > static_cast<std::size_t>(closingLinesShown))
+    report.add(FaultKind::closingText, at(0) + ": the closing text has " +
+                                           std::to_string(count + 1) + " lines; the screen shows " +
+                                           std::to_string(closingLinesShown));
+}
+
+}  // namespace
+
+void checkWorldLogic(const std::vector<driver::WorldActor>& actors, const driver::WorldLogic& logic,
+                     const std::vector<EventSource>& sources, CheckReport& report,
+                     bool everyEvent) {
+  const Places places(sources);
+  if (everyEvent) checkState(logic, places, report);
+  for (std::size_t e = 0; e < logic.events.size(); ++e) {
+    const std::vector<driver::Action>& actions = logic.events[e].actions;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      const driver::Action& a = actions[i];
+      switch (a.kind) {
+        case ActionKind::say:
+          for (std::size_t k = 0; k < a.lines.size(); ++k)
+            checkLabel(a.lines[k], places.text(e, i, k) + ": ", "the line", report);
+          break;
+        case ActionKind::setScript:
+          if (a.lines.size() == 1)
+            checkScript(
+                actors, a, places.action(e, i),
+                [&](int character) { return places.text(e, i, 0, character - 1); }, report);
+          break;
+        case ActionKind::endGame:
+          if (a.lines.size() == 1)
+            checkClosingText(
+                a, [&](std::size_t line) { return places.text(e, i, line); }, report);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace authoring
