@@ -1,6 +1,7 @@
 // The state, label, script and closing-text checks of a world's events.
 #include "authoring/logic_check.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -88,14 +89,34 @@ void checkState(const driver::WorldLogic& logic, const Places& places, CheckRepo
     const std::vector<driver::WorldVariable>& table = counter ? logic.counters : logic.flags;
     const driver::WorldVariable v = number < table.size() ? table[number] : driver::WorldVariable{};
     const std::string name = std::string(counter ? "counter" : "flag") + " '" + v.name + "'";
-    if (uses.changes.empty()) {
+    // Whether an action can take it away from its start: a flag that starts off must be set,
+    // one that starts on cleared; a counter added to (below 255) or taken from (above 0).
+    const bool up = v.start<(counter ? 255 : 1), down = v.start> 0;
+    const bool moves =
+        std::any_of(uses.changes.begin(), uses.changes.end(), [&](const StateUse& u) {
+          const driver::Action& a = logic.events[u.event].actions[u.at];
+          switch (a.kind) {
+            case ActionKind::setFlag:
+              return up;
+            case ActionKind::clearFlag:
+              return down;
+            case ActionKind::addCounter:
+              return up && a.amount > 0;
+            default:
+              return down && a.amount > 0;
+          }
+        });
+    if (!uses.tests.empty() && !moves) {
       const StateUse& first = uses.tests.front();
       const std::size_t more = uses.tests.size() - 1;
+      const char* wanted = !counter ? (up ? "sets it" : "clears it")
+                           : !down  ? "adds to it"
+                           : !up    ? "takes from it"
+                                    : "adds to or takes from it";
       report.add(FaultKind::stateNeverChanged,
                  places.condition(first.event, first.at) + ": " + name +
-                     " is tested here, but no action " +
-                     (counter ? "adds to or takes from it" : "sets or clears it") +
-                     ", so it keeps its start, " + std::to_string(v.start) + ", in every game" +
+                     " is tested here, but no action " + wanted + ", so it keeps its start, " +
+                     std::to_string(v.start) + ", in every game" +
                      (more == 0 ? std::string()
                                 : " (it is tested in " + std::to_string(more) + " more " +
                                       (more == 1 ? "place" : "places") + ")"));

@@ -60,8 +60,7 @@ TEST(WorldFileLogic, CheckNamesTheEventsOfAWorldFileByTheirNumbers) {
   const auto checked = testing_support::tool({"check", (dir.path() / "WORLD.DAT").string()});
   EXPECT_EQ(checked.code, 1);
   for (const std::string& said : std::vector<std::string>{
-           "WORLD.DAT: event 1's condition: flag 'key' is tested here, but no action sets or "
-           "clears "
+           "WORLD.DAT: event 1's condition: flag 'key' is tested here, but no action sets "
            "it, so it keeps its start, 0, in every game\n",
            "WORLD.DAT: event 2, action 1: the line \"" + std::string(40, 'W') +
                "\" is 240 pixels wide and cannot fit a label of at most 208\n",

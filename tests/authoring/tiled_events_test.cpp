@@ -180,8 +180,33 @@ TEST(TiledEvents, LogicMistakesAreNamedAtTheirPlaceWithTheirFix) {
          return withLogic(t, "if door and not lamp\nsay Hi", "door lamp");
        },
        gandalf, "object 2's on-touch",
-       "line 1, column 17: flag 'lamp' is tested here, but no action sets or clears it, so it "
-       "keeps its start, 0, in every game\n",
+       "line 1, column 17: flag 'lamp' is tested here, but no action sets it, so it keeps its "
+       "start, 0, in every game\n",
+       stateNeverChanged},
+      {"a flag that starts off, only ever cleared",
+       [](const std::string& t) {
+         return withLogic(t, "if door and lamp\nclear lamp", "door lamp");
+       },
+       gandalf, "object 2's on-touch",
+       "line 1, column 13: flag 'lamp' is tested here, but no action sets it, so it keeps its "
+       "start, 0, in every game\n",
+       stateNeverChanged},
+      {"a flag that starts on, only ever set",
+       [](const std::string& t) {
+         return withLogic(t, "if door and lamp\nset lamp", "door lamp=1");
+       },
+       gandalf, "object 2's on-touch",
+       "line 1, column 13: flag 'lamp' is tested here, but no action clears it, so it keeps its "
+       "start, 1, in every game\n",
+       stateNeverChanged},
+      {"a counter that starts at 0, only taken from or added 0 to",
+       [](const std::string& t) {
+         return replaced(withLogic(t, "if coins = 0\nsay None\ntake coins 1\nadd coins 0"),
+                         "coins=2", "coins");
+       },
+       gandalf, "object 2's on-touch",
+       "line 1, column 4: counter 'coins' is tested here, but no action adds to it, so it keeps "
+       "its start, 0, in every game\n",
        stateNeverChanged},
       {"a counter tested but never changed, in two places",
        [](const std::string& t) {
