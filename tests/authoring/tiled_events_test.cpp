@@ -326,10 +326,15 @@ TEST(TiledEvents, LogicMistakesAreNamedAtTheirPlaceWithTheirFix) {
   }
 }
 
-// The example worlds have no logic, and the logic's checks find nothing to say of them.
-TEST(TiledEvents, TheDemoAndTheLanternsCheckWithoutAWarning) {
+// The demo and every example world, whose logic (where they have any) the checks find nothing
+// to say of.
+TEST(TiledEvents, TheExampleWorldsCheckWithoutAWarning) {
   const fs::path assets = TARNBEL_ASSETS_DIR;
-  for (const fs::path& tmx : {assets / "world.tmx", assets / "worlds/lanterns/world.tmx"}) {
+  std::vector<fs::path> maps = {assets / "world.tmx"};
+  for (const fs::directory_entry& world : fs::directory_iterator(assets / "worlds"))
+    maps.push_back(world.path() / "world.tmx");
+  ASSERT_GE(maps.size(), 3u) << "the demo, the Lanterns and the quest";
+  for (const fs::path& tmx : maps) {
     SCOPED_TRACE(tmx.string());
     const auto checked = tool({"check", tmx.string()});
     EXPECT_EQ(checked.code, 0) << checked.err;
