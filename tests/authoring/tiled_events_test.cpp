@@ -160,7 +160,7 @@ TEST(TiledEvents, LogicMistakesAreNamedAtTheirPlaceWithTheirFix) {
   using enum authoring::FaultKind;
   const std::string wide(40, 'W');  // 240 pixels
   const std::string screenWide(60, 'W');
-  std::string manyLines = "end 1";
+  std::string manyLines = "end 1";  // 21 lines
   for (int i = 2; i <= 21; ++i) manyLines += " | " + std::to_string(i);
   struct Case {
     const char* mistake;
@@ -294,10 +294,12 @@ TEST(TiledEvents, LogicMistakesAreNamedAtTheirPlaceWithTheirFix) {
        "line 1, column 11: the closing line \"" + std::string(60, 'W') +
            "\" is 360 pixels wide, wider than the 320 of the screen\n",
        closingText},
-      {"a closing text of more lines than the screen shows",
-       [&](const std::string& t) { return withLogic(t, "" + manyLines); }, gandalf,
-       "object 2's on-touch",
-       "line 1, column 5: the closing text has 21 lines; the screen shows 20\n", closingText},
+      {"a closing text of more lines than the screen shows, on a trigger",
+       [&](const std::string& t) {
+         return replaced(withLogic(t), ">end The end<", "># the way out\n" + manyLines + "<");
+       },
+       "<object id=\"7\"", "trigger 7's on-enter",
+       "line 2, column 5: the closing text has 21 lines; the screen shows 20\n", closingText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mistake);
