@@ -130,6 +130,9 @@ const char* faultHint(FaultKind kind) {
     case FaultKind::closingText:
       return "shorten the closing text: at most 20 lines (apart by |), each at most 320 pixels "
              "wide, the screen's";
+    case FaultKind::unfinishable:
+      return "make the goal named last reachable: open the way to it, set the flag it needs "
+             "where the hero can get, or show the actor before it is needed";
     case FaultKind::worldFile:
       return "pack the world file again from its sources with tarnbel-assets pack-world";
     case FaultKind::notThisKindOfFile:
@@ -180,6 +183,7 @@ bool isLevelFault(FaultKind kind, bool ownActors) {
     case FaultKind::eventCell:
     case FaultKind::stateNeverChanged:
     case FaultKind::closingText:
+    case FaultKind::unfinishable:
     case FaultKind::worldFile:
       return false;
   }

@@ -58,6 +58,7 @@ enum class FaultKind {
   eventCell,
   stateNeverChanged,
   closingText,
+  unfinishable,
   worldFile,  // the last: faultKindCount counts on it
 };
 

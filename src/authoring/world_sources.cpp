@@ -7,6 +7,7 @@
 
 #include "authoring/actor_check.h"
 #include "authoring/asset_files.h"
+#include "authoring/finish_check.h"
 #include "authoring/level_data.h"
 #include "authoring/logic_check.h"
 #include "authoring/song_check.h"
@@ -225,6 +226,9 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
   out.report = mapReport;
   for (const std::string& w : map.warnings) out.report.warn(w);
   out.report.merge(own);
+  // Whether the world can be finished is asked only of a world the other checks pass.
+  if (out.report.ok() && wellFormed && mapFits)
+    reportFinish(checkFinish(out.world, cells), out.report);
   return out;
 }
 
@@ -292,6 +296,7 @@ CheckReport checkWorldFile(const fs::path& path, const std::vector<uint8_t>& byt
   // No song text to fix here: the world file is packed again from its sources.
   addSongDiagnostics(checkSongStreams({world.channels, {}}), "the song", report,
                      FaultKind::worldFile);
+  if (map && report.ok()) reportFinish(checkFinish(world, *map), report);
   return report;
 }
 
