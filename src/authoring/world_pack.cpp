@@ -95,8 +95,11 @@ int spriteTransparency(const image::ColourImage& sheet, std::optional<int> chose
       "alpha 0; --transparent 0 packs it so anyway");
 }
 
-CheckReport checkMapSources(const fs::path& tmx, const TiledMap& map) {
-  CheckReport report = checkMapWorld(tmx, map).report;
+CheckReport checkMapSources(const fs::path& tmx, const TiledMap& map,
+                            std::optional<FinishResult>* finish) {
+  MapWorld world = checkMapWorld(tmx, map);
+  if (finish) *finish = std::move(world.finish);
+  CheckReport report = std::move(world.report);
   try {
     const TileGraphics tiles = loadTileset(map.tileset);
     if (const std::string extra = extraTilesWarning(tiles); !extra.empty()) report.warn(extra);

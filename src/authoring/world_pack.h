@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/finish_check.h"
 #include "authoring/palette_map.h"
 #include "authoring/tiled.h"
 #include "authoring/world_check.h"
@@ -37,8 +38,9 @@ int spriteTransparency(const image::ColourImage& sheet, std::optional<int> chose
 
 // Every check `check` makes of a Tiled map: the map, its actors and song (checkMapWorld), its
 // tileset and its tiles' colours in the level's palette. Throws AssetError when the map itself
-// cannot be read.
-CheckReport checkMapSources(const std::filesystem::path& tmx, const TiledMap& map);
+// cannot be read. `finish`, where given, receives the finish check's result, when it ran.
+CheckReport checkMapSources(const std::filesystem::path& tmx, const TiledMap& map,
+                            std::optional<FinishResult>* finish = nullptr);
 
 // The data files of a world, packed in memory from its map as the build packs them with
 // pack-level, pack-sprites and pack-world with their defaults.

@@ -7,7 +7,6 @@
 
 #include "authoring/actor_check.h"
 #include "authoring/asset_files.h"
-#include "authoring/finish_check.h"
 #include "authoring/level_data.h"
 #include "authoring/logic_check.h"
 #include "authoring/song_check.h"
@@ -228,7 +227,10 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
   out.report.merge(own);
   // Whether the world can be finished is asked only of a world the other checks pass.
   if (out.report.ok() && wellFormed && mapFits)
-    reportFinish(checkFinish(out.world, cells), out.report);
+    if (out.report.ok() && wellFormed && mapFits) {
+      out.finish = checkFinish(out.world, cells);
+      reportFinish(*out.finish, out.report);
+    }
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "authoring/finish_check.h"
 #include "authoring/tiled.h"
 #include "authoring/world_check.h"
 #include "driver/world_file.h"
@@ -23,6 +24,8 @@ struct MapWorld {
   bool ownWorld = false;  // the map has an actors layer or names a song: it needs WORLD.DAT
   CheckReport report;
   CheckReport levelReport;
+  // Whether the world can be finished: searched only when no other check found a fault.
+  std::optional<FinishResult> finish;
 };
 // `sprites`, when given, is the sprite sheet or library the blocks are checked against in
 // place of the map's "sprites" property.

@@ -73,6 +73,11 @@ const char* const checkHelp =
     "\"Actors\", or a map's only object layer of typed points, is read as the actors layer,\n"
     "with a fault until it is renamed \"actors\". Rooms are named by their number across and\n"
     "down and their top-left cell: room (1, 0) at cell (13, 0).\n"
+    "A world with an ending that passes every other check is searched for a way to it: when\n"
+    "none can be found, the fault names the first goal that can never be reached and why (a\n"
+    "wall opened only behind itself, a flag no event sets, an actor hidden before it is\n"
+    "touched); a way into a state with no ending left is a warning with its steps. --proof\n"
+    "prints the walkthrough the search found, one step a line.\n"
     "Exits 1 when anything is wrong.";
 
 const char* const renderWorldHelp =

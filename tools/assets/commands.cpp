@@ -356,6 +356,22 @@ std::string notWhatItShouldBe(FileKind kind, const std::vector<uint8_t>& bytes) 
   return fault.value_or("");
 }
 
+// check --proof: the way to the ending the finish check found, one step a line.
+void printWalkthrough(const std::string& file, const std::optional<FinishResult>& finish,
+                      std::ostream& out) {
+  if (!finish) return;  // not a map, or the check did not get that far
+  if (!finish->hasEnding) {
+    out << file << ": no event ends the game: a world to walk through, with nothing to prove\n";
+    return;
+  }
+  if (!finish->finishable) return;  // the fault or the bound is in the report
+  out << file << ": a walkthrough to the ending, " << finish->walkthrough.size()
+      << (finish->walkthrough.size() == 1 ? " step" : " steps") << " (" << finish->states
+      << " states searched):\n";
+  for (std::size_t i = 0; i < finish->walkthrough.size(); ++i)
+    out << file << ":   " << i + 1 << ". " << finish->walkthrough[i] << "\n";
+}
+
 int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty()) throw CommandUsageError("check takes one or more files");
   int failed = 0;
@@ -363,6 +379,7 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
     const fs::path path = files::pathOf(file);
     CheckReport report;
     std::string what;
+    std::optional<FinishResult> finish;
     try {
       const std::vector<uint8_t> bytes = readFileBytes(path);
       const FileKind kind = kindOf(path, bytes.size());
@@ -374,7 +391,7 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
                        : FaultKind::notThisKindOfFile,
                    wrong);
       } else if (kind == FileKind::map) {
-        report = checkMapSources(path, readTmx(path));
+        report = checkMapSources(path, readTmx(path), &finish);
         what = "world map";
       } else if (kind == FileKind::song) {
         report = checkSongFile(path, bytes);
@@ -419,6 +436,7 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
       out << file << ": ok (" << what << ")";
       if (warnings > 0) out << " with " << warnings << (warnings == 1 ? " warning" : " warnings");
       out << "\n";
+      if (a.has("--proof")) printWalkthrough(file, finish, out);
     } else {
       const int n = report.faultCount();
       out << file << ": " << n << (n == 1 ? " fault\n" : " faults\n");
@@ -561,7 +579,7 @@ const std::vector<Command>& commands() {
        {"-o"},
        {},
        unpackSprites},
-      {"check", "check FILE...", checkHelp, {}, {}, check},
+      {"check", "check FILE... [--proof]", checkHelp, {}, {"--proof"}, check},
       {"render-world",
        "render-world EDITOR.DAT -o world.png",
        renderWorldHelp,
