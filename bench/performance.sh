@@ -57,6 +57,14 @@ PY
 read -r startMs fps <"$tmp/headless"
 dosboxStartMs=$(cd "$tmp" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy fastest 3 dosbox -c exit)
 
+echo "== the finish check"
+"$build/bench/tarnbel_bench_finish" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null >"$tmp/finish.csv"
+finishField() { grep "^\"$1_median\"" "$tmp/finish.csv" | cut -d, -f"$2"; }
+finishMs=$(awk -v t="$(finishField finishCheck 4)" 'BEGIN { printf "%.1f", t }')
+finishStates=$(awk -v n="$(finishField finishCheck 11)" 'BEGIN { printf "%d", n }')
+finishRatio=$(awk -v f="$finishMs" -v m="$(finishField mapCheck 4)" 'BEGIN { printf "%.0f", f / m }')
+
 echo "== music rendering"
 "$build/bench/tarnbel_bench_opl" --benchmark_filter='BareEmulator|Renderer' --benchmark_min_time=0.5 \
   --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
@@ -165,6 +173,7 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 | frame / copies | $ratio (goal: 1.5) | |
 | one whole frame of the Lanterns, as it starts | $lanternsUs µs CPU: $lanternsRatio x the copies (goal: 2) | \`tarnbel_bench_game\`, lanternsRun |
 | one whole frame with 64 labelled actors in one room | $crowdUs µs CPU: $crowdRatio x the copies (goal: 6) | \`tarnbel_bench_game\`, crowdRun |
+| the finish check of a quest of 64 actors, 64 flags and 100 events ($finishStates states) | $finishMs ms CPU: $finishRatio x the map's own checks (goal: under 1000 ms) | \`tarnbel_bench_finish\`, finishCheck and mapCheck, medians of 5 |
 | headless game | $fps frames a second | whole process, 25000 frames, fastest of 3 |
 | start to the first presented frame (and the exit) | $startMs ms | whole process, \`--frames 1\`, fastest of 20 |
 | DOSBox starting and stopping | $dosboxStartMs ms | \`dosbox -c exit\`, fastest of 3 |

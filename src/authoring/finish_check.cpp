@@ -66,14 +66,15 @@ struct Place {
 
 // The hero's cells from which his box can overlap an actor's anywhere in `p`: |dx| < 16 and
 // |dy| < 16 in the same room, the hero's cell being the one under his box's centre.
-void touchCells(const Place& p, std::set<int>& into) {
+void touchCells(const Place& p, std::vector<char>& into) {
   const int px = actors::boxPixels - 1, half = actors::boxPixels / 2;
   const int c0 = (std::max(0, p.xLow - px) + half) / actors::boxPixels;
   const int c1 = (std::min<int>(actors::roomMaxX, p.xHigh + px) + half) / actors::boxPixels;
   const int r0 = (std::max(0, p.yLow - px) + half) / actors::boxPixels;
   const int r1 = (std::min<int>(actors::roomMaxY, p.yHigh + px) + half) / actors::boxPixels;
   for (int r = r0; r <= r1; ++r)
-    for (int c = c0; c <= c1; ++c) into.insert(cellOf(p.roomCol + c, p.roomRow + r));
+    for (int c = c0; c <= c1; ++c)
+      into[static_cast<std::size_t>(cellOf(p.roomCol + c, p.roomRow + r))] = 1;
 }
 
 // Every place an actor whose centre is over `cell` can stand.
@@ -97,11 +98,11 @@ int centreCell(const driver::WorldActor& a) {
 
 // Where actor `row` can be: on its route, where the route is known and nothing the events do
 // can change it; else anywhere on the floor of `walk` it can walk to.
-std::set<Place> actorPlaces(const Model& m, const std::vector<uint8_t>& walk, std::size_t row,
-                            bool scriptChanges) {
+std::vector<Place> actorPlaces(const Model& m, const std::vector<uint8_t>& walk, std::size_t row,
+                               bool scriptChanges) {
   const driver::WorldFile& w = *m.world;
   const driver::WorldActor& a = w.actors[row];
-  std::set<Place> places;
+  std::vector<Place> places;
   if (!scriptChanges && hasRoute(w, row, m.base)) {
     std::set<Place> seen{{a.roomCol, a.roomRow, a.x, a.x, a.y, a.y}};
     const Route route = followRoute(a, m.base, [&](const actors::Actor& at, int, bool) {
@@ -113,17 +114,17 @@ std::set<Place> actorPlaces(const Model& m, const std::vector<uint8_t>& walk, st
       for (const int cell : m.slotCell)
         touched |= cell % mapColumns / roomColumns * roomColumns == p.roomCol &&
                    cell / mapColumns / roomRows * roomRows == p.roomRow;
-    if (route.repeats && !route.exit && !touched) return seen;
+    if (route.repeats && !route.exit && !touched) return {seen.begin(), seen.end()};
   }
   const actors::ProbeCells probe = actors::probeCells(a.x, a.y);
   std::vector<int> seeds{centreCell(a)};
   for (int r : {probe.rowTop, probe.rowBottom})
     for (int c : {probe.colLeft, probe.colRight})
       seeds.push_back(cellOf(a.roomCol + c, a.roomRow + r));
-  places.insert(placeOver(centreCell(a)));
+  places.push_back(placeOver(centreCell(a)));
   const std::vector<bool> reach = flood(walk, seeds);
   for (int i = 0; i < cellCount; ++i)
-    if (reach[static_cast<std::size_t>(i)]) places.insert(placeOver(i));
+    if (reach[static_cast<std::size_t>(i)]) places.push_back(placeOver(i));
   return places;
 }
 
@@ -205,6 +206,14 @@ Model buildModel(const driver::WorldFile& world, const std::vector<uint8_t>& map
   for (std::size_t c = 0; c < m.counterCap.size(); ++c)
     if (taken[c] || !m.counterMatters[c]) m.counterCap[c] = -1;
   m.scriptChanges = scriptChanges;
+  for (std::size_t f = 0; f < m.flagMatters.size(); ++f)
+    if (!m.flagMatters[f]) m.flagsIgnored.push_back(f);
+  for (std::size_t c = 0; c < m.counterMatters.size(); ++c) {
+    if (!m.counterMatters[c]) m.countersIgnored.push_back(c);
+    if (m.counterCap[c] >= 0) m.countersCapped.push_back(c);
+  }
+  for (std::size_t a = 0; a < m.actorMatters.size(); ++a)
+    if (!m.actorMatters[a]) m.actorsIgnored.push_back(a);
   m.heroStart = centreCell(world.actors.front());
   return m;
 }
@@ -213,11 +222,12 @@ Model buildModel(const driver::WorldFile& world, const std::vector<uint8_t>& map
 void placeGroups(Model& m, const std::vector<uint8_t>& walk) {
   for (Group& g : m.groups) {
     const driver::Trigger& t = g.trigger;
-    std::set<int> zone;
+    std::vector<char> zone(cellCount, 0);
     switch (t.kind) {
       case TriggerKind::touch:
       case TriggerKind::hit: {
-        const std::set<Place> places = actorPlaces(m, walk, t.actor - 1u, m.scriptChanges[t.actor]);
+        const std::vector<Place> places =
+            actorPlaces(m, walk, t.actor - 1u, m.scriptChanges[t.actor]);
         if (t.kind == TriggerKind::touch) {
           for (const Place& p : places) touchCells(p, zone);
           break;
@@ -228,21 +238,25 @@ void placeGroups(Model& m, const std::vector<uint8_t>& walk) {
         for (const Place& p : places) rooms.insert({p.roomCol, p.roomRow});
         for (const auto& [rc, rr] : rooms)
           for (int r = rr; r < rr + roomRows; ++r)
-            for (int c = rc; c < rc + roomColumns; ++c) zone.insert(cellOf(c, r));
+            for (int c = rc; c < rc + roomColumns; ++c)
+              zone[static_cast<std::size_t>(cellOf(c, r))] = 1;
         break;
       }
       case TriggerKind::enterCells:
         for (int r = t.row0; r <= t.row1; ++r)
-          for (int c = t.col0; c <= t.col1; ++c) zone.insert(cellOf(c, r));
+          for (int c = t.col0; c <= t.col1; ++c) zone[static_cast<std::size_t>(cellOf(c, r))] = 1;
         break;
       case TriggerKind::enterRoom:
         for (int r = t.row0; r < t.row0 + roomRows; ++r)
-          for (int c = t.col0; c < t.col0 + roomColumns; ++c) zone.insert(cellOf(c, r));
+          for (int c = t.col0; c < t.col0 + roomColumns; ++c)
+            zone[static_cast<std::size_t>(cellOf(c, r))] = 1;
         break;
       case TriggerKind::start:
         break;
     }
-    g.zone.assign(zone.begin(), zone.end());
+    g.zone.clear();
+    for (int c = 0; c < cellCount; ++c)
+      if (zone[static_cast<std::size_t>(c)]) g.zone.push_back(c);
   }
 }
 
@@ -356,15 +370,12 @@ Values Search::decode(const std::string& key) const {
 
 void Search::normalise(Values& v) const {
   // What no condition reads is left out of the state, so states that differ only there are one.
-  for (std::size_t f = 0; f < v.state.flags.size(); ++f)
-    if (!m_.flagMatters[f]) v.state.flags[f] = 0;
-  for (std::size_t c = 0; c < v.state.counters.size(); ++c) {
-    if (!m_.counterMatters[c]) v.state.counters[c] = 0;
-    if (m_.counterCap[c] >= 0 && v.state.counters[c] > m_.counterCap[c])
-      v.state.counters[c] = static_cast<uint8_t>(m_.counterCap[c]);
-  }
-  for (std::size_t a = 0; a < v.hidden.size(); ++a)
-    if (!m_.actorMatters[a]) v.hidden[a] = 0;
+  for (const std::size_t f : m_.flagsIgnored) v.state.flags[f] = 0;
+  for (const std::size_t c : m_.countersIgnored) v.state.counters[c] = 0;
+  for (const std::size_t c : m_.countersCapped)
+    v.state.counters[c] =
+        static_cast<uint8_t>(std::min<int>(v.state.counters[c], m_.counterCap[c]));
+  for (const std::size_t a : m_.actorsIgnored) v.hidden[a] = 0;
 }
 
 const MapParts& Search::parts(const std::vector<uint8_t>& tiles) {
@@ -398,13 +409,16 @@ const MapParts& Search::parts(const std::vector<uint8_t>& tiles) {
       }
     }
   }
-  for (const Group& g : m_.groups) {
+  std::vector<int> stamp(p.lowest.size(), -1);  // the last group a part was taken for
+  for (std::size_t g = 0; g < m_.groups.size(); ++g) {
     std::vector<int32_t> in;
-    for (const int c : g.zone)
-      if (p.label[static_cast<std::size_t>(c)] >= 0)
-        in.push_back(p.label[static_cast<std::size_t>(c)]);
+    for (const int c : m_.groups[g].zone) {
+      const int32_t part = p.label[static_cast<std::size_t>(c)];
+      if (part < 0 || stamp[static_cast<std::size_t>(part)] == static_cast<int>(g)) continue;
+      stamp[static_cast<std::size_t>(part)] = static_cast<int>(g);
+      in.push_back(part);
+    }
     std::sort(in.begin(), in.end());
-    in.erase(std::unique(in.begin(), in.end()), in.end());
     p.groupParts.push_back(std::move(in));
   }
   partsIndex_.emplace(key, partsCache_.size());
@@ -600,6 +614,10 @@ FinishResult Search::run() {
       }
       if (link.ran.empty()) continue;
       normalise(next);
+      // Events that ran but changed nothing the search keeps lead back to this state.
+      if (!moveTo && next.state.flags == v.state.flags && next.state.counters == v.state.counters &&
+          next.hidden == v.hidden && next.tiles == v.tiles)
+        continue;
       // Where the hero is after it: where a move put him; else where the trigger found him,
       // in whichever part of the changed map that is.
       std::vector<int32_t> heroes;

@@ -49,6 +49,8 @@ struct Model {
   int heroStart = 0;
   std::vector<bool> endsGame;       // by event
   std::vector<bool> scriptChanges;  // by actor index: some event gives it another script
+  // What the state leaves out (no condition reads it), and the counters held to their cap.
+  std::vector<std::size_t> flagsIgnored, countersIgnored, countersCapped, actorsIgnored;
 };
 
 // What the search saw, for the explanations.
