@@ -96,25 +96,37 @@ int centreCell(const driver::WorldActor& a) {
                 a.roomRow + (a.y + half) / actors::boxPixels);
 }
 
-// Where actor `row` can be: on its route, where the route is known and nothing the events do
-// can change it; else anywhere on the floor of `walk` it can walk to.
+// Where actor `row` can be: where it starts, for a script that never walks; on its route,
+// where the route repeats in its room and no cell an event changes lies beside it; else
+// anywhere on the floor of `walk` it can walk to.
 std::vector<Place> actorPlaces(const Model& m, const std::vector<uint8_t>& walk, std::size_t row,
                                bool scriptChanges) {
   const driver::WorldFile& w = *m.world;
   const driver::WorldActor& a = w.actors[row];
   std::vector<Place> places;
   if (!scriptChanges && hasRoute(w, row, m.base)) {
-    std::set<Place> seen{{a.roomCol, a.roomRow, a.x, a.x, a.y, a.y}};
+    const Place start{a.roomCol, a.roomRow, a.x, a.x, a.y, a.y};
+    // A script without a walk keeps its actor where it starts, whatever the map does.
+    if (readScript(a.script).walks.empty()) return {start};
+    std::set<Place> seen{start};
     const Route route = followRoute(a, m.base, [&](const actors::Actor& at, int, bool) {
       seen.insert({at.roomCol, at.roomRow, at.x, at.x, at.y, at.y});
     });
-    // A changed cell in a room the route crosses may change the route.
-    bool touched = false;
-    for (const Place& p : seen)
-      for (const int cell : m.slotCell)
-        touched |= cell % mapColumns / roomColumns * roomColumns == p.roomCol &&
-                   cell / mapColumns / roomRows * roomRows == p.roomRow;
-    if (route.repeats && !route.exit && !touched) return {seen.begin(), seen.end()};
+    // A changed cell beside a cell the route's box covers may turn the route: then it is not
+    // known, and the actor may be anywhere it can walk.
+    std::vector<char> near(cellCount, 0);
+    for (const Place& p : seen) {
+      const int c0 = p.roomCol + p.xLow / actors::boxPixels - 1;
+      const int c1 = p.roomCol + (p.xHigh + actors::boxPixels - 1) / actors::boxPixels + 1;
+      const int r0 = p.roomRow + p.yLow / actors::boxPixels - 1;
+      const int r1 = p.roomRow + (p.yHigh + actors::boxPixels - 1) / actors::boxPixels + 1;
+      for (int r = std::max(0, r0); r <= std::min(mapRows - 1, r1); ++r)
+        for (int c = std::max(0, c0); c <= std::min(mapColumns - 1, c1); ++c)
+          near[static_cast<std::size_t>(cellOf(c, r))] = 1;
+    }
+    bool turned = false;
+    for (const int cell : m.slotCell) turned |= near[static_cast<std::size_t>(cell)] != 0;
+    if (route.repeats && !route.exit && !turned) return {seen.begin(), seen.end()};
   }
   const actors::ProbeCells probe = actors::probeCells(a.x, a.y);
   std::vector<int> seeds{centreCell(a)};

@@ -63,6 +63,13 @@ std::string counterName(const Model& m, int counter) {
   return m.world->logic.counters[static_cast<std::size_t>(counter)].name;
 }
 
+// A closing text's lines as the notation writes them, so that a step stays one line.
+std::string oneLine(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3))
+    text.replace(at, 1, " | ");
+  return text;
+}
+
 std::string actionText(const Model& m, const driver::Action& a) {
   switch (a.kind) {
     case ActionKind::setFlag:
@@ -83,8 +90,10 @@ std::string actionText(const Model& m, const driver::Action& a) {
     case ActionKind::moveHero:
       return "the hero moves to cell " + cellPair(a.col, a.row);
     case ActionKind::endGame:
-      return "the game ends (\"" + a.lines.front() + "\")";
+      return "the game ends (\"" + oneLine(a.lines.front()) + "\")";
     case ActionKind::say:
+      return actorText(m, a.actor) + " says \"" + a.lines.front() +
+             (a.lines.size() > 1 ? " ...\"" : "\"");
     case ActionKind::setScript:
     case ActionKind::playSong:
       break;

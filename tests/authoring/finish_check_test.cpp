@@ -129,7 +129,8 @@ TEST(FinishCheck, TheQuestIsFinishedByTheWalkthroughItsSearchFinds) {
   EXPECT_EQ(r.fault, "");
   EXPECT_TRUE(r.lockOut.empty()) << joined(r.lockOut);
   EXPECT_EQ(joined(r.walkthrough),
-            "touch actor 2 \"keeper\" (it starts in room (0, 0) at cell (0, 0)): event 1 (key on)\n"
+            "touch actor 2 \"keeper\" (it starts in room (0, 0) at cell (0, 0)): event 1 (actor 2 "
+            "\"keeper\" says \"Take the key\", key on)\n"
             "walk onto cell (10, 5) in room (0, 0) at cell (0, 0): event 2 (cell (11, 5) becomes "
             "floor (tile 1))\n"
             "touch actor 3 \"chest\" (it starts in room (1, 0) at cell (13, 0)): event 3 (gem on, "
@@ -306,7 +307,8 @@ TEST(FinishCheck, ALockOutIsAWarningWithTheStepsThatMakeIt) {
   const FinishResult r = q.check();
   ASSERT_TRUE(r.finishable) << r.fault;
   EXPECT_EQ(joined(r.lockOut),
-            "touch actor 2 \"keeper\" (it starts in room (0, 0) at cell (0, 0)): event 1 (key on)\n"
+            "touch actor 2 \"keeper\" (it starts in room (0, 0) at cell (0, 0)): event 1 (actor 2 "
+            "\"keeper\" says \"Take the key\", key on)\n"
             "walk onto cell (10, 5) in room (0, 0) at cell (0, 0): event 2 (cell (11, 5) becomes "
             "floor (tile 1))\n"
             "walk onto cell (16, 5) in room (1, 0) at cell (13, 0): event 5 (actor 3 \"chest\" "
