@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/test_level.h"
 #include "tools/tool_run.h"
@@ -89,6 +91,141 @@ TEST(FinishProof, AWorldThatCannotBeWonIsOneFaultInItsMapAndItsWorldFile) {
   const auto file = tool({"check", world.string()});
   EXPECT_EQ(file.code, 1);
   EXPECT_NE(file.err.find(world.string() + fault), std::string::npos) << file.err;
+}
+
+namespace quest {
+
+// The third world's sources in `dir`, its map changed by `edits` (each text, found once, and
+// what takes its place).
+fs::path write(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& edits) {
+  const fs::path from = fs::path(TARNBEL_ASSETS_DIR) / "worlds" / "quest";
+  for (const fs::directory_entry& e : fs::directory_iterator(from))
+    fs::copy_file(e.path(), dir / e.path().filename());
+  std::ifstream in(from / "world.tmx");
+  std::stringstream read;
+  read << in.rdbuf();
+  std::string tmx = read.str();
+  for (const auto& [what, with] : edits) {
+    const size_t at = tmx.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    EXPECT_EQ(tmx.find(what, at + 1), std::string::npos) << what << " is there twice";
+    if (at != std::string::npos) tmx.replace(at, what.size(), with);
+  }
+  std::ofstream(dir / "world.tmx") << tmx;
+  return dir / "world.tmx";
+}
+
+}  // namespace quest
+
+TEST(FinishProof, TheQuestPassesWithItsWalkthrough) {
+  TempDir dir;
+  const fs::path map = quest::write(dir.path(), {});
+  const auto r = tool({"check", map.string(), "--proof"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string m = map.string();
+  for (const std::string step :
+       {"a walkthrough to the ending, 6 steps (",
+        "  2. touch actor 3 \"key\" (it starts in room (2, 0) at cell (26, 0)): event 3 (actor 3 "
+        "\"key\" leaves, key on, ",
+        "  3. walk onto cell (21, 13) in room (1, 1) at cell (13, 11): event 6 (cell (21, 14) "
+        "becomes floor (tile 9), open on, ",
+        "  4. touch actor 4 \"clapper\" (it starts in room (1, 1) at cell (13, 11)): event 4 "
+        "(actor 4 \"clapper\" leaves, clapper on, ",
+        "  5. walk into the cells (17, 4) to (21, 6) in room (1, 0) at cell (13, 0): event 9 "
+        "(mended on, cell (19, 3) becomes floor (tile 4), ",
+        "  6. walk onto cell (19, 3) in room (1, 0) at cell (13, 0): event 10 (the game ends "
+        "(\"The bell rings out again | over the hollow. | Thank you for playing!\"))\n"})
+    EXPECT_NE(r.out.find(m + ": " + step), std::string::npos) << step << "\n" << r.out;
+}
+
+// The quest broken one way at a time: each is one fault, the chain that breaks, whole.
+TEST(FinishProof, EachBrokenQuestIsOneFaultOfItsOwn) {
+  // The first links of every chain: the chapel's door opens only for the clapper.
+  const std::string toTheClapper =
+      "the ending's event 10 (entering cell (19, 3)), which never runs: the way to it leads "
+      "through cell (19, 3) in room (1, 0) at cell (13, 0), a wall opened only by event 9 "
+      "(entering the cells (17, 4) to (21, 6)), which never runs: it needs the flag clapper on, "
+      "set only by event 4 (touching actor 4 \"clapper\"), which never runs: ";
+  const std::string throughTheGate =
+      "the way to it leads through cell (21, 14) in room (1, 1) at cell (13, 11), a wall opened "
+      "only by event 6 (entering cell (";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"the key behind its own door",
+       {{R"(name="key" x="536" y="40")", R"(name="key" x="328" y="248")"}},
+       toTheClapper + throughTheGate +
+           "21, 13)), which never runs: it needs the flag key on, set only by event 3 (touching "
+           "actor 3 \"key\"), which never runs: the way to it leads through the same cell (21, 14) "
+           "in room (1, 1) at cell (13, 11): what opens that wall lies behind it"},
+      {"a flag never set",
+       {{"hide self\nset key\n", "hide self\n"}},
+       toTheClapper + throughTheGate +
+           "21, 13)), which never runs: it needs the flag key on, but no event sets it, and it "
+           "starts off"},
+      {"the ending walled off",
+       {{"cell 19 3 4", "cell 19 3 12"}},
+       "the ending's event 10 (entering cell (19, 3)), which never runs: no way leads there: its "
+       "cells are walled off from every place the hero can get, even with every wall the events "
+       "take down taken down"},
+      {"an actor hidden before anyone can touch it",
+       {{R"(value="say @sexton Bell-ringer! Over here!")",
+         "value=\"say @sexton Bell-ringer! Over here!&#10;hide clapper\""}},
+       toTheClapper + "actor 4 \"clapper\" is hidden by event 1 (the start) before the hero can "
+                      "get to it, and "
+                      "no event shows it again"},
+      {"an event no hero can trigger",
+       {{R"(name="the crypt gate, opened" x="336" y="208")",
+         R"(name="the crypt gate, opened" x="304" y="224")"}},
+       toTheClapper + throughTheGate +
+           "19, 14)), which never runs: no way leads there: its cells are walled off from every "
+           "place the hero can get, even with every wall the events take down taken down"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path map = quest::write(dir.path(), c.edits);
+    const auto r = tool({"check", map.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, map.string() + ": 1 fault\n") << r.err;
+    EXPECT_NE(r.err.find(map.string() + ": no ending can be reached: " + c.fault + "\n"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+TEST(FinishProof, AQuestTheHeroCanLoseIsAWarningWithItsSteps) {
+  TempDir dir;
+  // Leaving the crypt without the clapper shuts its gate for good.
+  const fs::path map = quest::write(
+      dir.path(), {{"if below\nclear below\nsong world",
+                    "if below and not clapper\nclear below\nsong world\ncell 21 14 10"}});
+  const auto r = tool({"check", map.string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, map.string() + ": ok (world map) with 1 warning\n");
+  const std::string warning =
+      map.string() + ": warning: the hero can lock himself out of the ending: ";
+  const size_t at = r.err.find(warning);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const std::string steps = r.err.substr(at + warning.size());
+  EXPECT_NE(steps.find("2. touch actor 3 \"key\""), std::string::npos) << steps;
+  EXPECT_NE(steps.find("3. walk onto cell (21, 13) in room (1, 1) at cell (13, 11): event 6 (cell "
+                       "(21, 14) becomes floor"),
+            std::string::npos)
+      << steps;
+  EXPECT_NE(steps.find("4. walk into the cells (20, 15) to (22, 17) in room (1, 1) at cell (13, "
+                       "11): event 8 (below on)"),
+            std::string::npos)
+      << steps;
+  EXPECT_NE(steps.find("5. walk onto cell (21, 13) in room (1, 1) at cell (13, 11): event 7 (below "
+                       "off, cell (21, 14) becomes wall (tile 10)); from there no ending can be "
+                       "reached\n"),
+            std::string::npos)
+      << steps;
 }
 
 }  // namespace
