@@ -226,11 +226,10 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
   for (const std::string& w : map.warnings) out.report.warn(w);
   out.report.merge(own);
   // Whether the world can be finished is asked only of a world the other checks pass.
-  if (out.report.ok() && wellFormed && mapFits)
-    if (out.report.ok() && wellFormed && mapFits) {
-      out.finish = checkFinish(out.world, cells);
-      reportFinish(*out.finish, out.report);
-    }
+  if (out.report.ok() && wellFormed && mapFits) {
+    out.finish = checkFinish(out.world, cells);
+    reportFinish(*out.finish, out.report);
+  }
   return out;
 }
 

@@ -139,7 +139,8 @@ TEST(FinishProof, TheQuestPassesWithItsWalkthrough) {
     EXPECT_NE(r.out.find(m + ": " + step), std::string::npos) << step << "\n" << r.out;
 }
 
-// The quest broken one way at a time: each is one fault, the chain that breaks, whole.
+// The quest broken one way at a time: each is one fault, the chain that breaks, whole. A flag
+// that no action sets is told by the logic's own check, and then the search is not made.
 TEST(FinishProof, EachBrokenQuestIsOneFaultOfItsOwn) {
   // The first links of every chain: the chapel's door opens only for the clapper.
   const std::string toTheClapper =
@@ -153,7 +154,8 @@ TEST(FinishProof, EachBrokenQuestIsOneFaultOfItsOwn) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> edits;
-    std::string fault;
+    std::string fault;       // the finish check's chain
+    std::string other = "";  // or the fault of a check made before it, which it waits for
   };
   const Case cases[] = {
       {"the key behind its own door",
@@ -164,9 +166,17 @@ TEST(FinishProof, EachBrokenQuestIsOneFaultOfItsOwn) {
            "in room (1, 1) at cell (13, 11): what opens that wall lies behind it"},
       {"a flag never set",
        {{"hide self\nset key\n", "hide self\n"}},
+       "",
+       "line 277: trigger 5's on-enter, line 1, column 8: flag 'key' is tested here, but no action "
+       "sets it, so it keeps its start, 0, in every game (it is tested in 1 more place)"},
+      {"a flag set only behind the door it opens",
+       {{"hide self\nset key\n", "hide self\n"},
+        {"set below\nsong crypt", "set below\nset key\nsong crypt"}},
        toTheClapper + throughTheGate +
-           "21, 13)), which never runs: it needs the flag key on, but no event sets it, and it "
-           "starts off"},
+           "21, 13)), which never runs: it needs the flag key on, set only by event 8 (entering "
+           "the cells (20, 15) to (22, 17)), which never runs: the way to it leads through the "
+           "same cell (21, 14) "
+           "in room (1, 1) at cell (13, 11): what opens that wall lies behind it"},
       {"the ending walled off",
        {{"cell 19 3 4", "cell 19 3 12"}},
        "the ending's event 10 (entering cell (19, 3)), which never runs: no way leads there: its "
@@ -192,9 +202,8 @@ TEST(FinishProof, EachBrokenQuestIsOneFaultOfItsOwn) {
     const auto r = tool({"check", map.string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, map.string() + ": 1 fault\n") << r.err;
-    EXPECT_NE(r.err.find(map.string() + ": no ending can be reached: " + c.fault + "\n"),
-              std::string::npos)
-        << r.err;
+    const std::string fault = c.other.empty() ? "no ending can be reached: " + c.fault : c.other;
+    EXPECT_NE(r.err.find(map.string() + ": " + fault + "\n"), std::string::npos) << r.err;
   }
 }
 
