@@ -25,8 +25,9 @@ constexpr int columns = 260, rows = 220, rooms = 20, figures = 62;
 // k * 20 / 62 and gives flag k to the hero who has flag k - 1; the door out of a room opens
 // for the flag of its last figure. Four cells of the first room turn flags 62 and 63 on and
 // off, fourteen cells along the way each add a coin, and the last room's exit ends the game
-// for flag 61 and three coins: a chain of 62 touches through 19 doors, with 16 states of the
-// side flags and coins at each link.
+// for flag 61, three coins, flag 62 on and flag 63 off: a chain of 62 touches through 19
+// doors, with 16 states of the side flags and coins at each link where the hero can still get
+// back to the first room.
 struct Quest {
   std::vector<uint8_t> map = std::vector<uint8_t>(columns * rows, 10);
   driver::WorldFile world;
@@ -105,7 +106,11 @@ struct Quest {
         {.trigger = cells((rooms - 1) * 13 + 10, 5),
          .condition = {{.op = ConditionOp::both},
                        flagIs(61, 1),
-                       {.op = ConditionOp::atLeast, .counter = true, .variable = 0, .value = 3}},
+                       {.op = ConditionOp::both},
+                       {.op = ConditionOp::atLeast, .counter = true, .variable = 0, .value = 3},
+                       {.op = ConditionOp::both},
+                       flagIs(62, 1),
+                       flagIs(63, 0)},
          .actions = {{.kind = ActionKind::endGame, .lines = {"The end"}}}});
     if (logic.events.size() != 100) throw std::logic_error("the quest has 100 events");
     // What the reader refuses, the bench refuses too.

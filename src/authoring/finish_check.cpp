@@ -279,6 +279,9 @@ struct MapParts {
   std::vector<std::vector<int32_t>> groupParts;  // by group: the parts its cells lie in, sorted
 };
 
+// The steps between states kept for the lock-out's search, at most: 64 MB of them.
+constexpr std::size_t maxEdges = std::size_t{1} << 23;
+
 class Search {
  public:
   Search(const Model& model, const FinishLimits& limits) : m_(model), limits_(limits) {}
@@ -656,7 +659,11 @@ FinishResult Search::run() {
           states_.push_back(it->first);
           links_.push_back(link);
         }
-        if (it->second != static_cast<int>(s)) edges.emplace_back(static_cast<int>(s), it->second);
+        if (it->second == static_cast<int>(s)) continue;
+        if (edges.size() < maxEdges)
+          edges.emplace_back(static_cast<int>(s), it->second);
+        else
+          result.lockOutUnchecked = true;
       }
       if (partsCache_.size() > 512) {
         result.bounded = true;
@@ -681,10 +688,17 @@ FinishResult Search::run() {
     links_.push_back(goal->second);
     result.walkthrough = stepsTo(static_cast<int>(links_.size()) - 1);
     links_.pop_back();
-    if (result.bounded) return result;
-    // A state from which no ending can be reached, the nearest the start: a lock-out.
-    std::vector<std::vector<int>> into(states_.size());
-    for (const auto& [from, to] : edges) into[static_cast<std::size_t>(to)].push_back(from);
+    if (result.bounded || result.lockOutUnchecked) return result;
+    // A state from which no ending can be reached, the nearest the start: a lock-out. The
+    // steps into each state, grouped by the state they lead to.
+    std::vector<std::size_t> first(states_.size() + 1, 0);
+    for (const auto& e : edges) ++first[static_cast<std::size_t>(e.second) + 1];
+    for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    std::vector<int> from(edges.size());
+    {
+      std::vector<std::size_t> at(first.begin(), first.end() - 1);
+      for (const auto& e : edges) from[at[static_cast<std::size_t>(e.second)]++] = e.first;
+    }
     std::vector<bool> can(states_.size(), false);
     std::vector<int> todo;
     for (std::size_t s = 0; s < finishes.size(); ++s)
@@ -695,10 +709,11 @@ FinishResult Search::run() {
     while (!todo.empty()) {
       const int s = todo.back();
       todo.pop_back();
-      for (const int from : into[static_cast<std::size_t>(s)])
-        if (!can[static_cast<std::size_t>(from)]) {
-          can[static_cast<std::size_t>(from)] = true;
-          todo.push_back(from);
+      for (std::size_t k = first[static_cast<std::size_t>(s)];
+           k < first[static_cast<std::size_t>(s) + 1]; ++k)
+        if (!can[static_cast<std::size_t>(from[k])]) {
+          can[static_cast<std::size_t>(from[k])] = true;
+          todo.push_back(from[k]);
         }
     }
     for (std::size_t s = 0; s < states_.size(); ++s)
@@ -713,11 +728,28 @@ FinishResult Search::run() {
 }
 
 }  // namespace
+
+bool searchable(const driver::WorldFile& world) {
+  // The reader's rules (every index, cell and condition in range), and every start in a room
+  // of the map: what the search takes for granted.
+  try {
+    (void)driver::parseWorldFile(driver::encodeWorldFile(world));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return std::all_of(world.actors.begin(), world.actors.end(), [](const driver::WorldActor& a) {
+    return a.roomCol >= 0 && a.roomRow >= 0 && a.roomCol % roomColumns == 0 &&
+           a.roomRow % roomRows == 0 && a.roomCol + roomColumns <= mapColumns &&
+           a.roomRow + roomRows <= mapRows && a.x >= 0 && a.x <= actors::roomMaxX && a.y >= 0 &&
+           a.y <= actors::roomMaxY;
+  });
+}
+
 }  // namespace finish
 
 FinishResult checkFinish(const driver::WorldFile& world, const std::vector<uint8_t>& map,
                          const FinishLimits& limits) {
-  if (map.size() != static_cast<std::size_t>(finish::cellCount) || world.actors.size() < 2)
+  if (map.size() != static_cast<std::size_t>(finish::cellCount) || !finish::searchable(world))
     return {};
   finish::Model model = finish::buildModel(world, map);
   // An actor walks the floor of every form the map takes: it may cross a door while it is open
@@ -749,6 +781,9 @@ void reportFinish(const FinishResult& result, CheckReport& report) {
                 "found unfinishable");
   if (!result.fault.empty())
     report.add(FaultKind::unfinishable, "no ending can be reached: " + result.fault);
+  if (result.lockOutUnchecked)
+    report.warn("the search took too many steps between its " + std::to_string(result.states) +
+                " states to look for a way the hero can lock himself out of the ending");
   if (!result.lockOut.empty())
     report.warn("the hero can lock himself out of the ending: " + numbered(result.lockOut) +
                 "; from there no ending can be reached");

@@ -33,12 +33,14 @@ struct FinishResult {
   std::string fault;
   // When the hero can get into a state from which no ending can be reached: the steps there.
   std::vector<std::string> lockOut;
-  std::size_t states = 0;  // searched
+  bool lockOutUnchecked = false;  // too many steps between states to look for one
+  std::size_t states = 0;         // searched
 };
 
 // Searches `world` played on `map` (the 260 x 220 tile numbers). The world should be one the
-// other checks pass: its actors on floor, its events' names and cells valid (the reader's
-// rules). A world without an ending is neither finishable nor faulty.
+// other checks pass; one that breaks the reader's rules, or has an actor outside the map, or
+// a map of another size, gets an empty result, as a world without an ending does: neither
+// finishable nor faulty.
 FinishResult checkFinish(const driver::WorldFile& world, const std::vector<uint8_t>& map,
                          const FinishLimits& limits = {});
 

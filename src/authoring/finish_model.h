@@ -78,6 +78,10 @@ std::string effectsText(const Model& model, const std::vector<int>& ran);
 // The floor cells reachable from `seeds` on `cells`, 4-connected.
 std::vector<bool> flood(const std::vector<uint8_t>& cells, const std::vector<int>& seeds);
 
+// Whether the search can take `world`: the reader's rules hold, and every actor starts in a
+// room of the map.
+bool searchable(const driver::WorldFile& world);
+
 // Why no ending can be reached, from what the search saw.
 std::string explainNoEnding(const Model& model, const Seen& seen);
 
