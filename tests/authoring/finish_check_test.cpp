@@ -339,3 +339,39 @@ TEST(FinishCheck, ASearchStoppedAtItsBoundSaysSoAndFindsNoFault) {
 
 }  // namespace
 }  // namespace authoring
+
+namespace authoring {
+namespace {
+
+// What the search takes for granted, broken: no verdict, and nothing read outside the world.
+TEST(FinishCheck, AWorldItCannotTakeGetsNoVerdict) {
+  struct Case {
+    const char* what;
+    std::function<void(driver::WorldFile&, std::vector<uint8_t>&)> change;
+  };
+  const Case cases[] = {
+      {"a hero outside the map", [](driver::WorldFile& w, auto&) { w.actors[0].roomCol = -13; }},
+      {"an actor's place past its room", [](driver::WorldFile& w, auto&) { w.actors[1].x = 400; }},
+      {"a flag the world lacks",
+       [](driver::WorldFile& w, auto&) { w.logic.events[0].actions.back().variable = 9; }},
+      {"a touch of the hero",
+       [](driver::WorldFile& w, auto&) { w.logic.events[0].trigger.actor = 1; }},
+      {"a cell outside the map",
+       [](driver::WorldFile& w, auto&) { w.logic.events[1].actions[0].col = 300; }},
+      {"a map of another size", [](auto&, std::vector<uint8_t>& map) { map.resize(100); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Quest q;
+    driver::WorldFile w = q.world();
+    std::vector<uint8_t> map = q.map;
+    c.change(w, map);
+    const FinishResult r = checkFinish(w, map);
+    EXPECT_FALSE(r.hasEnding);
+    EXPECT_FALSE(r.finishable);
+    EXPECT_EQ(r.fault, "");
+  }
+}
+
+}  // namespace
+}  // namespace authoring
