@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <deque>
-#include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -691,12 +691,12 @@ FinishResult Search::run() {
     if (result.bounded || result.lockOutUnchecked) return result;
     // A state from which no ending can be reached, the nearest the start: a lock-out. The
     // steps into each state, grouped by the state they lead to.
-    std::vector<std::size_t> first(states_.size() + 1, 0);
-    for (const auto& e : edges) ++first[static_cast<std::size_t>(e.second) + 1];
-    for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+    std::vector<std::size_t> begins(states_.size() + 1, 0);
+    for (const auto& e : edges) ++begins[static_cast<std::size_t>(e.second) + 1];
+    for (std::size_t i = 1; i < begins.size(); ++i) begins[i] += begins[i - 1];
     std::vector<int> from(edges.size());
     {
-      std::vector<std::size_t> at(first.begin(), first.end() - 1);
+      std::vector<std::size_t> at(begins.begin(), begins.end() - 1);
       for (const auto& e : edges) from[at[static_cast<std::size_t>(e.second)]++] = e.first;
     }
     std::vector<bool> can(states_.size(), false);
@@ -709,8 +709,8 @@ FinishResult Search::run() {
     while (!todo.empty()) {
       const int s = todo.back();
       todo.pop_back();
-      for (std::size_t k = first[static_cast<std::size_t>(s)];
-           k < first[static_cast<std::size_t>(s) + 1]; ++k)
+      for (std::size_t k = begins[static_cast<std::size_t>(s)];
+           k < begins[static_cast<std::size_t>(s) + 1]; ++k)
         if (!can[static_cast<std::size_t>(from[k])]) {
           can[static_cast<std::size_t>(from[k])] = true;
           todo.push_back(from[k]);

@@ -2,6 +2,9 @@
 // followed from the first ending's event back to the goal that is never met.
 #include <algorithm>
 #include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "authoring/actor_check.h"
 #include "authoring/finish_model.h"
