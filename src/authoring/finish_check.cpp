@@ -591,7 +591,8 @@ FinishResult Search::run() {
   for (std::size_t s = 0; s < states_.size(); ++s) {
     if (states_.size() >= limits_.maxStates) {
       result.bounded = true;
-      result.bound = std::to_string(limits_.maxStates) + " states";
+      result.bound =
+          std::to_string(limits_.maxStates) + (limits_.maxStates == 1 ? " state" : " states");
       break;
     }
     if ((s & 255) == 0 && std::chrono::steady_clock::now() - began > limits_.maxTime) {

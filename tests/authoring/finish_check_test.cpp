@@ -324,17 +324,30 @@ TEST(FinishCheck, ALockOutIsAWarningWithTheStepsThatMakeIt) {
 }
 
 TEST(FinishCheck, ASearchStoppedAtItsBoundSaysSoAndFindsNoFault) {
-  Quest q;
-  q.figures[0] = {"keeper", 18, 7};  // unfinishable, were the search to run to its end
-  const FinishResult r = q.check({.maxStates = 1});
-  EXPECT_TRUE(r.bounded);
-  EXPECT_EQ(r.bound, "1 states");
-  EXPECT_EQ(r.fault, "");
-  CheckReport report;
-  reportFinish(r, report);
-  EXPECT_TRUE(report.ok());
-  ASSERT_EQ(report.warnings().size(), 1u);
-  EXPECT_NE(report.warnings()[0].find("stopped at its bound of 1 states"), std::string::npos);
+  struct Case {
+    FinishLimits limits;
+    const char* bound;
+  };
+  const Case cases[] = {
+      {{.maxStates = 1}, "1 state"},
+      // The clock is read before the first state is taken: no time at all stops it there.
+      {{.maxTime = std::chrono::milliseconds(0)}, "0.00 seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bound);
+    Quest q;
+    q.figures[0] = {"keeper", 18, 7};  // unfinishable, were the search to run to its end
+    const FinishResult r = q.check(c.limits);
+    EXPECT_TRUE(r.bounded);
+    EXPECT_EQ(r.bound, c.bound);
+    EXPECT_EQ(r.fault, "");
+    CheckReport report;
+    reportFinish(r, report);
+    EXPECT_TRUE(report.ok());
+    ASSERT_EQ(report.warnings().size(), 1u);
+    EXPECT_NE(report.warnings()[0].find(std::string("stopped at its bound of ") + c.bound),
+              std::string::npos);
+  }
 }
 
 }  // namespace
