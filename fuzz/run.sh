@@ -13,7 +13,7 @@ mkdir -p "$work/made"
 "$build/tests/tarnbel-test-level" "$work/made" >/dev/null
 "$build/tests/tarnbel-test-sprites" "$work/made" >/dev/null
 declare -A runs=([recording]=20000 [script]=2000 [sequencer]=5000 [sprites]=3000 [level]=300
-  [assets]=2000 [game]=60 [world]=20000 [world_logic]=20000)
+  [assets]=2000 [game]=60 [world]=20000 [world_logic]=20000 [event_notation]=20000)
 seed() {
   local target=$1 dir=$work/corpus/$1
   mkdir -p "$dir"
@@ -25,7 +25,7 @@ seed() {
   esac
   echo "$dir"
 }
-for target in recording script sequencer sprites level assets game world world_logic; do
+for target in recording script sequencer sprites level assets game world world_logic event_notation; do
   dir=$(seed "$target")
   n=$((runs[$target] * scale))
   echo "== fuzz $target: $n runs"
