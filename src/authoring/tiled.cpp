@@ -462,7 +462,7 @@ void writeTmx(const std::filesystem::path& path, const std::vector<uint8_t>& map
               int height, const std::string& tsxFile, const std::string& paletteFile,
               const TmxExtras& extras) {
   std::ostringstream s;
-  const int layers = 1 + static_cast<int>(!extras.objectLayers.empty());
+  const int layers = 1 + (extras.objectLayers.empty() ? 0 : extras.objectLayerCount);
   s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<map version=\"1.10\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\""
     << width << "\" height=\"" << height
@@ -471,10 +471,11 @@ void writeTmx(const std::filesystem::path& path, const std::vector<uint8_t>& map
   std::vector<std::pair<std::string, std::string>> properties;
   if (!paletteFile.empty()) properties.emplace_back("palette", paletteFile);
   properties.insert(properties.end(), extras.fileProperties.begin(), extras.fileProperties.end());
-  if (!properties.empty()) {
+  if (!properties.empty() || !extras.properties.empty()) {
     s << " <properties>\n";
     for (const auto& [name, file] : properties)
       s << "  <property name=\"" << name << "\" type=\"file\" value=\"" << file << "\"/>\n";
+    for (const auto& [name, text] : extras.properties) s << propertyXml(name, text, "  ");
     s << " </properties>\n";
   }
   s << " <tileset firstgid=\"1\" source=\"" << tsxFile << "\"/>\n"
@@ -517,6 +518,23 @@ std::vector<uint8_t> readPaletteText(const std::filesystem::path& path) {
     fail(path, "holds " + std::to_string(out.size()) + " values, needs " +
                    std::to_string(graphics::paletteBytes) + " (256 entries of R G B)");
   return out;
+}
+
+std::string propertyXml(const std::string& name, const std::string& text,
+                        const std::string& indent) {
+  const bool lines = text.find('\n') != std::string::npos;
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 && !(lines && c == '\n'))
+      escaped += "&#" + std::to_string(u) + ";";
+    else
+      escaped += xmlEscape(std::string(1, c));
+  }
+  if (lines)
+    return indent + "<property name=\"" + xmlEscape(name) + "\">" + escaped + "</property>\n";
+  return indent + "<property name=\"" + xmlEscape(name) + "\" value=\"" + escaped + "\"/>\n";
 }
 
 std::string xmlEscape(const std::string& s) {

@@ -107,12 +107,22 @@ void writeTsx(const std::filesystem::path& path, const std::string& imageFile, i
               int imageWidth, int imageHeight, int tileCount);
 
 // What a map holds beside its tile layer: more file properties (name, file relative to the
-// .tmx) and object layers as XML, with the object ids they use.
+// .tmx), string properties (name, text), and object layers as XML, how many, and the object
+// ids they use.
 struct TmxExtras {
   std::vector<std::pair<std::string, std::string>> fileProperties;
+  std::vector<std::pair<std::string, std::string>> properties;
   std::string objectLayers;
+  int objectLayerCount = 1;  // when objectLayers is not empty
   int objectCount = 0;
 };
+
+// A string property as Tiled writes it, on a line of its own after `indent`: a text of one
+// line as its value attribute, one of several lines as the element's own text, so that the
+// map's reader gives back every character (tabs and carriage returns written as references,
+// which XML would otherwise turn into spaces or line breaks).
+std::string propertyXml(const std::string& name, const std::string& text,
+                        const std::string& indent);
 
 // Writes a 260 x 220 map with CSV data using the tileset at `tsxFile` with firstgid 1, and
 // `paletteFile` (if not empty) as its "palette" property; both relative to the .tmx. The

@@ -330,7 +330,9 @@ std::vector<driver::WorldActor> worldActors(const TiledWorld& world, CheckReport
   return rows;
 }
 
-std::string actorLayerXml(const std::vector<driver::WorldActor>& actors, int layerId, int firstId) {
+std::string actorLayerXml(
+    const std::vector<driver::WorldActor>& actors, int layerId, int firstId,
+    const std::vector<std::vector<std::pair<std::string, std::string>>>& more) {
   std::ostringstream s;
   s << " <objectgroup id=\"" << layerId << "\" name=\"" << actorLayerName << "\">\n";
   int id = firstId;
@@ -350,10 +352,10 @@ std::string actorLayerXml(const std::vector<driver::WorldActor>& actors, int lay
     s << "    <property name=\"sprites\" type=\"int\" value=\"" << a.spriteBase << "\"/>\n";
     s << "    <property name=\"colour\" type=\"int\" value=\"" << static_cast<int>(a.speechColor)
       << "\"/>\n";
-    if (!a.speech.empty())
-      s << "    <property name=\"speech\" value=\"" << xmlEscape(a.speech) << "\"/>\n";
-    if (!a.script.empty())
-      s << "    <property name=\"script\" value=\"" << xmlEscape(a.script) << "\"/>\n";
+    if (!a.speech.empty()) s << propertyXml("speech", a.speech, "    ");
+    if (!a.script.empty()) s << propertyXml("script", a.script, "    ");
+    if (i < more.size())
+      for (const auto& [name, text] : more[i]) s << propertyXml(name, text, "    ");
     s << "   </properties>\n   <point/>\n  </object>\n";
   }
   s << " </objectgroup>\n";

@@ -90,7 +90,10 @@ driver::WorldActor builtinBoomerang();
 
 // The actors layer of `actors` as Tiled writes it, ids from `firstId`, each point of the class
 // of its kind with every member set; the boomerang is left out when it is the built-in one.
-std::string actorLayerXml(const std::vector<driver::WorldActor>& actors, int layerId, int firstId);
+// `more`, when it has a row's index, gives that row's further string properties (its events).
+std::string actorLayerXml(
+    const std::vector<driver::WorldActor>& actors, int layerId, int firstId,
+    const std::vector<std::vector<std::pair<std::string, std::string>>>& more = {});
 
 // The name of the Tiled project written beside a world's map.
 inline constexpr const char* tiledProjectName = "world.tiled-project";

@@ -9,6 +9,7 @@
 #include "authoring/asset_files.h"
 #include "authoring/level_data.h"
 #include "authoring/logic_check.h"
+#include "authoring/logic_sources.h"
 #include "authoring/song_check.h"
 #include "authoring/song_text.h"
 #include "authoring/sprite_sheet.h"
@@ -233,22 +234,52 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
   return out;
 }
 
-std::vector<std::string> writeWorldSources(const fs::path& dir, const driver::WorldFile& world,
-                                           TmxExtras& extras) {
-  std::string song;
-  try {
-    song = writeSongText(world.channels,
+WrittenSources writeWorldSources(const fs::path& dir, const driver::WorldFile& world,
+                                 TmxExtras& extras) {
+  auto songText = [](const driver::WorldSong& channels, const std::string& what,
+                     const std::string& comment) {
+    try {
+      return writeSongText(channels, comment);
+    } catch (const std::invalid_argument& e) {
+      throw AssetError(what + " cannot be written as text: " + e.what());
+    }
+  };
+  WrittenSources out;
+  writeTextFile(dir / "world.song",
+                songText(world.channels, "the world's song",
                          "The world's music: one channel a block, one event a line.\n"
-                         "tarnbel-assets song --help tells the notation.");
-  } catch (const std::invalid_argument& e) {
-    throw AssetError(std::string("the world's song cannot be written as text: ") + e.what());
-  }
-  writeTextFile(dir / "world.song", song);
+                         "tarnbel-assets song --help tells the notation."));
   writeTextFile(dir / files::pathOf(tiledProjectName), tiledProjectText());
+  out.files = {"world.song", tiledProjectName};
+  const LogicSources logic = logicSources(world);
+  for (size_t i = 0; i < logic.songFiles.size(); ++i) {
+    const auto& [file, song] = logic.songFiles[i];
+    const std::string name = file.substr(0, file.size() - std::string(".song").size());
+    writeTextFile(dir / files::pathOf(file),
+                  songText(song, "the world's song " + std::to_string(i + 1),
+                           "Song " + std::to_string(i + 1) + " of the world: `song " + name +
+                               "` in an event plays it.\n"
+                               "tarnbel-assets song --help tells the notation."));
+    out.files.push_back(file);
+  }
   extras.fileProperties.emplace_back("song", "world.song");
-  extras.objectLayers = actorLayerXml(world.actors, 2, 1);
+  extras.properties = logic.mapProperties;
+  extras.objectLayers = actorLayerXml(world.actors, 2, 1, logic.actorProperties);
+  extras.objectLayerCount = 1;
   extras.objectCount = static_cast<int>(world.actors.size());
-  return {"world.song", tiledProjectName};
+  if (!logic.triggers.empty()) {
+    extras.objectLayers += triggerLayerXml(logic.triggers, 3, extras.objectCount + 1);
+    extras.objectLayerCount = 2;
+    extras.objectCount += static_cast<int>(logic.triggers.size());
+  }
+  out.warnings = logic.warnings;
+  return out;
+}
+
+std::vector<std::string> worldSourceNames(const driver::WorldFile& world) {
+  std::vector<std::string> names = {"world.song", tiledProjectName};
+  for (const auto& song : logicSources(world).songFiles) names.push_back(song.first);
+  return names;
 }
 
 CheckReport checkSongFile(const fs::path&, const std::vector<uint8_t>& bytes) {

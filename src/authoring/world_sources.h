@@ -32,11 +32,24 @@ struct MapWorld {
 MapWorld checkMapWorld(const std::filesystem::path& tmx, const TiledMap& map,
                        const std::optional<std::filesystem::path>& sprites = std::nullopt);
 
+// The files writeWorldSources wrote, and what the sources cannot hold as the world file has it
+// (see logicSources), each a sentence for a warning.
+struct WrittenSources {
+  std::vector<std::string> files;
+  std::vector<std::string> warnings;
+};
+
 // Writes the world's sources into `dir` beside the map unpack-level writes: world.song, the
 // Tiled project with the actors' classes (world.tiled-project), and the actors layer and song
-// property of world.tmx through `extras`. Returns the names written.
-std::vector<std::string> writeWorldSources(const std::filesystem::path& dir,
-                                           const driver::WorldFile& world, TmxExtras& extras);
+// property of world.tmx through `extras`; for a version 2 world also its logic: the extra
+// songs as song-1.song on, named by the map's songs property, the map's flags, counters and
+// on-start, the actors' on-touch and on-hit, and the triggers layer. Throws AssetError for a
+// song that cannot be written as text.
+WrittenSources writeWorldSources(const std::filesystem::path& dir, const driver::WorldFile& world,
+                                 TmxExtras& extras);
+
+// The names of the files writeWorldSources writes for `world` beside the map.
+std::vector<std::string> worldSourceNames(const driver::WorldFile& world);
 
 // The faults and warnings of a song file, each at its line and column.
 CheckReport checkSongFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);

@@ -97,13 +97,17 @@ TEST(TiledEvents, TheMapsLogicPacksIntoAVersion2World) {
           .kind = driver::TriggerKind::enterCells, .col0 = 2, .row0 = 3, .col1 = 3, .row1 = 3}));
   EXPECT_EQ(l.events[2].actions,
             (std::vector<driver::Action>{{.kind = ActionKind::endGame, .lines = {"The end"}}}));
-  // Unpacking says what it cannot write back yet.
+  // Unpacked, the map holds it all again.
   const auto unpacked =
       tool({"unpack-level", (fs::path(TARNBEL_DATA_DIR) / "EDITOR.DAT").string(),
             (dir.path() / "WORLD.DAT").string(), "-o", (dir.path() / "back").string()});
   EXPECT_EQ(unpacked.code, 0) << unpacked.err;
-  EXPECT_NE(unpacked.err.find("events (3 events) are not written back"), std::string::npos)
-      << unpacked.err;
+  EXPECT_EQ(unpacked.err, "");
+  const auto again = tool({"pack-world", (dir.path() / "back/world.tmx").string(), "-o",
+                           (dir.path() / "AGAIN.DAT").string()});
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(authoring::readFileBytes(dir.path() / "AGAIN.DAT"),
+            authoring::readFileBytes(dir.path() / "WORLD.DAT"));
 }
 
 TEST(TiledEvents, FaultsAreNamedAtTheMapsLineAndTheTextsLineAndColumn) {

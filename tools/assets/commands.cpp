@@ -231,8 +231,9 @@ int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   }
   std::vector<fs::path> inputs;
   for (const std::string& input : a.positional) inputs.push_back(files::pathOf(input));
-  for (const char* name :
-       {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx", "world.song", tiledProjectName})
+  std::vector<std::string> names = {"tiles.png", "tiles.tsx", "palette.txt", "world.tmx"};
+  for (const std::string& name : worldSourceNames(world)) names.push_back(name);
+  for (const std::string& name : names)
     refuseOverwritingInputs(outputArgument("-o", files::nameOf(dir / files::pathOf(name))), inputs);
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -255,7 +256,7 @@ int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
            static_cast<int>(sheet.height), graphics::tileCount);
   writeTextFile(dir / "palette.txt", paletteText(level.palette.data()));
   TmxExtras extras;
-  writeWorldSources(dir, world, extras);
+  const WrittenSources written = writeWorldSources(dir, world, extras);
   writeTmx(dir / "world.tmx", level.map, graphics::mapColumns, graphics::mapRows, "tiles.tsx",
            "palette.txt", extras);
   const auto bad = std::count_if(level.map.begin(), level.map.end(),
@@ -263,16 +264,31 @@ int unpackLevel(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (bad > 0)
     err << a.positional[0] << ": warning: " << bad
         << " map cells hold tile numbers outside 1 to 143\n";
-  // The sources of a world's logic are not written back yet: say so rather than lose it
-  // unnoticed.
-  if (world.logic != driver::WorldLogic{})
-    err << a.positional[1] << ": warning: its flags, counters, extra songs and events ("
-        << world.logic.events.size()
-        << " events) are not written back; world.tmx holds its actors and song only\n";
-  out << dir.string()
-      << ": tiles.png, tiles.tsx, world.tmx (with its actors layer), world.song, "
-         "palette.txt, "
-      << tiledProjectName << " (the actors' classes for Tiled) written\n";
+  for (const std::string& w : written.warnings)
+    err << a.positional[1] << ": warning: " << w << "\n";
+  // What the sources were written to hold, read back as pack-world reads them: anything else
+  // that differs is said rather than found later in a world that plays otherwise.
+  if (written.warnings.empty()) {
+    const std::string of = a.positional.size() == 2 ? a.positional[1] : a.positional[0];
+    try {
+      const fs::path tmx = dir / "world.tmx";
+      if (checkMapWorld(tmx, readTmx(tmx)).world != world)
+        err << of
+            << ": warning: the sources written pack to another world file than it (a text the "
+               "Tiled map cannot hold as it is)\n";
+    } catch (const AssetError& e) {
+      err << of << ": warning: the sources written cannot be read back: " << e.what() << "\n";
+    }
+  }
+  const bool logic = world.logic != driver::WorldLogic{};
+  out << dir.string() << ": tiles.png, tiles.tsx, world.tmx (with its actors layer"
+      << (logic ? (extras.objectLayerCount > 1 ? ", the world's logic and its triggers layer"
+                                               : " and the world's logic")
+                : "")
+      << "), world.song, ";
+  for (const auto& file : written.files)
+    if (file != "world.song" && file != tiledProjectName) out << file << ", ";
+  out << "palette.txt, " << tiledProjectName << " (the actors' classes for Tiled) written\n";
   return 0;
 }
 
