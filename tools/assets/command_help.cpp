@@ -47,7 +47,11 @@ const char* const packWorldHelp =
 const char* const unpackLevelHelp =
     "Writes tiles.png (in the level's palette), tiles.tsx, world.tmx and palette.txt into DIR,\n"
     "and the world's actors (the actors layer of world.tmx) and song (world.song): those of\n"
-    "WORLD.DAT, or the built-in ones without it. Packing them gives the same files back.\n"
+    "WORLD.DAT, or the built-in ones without it. A version 2 world's logic is written too:\n"
+    "the map's flags, counters, songs and on-start properties, the actors' on-touch and\n"
+    "on-hit, the triggers layer, and its other songs as song-1.song on. Packing them gives\n"
+    "the same files back; what the sources cannot hold (an event for a room entered, which\n"
+    "only a world file made otherwise has) is named in a warning and left out.\n"
     "Beside them world.tiled-project, a Tiled project whose classes are the kinds of actor\n"
     "(PlayerActor, Actor, WallFollowerActor, Boomerang) with their members sprites, colour,\n"
     "speech and script: open it in Tiled (File, Open Project) and a new point takes a kind\n"
