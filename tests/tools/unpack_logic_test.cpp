@@ -207,6 +207,26 @@ TEST(UnpackLogic, AWorldPackedFromSourcesAtTheLimitsUnpacksAndPacksToTheSameByte
   }
 }
 
+TEST(UnpackLogic, EveryExampleWorldUnpacksAndPacksToItsOwnWorldFile) {
+  TempDir dir;
+  size_t worlds = 0;
+  for (const fs::directory_entry& world : fs::directory_iterator(TARNBEL_WORLDS_DIR)) {
+    SCOPED_TRACE(world.path().string());
+    ++worlds;
+    const fs::path out = dir.path() / world.path().filename();
+    const ToolRun unpacked = tool({"unpack-level", (world.path() / "EDITOR.DAT").string(),
+                                   (world.path() / "WORLD.DAT").string(), "-o", out.string()});
+    ASSERT_EQ(unpacked.code, 0) << unpacked.err;
+    EXPECT_EQ(unpacked.err, "");
+    const ToolRun packed =
+        tool({"pack-world", (out / "world.tmx").string(), "-o", (out / "WORLD.DAT").string()});
+    ASSERT_EQ(packed.code, 0) << packed.err;
+    EXPECT_EQ(authoring::readFileBytes(out / "WORLD.DAT"),
+              authoring::readFileBytes(world.path() / "WORLD.DAT"));
+  }
+  EXPECT_GE(worlds, 2u);  // the Lanterns and the quest at least
+}
+
 // A world file written by hand, on the demo's actors, with a little logic.
 driver::WorldFile handMade() {
   driver::WorldFile w = driver::builtinWorld();
