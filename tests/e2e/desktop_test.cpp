@@ -746,4 +746,37 @@ TEST_F(DesktopGame, WatchReloadsEachGoodSaveToTheSameTickAndPlaysOnPastABrokenOn
   EXPECT_NE(image::readPng((dir.path() / "original.png").string()).pixels, desk);
 }
 
+// The Silent Bell's golden recording replayed in a window, in real time: the window plays it
+// through to the ending by itself (the closing text, then the farewell and exit code 0, well
+// before the frame limit that ends the run should the ending never come), and every frame the
+// golden run keeps, and its OPL log, are the files the headless run stored, to the byte.
+TEST_F(DesktopGame, TheQuestsGoldenRecordingPlaysToItsEndingInTheWindowAsHeadless) {
+  const std::filesystem::path golden = TARNBEL_GOLDEN_DIR;
+  const std::string recording = readText(golden / "quest-walk.txt");
+  const std::size_t shotsAt = recording.find(" shots=");
+  ASSERT_NE(shotsAt, std::string::npos) << recording;
+  std::vector<std::string> frames;
+  std::istringstream list(
+      recording.substr(shotsAt + 7, recording.find('\n', shotsAt) - shotsAt - 7));
+  for (std::string frame; std::getline(list, frame, ',');) frames.push_back(frame);
+  ASSERT_GE(frames.size(), 2u);
+  std::string shots;
+  for (const std::string& frame : frames)
+    shots += " --screenshot " + frame + ":desk" + frame + ".png";
+  ASSERT_NO_FATAL_FAILURE(startGame("--data " TARNBEL_WORLDS_DIR "/quest --scale 1 --replay " +
+                                    (golden / "quest-walk.txt").string() +
+                                    " --frames 1000 --opl-log desk-opl.txt" + shots));
+  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+  EXPECT_EQ(readText(dir.path() / "out.txt"), "Thank you for using Tarnbel\r\n");
+  for (const std::string& frame : frames) {
+    char stored[32];
+    std::snprintf(stored, sizeof stored, "frame-%04d.png", std::stoi(frame));
+    SCOPED_TRACE(stored);
+    const std::string shot = readText(dir.path() / ("desk" + frame + ".png"));
+    ASSERT_FALSE(shot.empty()) << "the window kept no frame " << frame;
+    EXPECT_TRUE(shot == readText(golden / "quest-walk" / stored));
+  }
+  EXPECT_TRUE(readText(dir.path() / "desk-opl.txt") == readText(golden / "quest-walk" / "opl.txt"));
+}
+
 }  // namespace
