@@ -36,6 +36,7 @@ TEST(PlayedFromSources, FramesAndSynthesiserWritesEqualThePackedData) {
   const SourcesCase cases[] = {
       {"demo", "world.tmx", TARNBEL_DATA_DIR, "demo-walk.txt"},
       {"lanterns", "worlds/lanterns", TARNBEL_WORLDS_DIR "/lanterns", "lanterns-walk.txt"},
+      {"quest", "worlds/quest", TARNBEL_WORLDS_DIR "/quest", "quest-walk.txt"},
   };
   for (const SourcesCase& c : cases) {
     SCOPED_TRACE(c.name);
