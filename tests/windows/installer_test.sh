@@ -29,7 +29,9 @@ echo "installed: $(cd "$program_files" 2>/dev/null && ls | tr '\n' ' ')"
 shipped=(tarnbel.exe tarnbel-assets.exe EDITOR.DAT SPRITELIB.DAT LICENSE.txt README.txt world-file.md
   worlds/lanterns/EDITOR.DAT worlds/lanterns/SPRITELIB.DAT worlds/lanterns/WORLD.DAT
   worlds/lanterns/world.tmx worlds/lanterns/tiles.tsx worlds/lanterns/tiles.png
-  worlds/lanterns/sprites.png worlds/lanterns/world.song worlds/lanterns/world.tiled-project)
+  worlds/lanterns/sprites.png worlds/lanterns/world.song worlds/lanterns/world.tiled-project
+  worlds/quest/EDITOR.DAT worlds/quest/SPRITELIB.DAT worlds/quest/WORLD.DAT worlds/quest/world.tmx
+  worlds/quest/world.song worlds/quest/crypt.song worlds/quest/bells.song worlds/quest/sprites.png)
 for f in "${shipped[@]}" Uninstall.exe; do
   [ -f "$program_files/$f" ] || fail "$f is not installed in Program Files\\Tarnbel"
 done
