@@ -48,6 +48,9 @@ const worlds = [
   {name: 'demo', data: path.join(nativeDir, 'data'), recording: 'demo-walk', pauseFrame: 130},
   {name: 'lanterns', data: path.join(nativeDir, 'worlds/lanterns'), recording: 'lanterns-walk',
    pauseFrame: 140},
+  // Held once the key is taken and hidden.
+  {name: 'quest', data: path.join(nativeDir, 'worlds/quest'), recording: 'quest-walk',
+   pauseFrame: 300},
 ];
 
 function exportWorld(world, extra) {
@@ -287,6 +290,53 @@ for (const world of worlds) {
     await context.close();
   });
 }
+
+// The Silent Bell's golden keys, pressed in the page as a player would, play it to its ending:
+// the closing text, then the game ends by itself with exit code 0. The page's last picture is
+// the frame a headless replay of the page's own recording ends on, which reaches the ending too.
+test('the exported quest plays to its ending in the page, as the headless engine does', async () => {
+  const quest = worlds.find((w) => w.name === 'quest');
+  const {file} = exportWorld(quest, []);
+  const url = 'file://' + file;
+  const {context, refused} = await closedContext([url]);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 1, null, {timeout: 15000});
+  await playGoldenKeys(page, fs.readFileSync(path.join(golden, quest.recording + '.txt'), 'utf8'));
+  // The last key goes in at 34 s; the ending holds its text for 3 s more.
+  await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 30000});
+  const shown = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let text = '';
+    for (let i = 0; i < pixels.data.length; ++i) text += String.fromCharCode(pixels.data[i]);
+    return {frame: window.tarnbel.frame, exitCode: window.tarnbel.exitCode, rgba: btoa(text),
+            recording: window.tarnbel.recording(), output: window.tarnbel.output};
+  });
+  assert.equal(shown.exitCode, 0);
+  assert.match(shown.output, /Thank you for using Tarnbel/);
+  // No Escape ended it: the recording holds the golden keys alone.
+  const goldenKeys = recordedKeys(fs.readFileSync(path.join(golden, quest.recording + '.txt'), 'utf8'));
+  assert.deepEqual(recordedKeys(shown.recording), goldenKeys);
+  const recording = path.join(scratch, 'quest-ending.rec');
+  const shot = path.join(scratch, 'quest-ending.png');
+  fs.writeFileSync(recording, shown.recording);
+  const run = spawnSync(tarnbelExe, ['--data', quest.data, '--headless', '--replay', recording,
+                                     '--frames', '3000', '--screenshot', `${shown.frame}:${shot}`],
+                        {encoding: 'utf8'});
+  assert.equal(run.status, 0, run.stderr);
+  const last = decodeIndexedPng(shot);
+  assert.equal(differingPixels(Buffer.from(shown.rgba, 'base64'), last), 0,
+               'pixels differing from the headless frame');
+  // The picture is the closing text, white on black, as the golden run's own last frame is.
+  const closing = decodeIndexedPng(path.join(golden, quest.recording, 'frame-0895.png'));
+  assert.equal(differingPixels(last, closing), 0, 'the last frame is not the closing text');
+  assert.deepEqual(refused, []);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
 
 test('the exported worlds inside a sandboxed frame of another origin: they play, and say that nothing is kept',
      async () => {
