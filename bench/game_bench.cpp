@@ -2,8 +2,9 @@
 // actors with their labels, four timer ticks with the music's) beside two plain copies of a
 // 64000-byte frame, the floor of the frame loop's fixed work, measured in one run; the same
 // run as a session stepped frame by frame; the same on the Lanterns, and with a world file
-// of the most actors a world may have, all in the start room; and a walk in the demo's world
-// beside the same walk with a hundred events.
+// of the most actors a world may have, all in the start room; a walk in the demo's world
+// beside the same walk with a hundred events; and The Silent Bell played along its golden
+// walk, its events firing, beside the Lanterns.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "app/session.h"
 #include "driver/program.h"
+#include "hosts/common/input/recording.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
 #include "support/crowd_world.h"
@@ -62,6 +64,22 @@ void lanternsRun(benchmark::State& state) {
   runFrames(state, TARNBEL_WORLDS_DIR "/lanterns");
 }
 BENCHMARK(lanternsRun)->Arg(1)->Arg(1001)->Unit(benchmark::kMicrosecond);
+
+// The Silent Bell along its golden walk: the sexton's conversation, the key and the clapper
+// taken and hidden, the gate and the door opened, three songs in turn; 801 frames end before
+// the ending does, so every frame counted is one of play.
+void questRun(benchmark::State& state) {
+  const auto frames = static_cast<uint32_t>(state.range(0));
+  const hosts::Recording walk = hosts::loadRecording(TARNBEL_GOLDEN_DIR "/quest-walk.txt");
+  for (auto _ : state) {
+    hosts::HeadlessHost host(walk);
+    platform::Machine machine(host, {.currentDirectory = TARNBEL_WORLDS_DIR "/quest"});
+    driver::Program program(machine, {.lastFrame = frames});
+    if (program.run() != 0) state.SkipWithError("the game did not end normally");
+  }
+  state.counters["frames"] = frames;
+}
+BENCHMARK(questRun)->Arg(1)->Arg(801)->Unit(benchmark::kMicrosecond);
 
 void crowdRun(benchmark::State& state) {
   runFrames(state, bench::crowdFolder(TARNBEL_DATA_DIR));

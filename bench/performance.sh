@@ -38,11 +38,14 @@ perFrame() { awk -v a="$(median "$1/1")" -v b="$(median "$1/1001")" 'BEGIN { pri
 overCopies() { awk -v f="$1" -v c="$copies" 'BEGIN { printf "%.2f", f / c }'; }
 frameUs=$(perFrame gameRun) lanternsUs=$(perFrame lanternsRun) crowdUs=$(perFrame crowdRun)
 ratio=$(overCopies "$frameUs") lanternsRatio=$(overCopies "$lanternsUs") crowdRatio=$(overCopies "$crowdUs")
+# The Silent Bell along its golden walk: (801 frames - 1) / 800, beside a frame of the Lanterns.
+questUs=$(awk -v a="$(median "questRun/1")" -v b="$(median "questRun/801")" 'BEGIN { printf "%.2f", (b - a) / 800 }')
+questRatio=$(awk -v q="$questUs" -v l="$lanternsUs" 'BEGIN { printf "%.2f", q / l }')
 
 echo "== headless: frames a second and the start"
-python3 - "$game" "$data" >"$tmp/headless" <<'PY'
+python3 - "$game" "$data" "$build/worlds/quest" >"$tmp/headless" <<'PY'
 import subprocess, sys, time
-game, data = sys.argv[1], sys.argv[2]
+game, data, quest = sys.argv[1], sys.argv[2], sys.argv[3]
 def best(args, n):
     r = 1e9
     for _ in range(n):
@@ -52,9 +55,12 @@ def best(args, n):
     return r
 start = best(["--frames", "1"], 20)
 long = best(["--frames", "25001"], 3)
-print(f"{start * 1000:.1f} {25000 / (long - start):.0f}")
+data = quest
+questStart = best(["--frames", "1"], 20)
+questLong = best(["--frames", "25001"], 3)
+print(f"{start * 1000:.1f} {25000 / (long - start):.0f} {25000 / (questLong - questStart):.0f}")
 PY
-read -r startMs fps <"$tmp/headless"
+read -r startMs fps questFps <"$tmp/headless"
 dosboxStartMs=$(cd "$tmp" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy fastest 3 dosbox -c exit)
 
 echo "== the finish check"
@@ -174,7 +180,8 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 | one whole frame of the Lanterns, as it starts | $lanternsUs µs CPU: $lanternsRatio x the copies (goal: 2) | \`tarnbel_bench_game\`, lanternsRun |
 | one whole frame with 64 labelled actors in one room | $crowdUs µs CPU: $crowdRatio x the copies (goal: 6) | \`tarnbel_bench_game\`, crowdRun |
 | the finish check of a quest of 64 actors, 64 flags and 100 events ($finishStates states) | $finishMs ms CPU: $finishRatio x the map's own checks (goal: under 1000 ms) | \`tarnbel_bench_finish\`, finishCheck and mapCheck, medians of 5 |
-| headless game | $fps frames a second | whole process, 25000 frames, fastest of 3 |
+| one whole frame of The Silent Bell along its golden walk, its events firing | $questUs µs CPU: $questRatio x a frame of the Lanterns (goal: at most 1.2) | \`tarnbel_bench_game\`, questRun: (801 frames - 1 frame) / 800 |
+| headless game | $fps frames a second; The Silent Bell $questFps (goal: above 100,000) | whole process, 25000 frames (less 1), fastest of 3 |
 | start to the first presented frame (and the exit) | $startMs ms | whole process, \`--frames 1\`, fastest of 20 |
 | DOSBox starting and stopping | $dosboxStartMs ms | \`dosbox -c exit\`, fastest of 3 |
 | music: Nuked OPL3 | $(rate Renderer/nuked) x real time (bare emulator $(rate BareEmulator/nuked)) | \`tarnbel_bench_opl\` |
