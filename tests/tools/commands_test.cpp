@@ -258,6 +258,33 @@ TEST_F(AssetCommands, CheckPassesTheDemoAndReportsEachBrokenFile) {
   }
 }
 
+// A level beside its world file is judged with that world's actors, not the demo's: The Silent
+// Bell's chapel stands where the demo's scripted character would start, no fault of a map whose
+// world starts its actors elsewhere, but one of the same map alone. The map's own faults are
+// told either way.
+TEST_F(AssetCommands, ALevelBesideItsWorldFileIsCheckedWithThatWorldsActors) {
+  const fs::path quest = fs::path(TARNBEL_WORLDS_DIR) / "quest";
+  fs::copy_file(quest / "EDITOR.DAT", dir.path() / "EDITOR.DAT");
+  const std::string onWall =
+      "the scripted character starts at (80, 32) in room (1, 0) at cell (13, 0) on a wall";
+  const ToolRun alone = tool({"check", path("EDITOR.DAT")});
+  EXPECT_EQ(alone.code, 1);
+  EXPECT_NE(alone.err.find(onWall), std::string::npos) << alone.err;
+  // Found whatever the case of its name, as the game finds it.
+  fs::copy_file(quest / "WORLD.DAT", dir.path() / "world.dat");
+  const ToolRun beside = tool({"check", path("EDITOR.DAT")});
+  EXPECT_EQ(beside.code, 0) << beside.err;
+  EXPECT_EQ(beside.out, path("EDITOR.DAT") + ": ok (level file)\n");
+  // Cell (0, 0), the map's corner, made floor.
+  std::vector<uint8_t> level = bytes("EDITOR.DAT");
+  level[level.size() - 57200] = 1;
+  authoring::writeFileBytes(dir.path() / "EDITOR.DAT", level);
+  const ToolRun edged = tool({"check", path("EDITOR.DAT")});
+  EXPECT_EQ(edged.code, 1);
+  EXPECT_NE(edged.err.find("cell (0, 0)"), std::string::npos) << edged.err;
+  EXPECT_EQ(edged.err.find(onWall), std::string::npos) << edged.err;
+}
+
 TEST_F(AssetCommands, TheClosingCountIsEveryFaultShownOrNot) {
   // 25 floor cells on the top edge: more than are listed one by one, and one of them faces a
   // wall across a room edge.

@@ -235,6 +235,9 @@ TEST_F(ExportHtml, SourcesExportAsTheFoldersPackedFromThem) {
       {"the demo, its map named", demoSources / "world.tmx", demoData},
       {"the Lanterns, its folder named", demoSources / "worlds" / "lanterns",
        packedWorlds / "lanterns"},
+      // Its chapel stands where the demo's scripted character would start.
+      {"The Silent Bell, its folder named", demoSources / "worlds" / "quest",
+       packedWorlds / "quest"},
   };
   for (const auto& w : worlds) {
     SCOPED_TRACE(w.world);
@@ -248,7 +251,7 @@ TEST_F(ExportHtml, SourcesExportAsTheFoldersPackedFromThem) {
     EXPECT_TRUE(packedParts(fromSources) == packedParts(fromFolder));
     EXPECT_TRUE(fromSources == fromFolder);
   }
-  // The Lanterns carries its own WORLD.DAT; the demo is the built-in world and has none.
+  // The example worlds carry their own WORLD.DAT; the demo is the built-in world and has none.
   EXPECT_NE(written().find("[\"WORLD.DAT\","), std::string::npos);
 }
 

@@ -10,6 +10,7 @@
 #include "assets/export_html.h"
 #include "assets/render.h"
 #include "assets/world_commands.h"
+#include "authoring/actor_check.h"
 #include "authoring/asset_files.h"
 #include "authoring/level_data.h"
 #include "authoring/palette_map.h"
@@ -341,6 +342,27 @@ FileKind kindOf(const fs::path& path, std::size_t size) {
   return size > spriteLibraryLimit ? FileKind::level : FileKind::sprites;
 }
 
+// The world file beside a level, its name found whatever its case, as the game finds it, when
+// it reads as one: the actors who start on that map are the world's, not the demo's.
+std::optional<driver::WorldFile> worldBeside(const fs::path& level) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(level.parent_path().empty() ? "." : level.parent_path(), ec)) {
+    std::string name = files::nameOf(entry.path().filename());
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (name != driver::worldFileName) continue;
+    try {
+      return driver::parseWorldFile(readFileBytes(entry.path()));
+    } catch (const driver::WorldFileError&) {
+      // A world file that does not read is its own check's fault; the demo's actors stand.
+    } catch (const AssetError&) {
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 const char* kindName(FileKind kind) {
   switch (kind) {
     case FileKind::map:
@@ -428,7 +450,17 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
           // Told as the report's fault.
         }
       } else if (kind == FileKind::level) {
-        report = checkLevel(parseLevelFile(bytes, file));
+        const LevelData level = parseLevelFile(bytes, file);
+        if (const std::optional<driver::WorldFile> world = worldBeside(path)) {
+          // The map is reached from that world's hero; the world file's own check names
+          // every one of its actors' starts and routes on it.
+          const std::vector<uint32_t> tiles(level.map.begin(), level.map.end());
+          report = checkWorld(tiles, graphics::mapColumns, graphics::mapRows,
+                              {actorPlaces(*world).front()});
+          checkPalette(level, report);
+        } else {
+          report = checkLevel(level);
+        }
         what = "level file";
       } else {
         const DecodedLibrary library = decodeSpriteLibrary(bytes);
