@@ -134,7 +134,8 @@ async function closedContext(allowed) {
   return {context, requests, refused};
 }
 
-const recordedKeys = (text) => text.split('\n').filter((l) => / key /.test(l)).map((l) => l.split(' ')[2]);
+// The key bytes of a recording's event lines, in order; its comments may say "key" too.
+const recordedKeys = (text) => text.split('\n').filter((l) => /^\d+ key /.test(l)).map((l) => l.split(' ')[2]);
 
 // The golden recording's keys, in order, as the keys that make those set-1 bytes, each sent at
 // its tick's time after the first frame (100 ticks a second); the schedule stops once the
