@@ -126,15 +126,15 @@ TEST(FinishProof, TheQuestPassesWithItsWalkthrough) {
   const std::string m = map.string();
   for (const std::string step :
        {"a walkthrough to the ending, 6 steps (",
-        "  2. touch actor 3 \"key\" (it starts in room (2, 0) at cell (26, 0)): event 3 (actor 3 "
+        "  2. touch actor 3 \"key\" (it starts in room (2, 0) at cell (26, 0)): event 4 (actor 3 "
         "\"key\" leaves, key on, ",
-        "  3. walk onto cell (21, 13) in room (1, 1) at cell (13, 11): event 6 (cell (21, 14) "
+        "  3. walk onto cell (21, 13) in room (1, 1) at cell (13, 11): event 7 (cell (21, 14) "
         "becomes floor (tile 9), open on, ",
-        "  4. touch actor 4 \"clapper\" (it starts in room (1, 1) at cell (13, 11)): event 4 "
+        "  4. touch actor 4 \"clapper\" (it starts in room (1, 1) at cell (13, 11)): event 5 "
         "(actor 4 \"clapper\" leaves, clapper on, ",
-        "  5. walk into the cells (17, 4) to (21, 6) in room (1, 0) at cell (13, 0): event 9 "
+        "  5. walk into the cells (17, 4) to (21, 6) in room (1, 0) at cell (13, 0): event 10 "
         "(mended on, cell (19, 3) becomes floor (tile 4), ",
-        "  6. walk onto cell (19, 3) in room (1, 0) at cell (13, 0): event 10 (the game ends "
+        "  6. walk onto cell (19, 3) in room (1, 0) at cell (13, 0): event 11 (the game ends "
         "(\"The bell rings out again | over the hollow. | Thank you for playing!\"))\n"})
     EXPECT_NE(r.out.find(m + ": " + step), std::string::npos) << step << "\n" << r.out;
 }
@@ -144,13 +144,13 @@ TEST(FinishProof, TheQuestPassesWithItsWalkthrough) {
 TEST(FinishProof, EachBrokenQuestIsOneFaultOfItsOwn) {
   // The first links of every chain: the chapel's door opens only for the clapper.
   const std::string toTheClapper =
-      "the ending's event 10 (entering cell (19, 3)), which never runs: the way to it leads "
-      "through cell (19, 3) in room (1, 0) at cell (13, 0), a wall opened only by event 9 "
+      "the ending's event 11 (entering cell (19, 3)), which never runs: the way to it leads "
+      "through cell (19, 3) in room (1, 0) at cell (13, 0), a wall opened only by event 10 "
       "(entering the cells (17, 4) to (21, 6)), which never runs: it needs the flag clapper on, "
-      "set only by event 4 (touching actor 4 \"clapper\"), which never runs: ";
+      "set only by event 5 (touching actor 4 \"clapper\"), which never runs: ";
   const std::string throughTheGate =
       "the way to it leads through cell (21, 14) in room (1, 1) at cell (13, 11), a wall opened "
-      "only by event 6 (entering cell (";
+      "only by event 7 (entering cell (";
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> edits;
@@ -161,25 +161,25 @@ TEST(FinishProof, EachBrokenQuestIsOneFaultOfItsOwn) {
       {"the key behind its own door",
        {{R"(name="key" x="536" y="40")", R"(name="key" x="328" y="248")"}},
        toTheClapper + throughTheGate +
-           "21, 13)), which never runs: it needs the flag key on, set only by event 3 (touching "
+           "21, 13)), which never runs: it needs the flag key on, set only by event 4 (touching "
            "actor 3 \"key\"), which never runs: the way to it leads through the same cell (21, 14) "
            "in room (1, 1) at cell (13, 11): what opens that wall lies behind it"},
       {"a flag never set",
        {{"hide self\nset key\n", "hide self\n"}},
        "",
-       "line 277: trigger 5's on-enter, line 1, column 8: flag 'key' is tested here, but no action "
+       "line 278: trigger 5's on-enter, line 1, column 8: flag 'key' is tested here, but no action "
        "sets it, so it keeps its start, 0, in every game (it is tested in 1 more place)"},
       {"a flag set only behind the door it opens",
        {{"hide self\nset key\n", "hide self\n"},
         {"set below\nsong crypt", "set below\nset key\nsong crypt"}},
        toTheClapper + throughTheGate +
-           "21, 13)), which never runs: it needs the flag key on, set only by event 8 (entering "
+           "21, 13)), which never runs: it needs the flag key on, set only by event 9 (entering "
            "the cells (20, 15) to (22, 17)), which never runs: the way to it leads through the "
            "same cell (21, 14) "
            "in room (1, 1) at cell (13, 11): what opens that wall lies behind it"},
       {"the ending walled off",
        {{"cell 19 3 4", "cell 19 3 12"}},
-       "the ending's event 10 (entering cell (19, 3)), which never runs: no way leads there: its "
+       "the ending's event 11 (entering cell (19, 3)), which never runs: no way leads there: its "
        "cells are walled off from every place the hero can get, even with every wall the events "
        "take down taken down"},
       {"an actor hidden before anyone can touch it",
@@ -222,15 +222,15 @@ TEST(FinishProof, AQuestTheHeroCanLoseIsAWarningWithItsSteps) {
   ASSERT_NE(at, std::string::npos) << r.err;
   const std::string steps = r.err.substr(at + warning.size());
   EXPECT_NE(steps.find("2. touch actor 3 \"key\""), std::string::npos) << steps;
-  EXPECT_NE(steps.find("3. walk onto cell (21, 13) in room (1, 1) at cell (13, 11): event 6 (cell "
+  EXPECT_NE(steps.find("3. walk onto cell (21, 13) in room (1, 1) at cell (13, 11): event 7 (cell "
                        "(21, 14) becomes floor"),
             std::string::npos)
       << steps;
   EXPECT_NE(steps.find("4. walk into the cells (20, 15) to (22, 17) in room (1, 1) at cell (13, "
-                       "11): event 8 (below on)"),
+                       "11): event 9 (below on)"),
             std::string::npos)
       << steps;
-  EXPECT_NE(steps.find("5. walk onto cell (21, 13) in room (1, 1) at cell (13, 11): event 7 (below "
+  EXPECT_NE(steps.find("5. walk onto cell (21, 13) in room (1, 1) at cell (13, 11): event 8 (below "
                        "off, cell (21, 14) becomes wall (tile 10)); from there no ending can be "
                        "reached\n"),
             std::string::npos)
