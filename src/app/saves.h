@@ -1,4 +1,5 @@
 // Saves: the session's input so far, with the world it was made on and the tick it ends at.
+// The text and its checks (save_text.cpp) are the page's too; the files are the desktop's.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +75,17 @@ void writeSave(const std::filesystem::path& path, const std::string& text);
 // input it holds.
 uint32_t liveTickOf(const Save& save);
 
+// The save's text of a session whose input (a recording's text) ends at `lastTick`: when the
+// player ended it, what came before the quit (inputBeforeQuit), else all of it.
+std::string saveText(const std::string& world, const std::string& input, uint32_t lastTick,
+                     bool endedByPlayer);
+
+// The save read from `in` (its name `name`) when it was made on `world`; none, said on `err`
+// with why the game starts anew, when it cannot be read or is no save, or when its world is
+// another.
+std::optional<Save> saveOfWorld(std::istream& in, const std::string& name, const std::string& world,
+                                std::ostream& err);
+
 // Where a world's save is and the world it must have been made on.
 struct SaveTarget {
   std::filesystem::path path;
@@ -81,8 +93,10 @@ struct SaveTarget {
 };
 
 // The save that --continue plays on from, or none, said on `err` with why the game starts anew:
-// there is none, it cannot be read or is no save, or it was made on other files than `target`'s.
-std::optional<Save> saveToContinue(const SaveTarget& target, std::ostream& err);
+// there is none (said only with `sayNone`), it cannot be read or is no save, or it was made on
+// other files than `target`'s.
+std::optional<Save> saveToContinue(const SaveTarget& target, std::ostream& err,
+                                   bool sayNone = true);
 
 // Writes the save of a session whose input (a recording's text) ends at `lastTick`: when the
 // player ended it, what came before the quit (inputBeforeQuit), when its frame limit did, all of

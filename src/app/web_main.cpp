@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/explained_run.h"
+#include "app/saves.h"
 #include "app/session.h"
 #include "app/start_cell.h"
 #include "app/watch_run.h"
@@ -69,11 +71,27 @@ struct Game {
   uint32_t pauseFrame = 0;
   bool paused = false;
   int refusedCode = 0;  // a start the world refuses: the game ends with it before it plays
+  std::string world;    // the key of the world's files, which its saves name
   std::optional<hosts::CatchUpHost> catchUp;  // in front of the host, taking up a game again
   std::optional<app::ExplainedRun> run;
 };
 std::unique_ptr<Game> game;
 std::string recordingCopy;
+std::string lastSave;  // the save of the game that ended last, "" when it ended otherwise
+std::string saveCopy;
+
+// What a page's save is called in what the game says of it.
+constexpr const char* pageSaveName = "the page's save";
+
+// The save of a game of `world` whose input (a recording's text) reached `ticks`: what came
+// before a quit; "" when that is no input at all, a game nobody played, which the page neither
+// keeps nor lets replace a save of one that was.
+std::string pageSave(const std::string& world, const std::string& input, uint32_t ticks) {
+  std::istringstream in(input);
+  const app::KeptInput kept =
+      app::inputBeforeQuit(hosts::parseRecording(in, "the session's input"), ticks);
+  return kept.input.events.empty() ? std::string() : app::formatSave(world, kept.tick, kept.input);
+}
 
 }  // namespace
 
@@ -91,14 +109,31 @@ extern "C" {
 // with `resumeFlags` & 1 (a step back) to stepBackTicks earlier, the keys then held let go.
 // With `resumeFlags` & 2 (the game taken up was held) the machine holds after the frame
 // that went on live, until tarnbel_resume.
+// With `resumeFlags` & 4, /resume.txt is a save the page kept (Continue): the game goes on from
+// it as --continue does, from its start and to after its tick, when it was made on this world;
+// else the console says why and the game starts anew. `resumeTick` is then not read.
 EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame, int32_t startCol, int32_t startRow,
                                         int32_t resumeTick, int32_t resumeFlags) {
   const bool stepBack = (resumeFlags & 1) != 0;
   game = std::make_unique<Game>();
   Game& g = *game;
   g.pauseFrame = pauseFrame;
+  lastSave.clear();
+  app::SessionOptions options;
+  // The world's folder looked at once: the start's check, the warnings and the machine.
+  options.data = app::findDataFiles("/world");
+  g.world = app::worldHash(app::dataFilesOf(options.data));
   platform::Host* front = &g.host;
-  if (resumeTick >= 0) {
+  std::optional<hosts::StartCell> savedStart;
+  if (resumeTick >= 0 && (resumeFlags & 4) != 0) {
+    std::ifstream in("/resume.txt", std::ios::binary);
+    if (std::optional<app::Save> save = app::saveOfWorld(in, pageSaveName, g.world, g.console)) {
+      savedStart = save->input.start;
+      const uint32_t liveTick = app::liveTickOf(*save);
+      front = &g.catchUp.emplace(g.host, std::move(save->input), liveTick);
+    }
+    g.console.flush();
+  } else if (resumeTick >= 0) {
     try {
       hosts::Recording before = hosts::loadRecording("/resume.txt");
       const auto now = static_cast<uint32_t>(resumeTick);
@@ -116,10 +151,10 @@ EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame, int32_t startCol, i
       g.console.flush();
     }
   }
-  app::SessionOptions options;
-  // The world's folder looked at once: the start's check, the warnings and the machine.
-  options.data = app::findDataFiles("/world");
-  if (startCol >= 0 && startRow >= 0) {
+  if (g.catchUp && (resumeFlags & 4) != 0) {
+    // A save goes on from where its session began, whatever ?start asks.
+    options.heroStart = savedStart;
+  } else if (startCol >= 0 && startRow >= 0) {
     const hosts::StartCell cell{static_cast<uint16_t>(std::min(startCol, 65535)),
                                 static_cast<uint16_t>(std::min(startRow, 65535))};
     const std::vector<uint8_t>& level = options.data.levelStart;
@@ -188,8 +223,13 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_step(double nowMs) {
     g.host.syncSound(*g.run->session().machine());
     return -1;
   }
-  const int code = g.run->session().result().code;
+  const app::SessionResult& result = g.run->session().result();
   recordingCopy = g.recording.str();
+  // A game that ended well is kept as the desktop keeps it: what came before the quit; one the
+  // game refused or ended with an error would only end so again.
+  if (result.programEnded && result.programCode == 0)
+    lastSave = pageSave(g.world, recordingCopy, g.run->session().ticks());
+  const int code = result.code;
   game.reset();
   return code;
 }
@@ -245,6 +285,25 @@ EMSCRIPTEN_KEEPALIVE const int* tarnbel_frame_viewport(int width, int height, in
   rect[2] = r.w;
   rect[3] = r.h;
   return rect;
+}
+
+// The key of the world in /world (its files' hash, as the desktop's saves and an exported
+// page name it), valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tarnbel_world_key() {
+  static std::string key;
+  key = app::worldHash(app::dataFilesOf(app::findDataFiles("/world")));
+  return key.c_str();
+}
+
+// The save of the game running now (its input so far, less a quit, and its tick), or of the
+// game that ended last when it ended well; "" when there is none or it holds no input. Valid until
+// the next call.
+EMSCRIPTEN_KEEPALIVE const char* tarnbel_save() {
+  if (game && game->run)
+    saveCopy = pageSave(game->world, game->recording.str(), game->run->session().ticks());
+  else
+    saveCopy = game ? std::string() : lastSave;
+  return saveCopy.c_str();
 }
 
 // The input so far as a recording (the replay format of every host), valid until the next

@@ -87,6 +87,14 @@ async function openPage(query) {
   return {page, consoleLines, errors};
 }
 
+// A visit after a game was played is asked whether to continue its save: a new game, for tests
+// of what else a visit keeps.
+async function newGameIfAsked(page) {
+  await page.waitForFunction(() => window.tarnbel && (window.tarnbel.frame >= 1 ||
+    !document.getElementById('choice').hidden), null, {timeout: 15000});
+  if (await page.isVisible('#choice')) await page.click('#new-game');
+}
+
 const waitFrame = (page, n) => page.waitForFunction((f) => window.tarnbel.frame >= f, n,
                                                      {timeout: 15000});
 
@@ -500,6 +508,84 @@ test('Backspace steps back five seconds: the keys then held let go, the frame a 
   await page.close();
 });
 
+// The saves the page keeps in its storage, by key.
+const keptSaves = (page) => page.evaluate(() => Object.fromEntries(
+  Object.keys(localStorage).filter((k) => k.startsWith('tarnbel.save.'))
+    .map((k) => [k, localStorage.getItem(k)])));
+
+test('the page keeps its save when left: the next visit offers Continue, which plays on from its tick, or a new game',
+     async () => {
+  const page = await browser.newPage({viewport: {width: 1000, height: 800}});
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(address + '?pause=60');
+  await waitFrame(page, 2);
+  assert.equal(await page.isHidden('#choice'), true, 'a save offered before any was made');
+  await page.focus('#screen');
+  await page.keyboard.down('ArrowRight');
+  await waitFrame(page, 30);
+  await page.keyboard.up('ArrowRight');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  const before = await canvasFrame(page);
+  // Leaving the page keeps the game as it stands, in the desktop's save format.
+  await page.goto(address + '?pause=100');
+  const saves = await keptSaves(page);
+  assert.equal(Object.keys(saves).length, 1, JSON.stringify(saves));
+  const [key, text] = Object.entries(saves)[0];
+  const header = /^tarnbel-save 1\nworld ([0-9a-f]{16})\ntick (\d+)\n/.exec(text);
+  assert.ok(header, text);
+  assert.equal(key, 'tarnbel.save.' + header[1]);
+  assert.equal(text.slice(header[0].length), before.recording);
+  assert.equal(Number(header[2]), 4 * 60, 'the tick of frame 60');
+
+  await page.waitForSelector('#choice', {state: 'visible', timeout: 15000});
+  assert.equal(await page.textContent('#choice-text'), 'A save of this world is kept, after 2 s of play.');
+  assert.equal(await page.evaluate(() => window.tarnbel.frame), 0, 'the game started before the choice');
+  await page.click('#continue');
+  await page.waitForFunction(() => window.tarnbel.paused && window.tarnbel.frame === 100, null,
+                             {timeout: 15000});
+  const after = await canvasFrame(page);
+  // The input is the save's, nothing added, and the frame is the replay's of it.
+  assert.equal(after.recording, before.recording);
+  const pixels = Buffer.from(after.rgba, 'base64');
+  assert.equal(differingPixels(pixels, headlessFrame(after.recording, 100, 'continued').rgba), 0);
+  assert.ok(differingPixels(pixels, headlessFrame('tarnbel-input 1\n', 100, 'continued-idle').rgba) > 0,
+            'the save\'s walk was not replayed');
+  // While it plays, the page saves it every few seconds, without being left.
+  await page.evaluate(() => window.tarnbel.resume());
+  await page.waitForFunction(() => window.tarnbel.saves.made >= 1, null, {timeout: 15000});
+  const playing = (await keptSaves(page))[key];
+  assert.ok(Number(/\ntick (\d+)\n/.exec(playing)[1]) > 400, playing.slice(0, 60));
+
+  // A new game, asked for on the next visit, plays from power-on. Its save replaces the old
+  // once it is played, not before: a game nobody played is not kept.
+  await page.goto(address + '?pause=40');
+  await page.waitForSelector('#choice', {state: 'visible', timeout: 15000});
+  await page.click('#new-game');
+  await waitFrame(page, 2);
+  const hide = () => page.evaluate(() => {
+    document.dispatchEvent(new Event('visibilitychange'));
+    window.dispatchEvent(new PageTransitionEvent('pagehide'));
+  });
+  await hide();
+  assert.equal((await keptSaves(page))[key], playing);
+  await page.focus('#screen');
+  await page.keyboard.down('ArrowLeft');
+  await waitFrame(page, 15);
+  await page.keyboard.up('ArrowLeft');
+  await page.waitForFunction(() => window.tarnbel.paused && window.tarnbel.frame === 40, null,
+                             {timeout: 15000});
+  const fresh = await canvasFrame(page);
+  assert.equal(recordedKeys(fresh.recording).length, 4);
+  assert.equal(differingPixels(Buffer.from(fresh.rgba, 'base64'),
+                               headlessFrame(fresh.recording, 40, 'new-game').rgba), 0);
+  await hide();
+  assert.deepEqual(Object.keys(await keptSaves(page)), [key]);
+  assert.equal((await keptSaves(page))[key], header[0].replace(/tick \d+/, 'tick 160') + fresh.recording);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 test('Watch a folder plays the folder\'s world, takes it up again on a save, and not without one',
      async () => {
   const world = path.join(scratch, 'watched');
@@ -800,6 +886,7 @@ test('the Gamepad switch: off, no listener, no ask and no polling; on, pads aske
 
   // The switch is kept for the next visit: on, the page listens from the start.
   await page.reload();
+  await newGameIfAsked(page);
   await waitFrame(page, 3);
   await switchShows(true);
   assert.equal(await listening(), 2);
@@ -819,6 +906,7 @@ test('the Gamepad switch: off, no listener, no ask and no polling; on, pads aske
   assert.equal(await calls(), whenOff, 'asked for pads after the Gamepad was turned off');
   assert.equal(await pollingWakeUps(2000), 0, 'Chromium polls the pads after the Gamepad was turned off');
   await page.reload();
+  await newGameIfAsked(page);
   await waitFrame(page, 3);
   await switchShows(false);
   assert.equal(await listening(), 0);
@@ -855,6 +943,7 @@ test('the mute button and the volume slider set the worklet\'s gain, kept across
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(address);
+    await newGameIfAsked(page);
     await page.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 2, null,
                                {timeout: 15000});
     // Sound starts on the first key; the worklet reports the gain it applies.

@@ -71,6 +71,8 @@
     resume() {},
     recording() { return module ? module.UTF8ToString(module._tarnbel_recording()) : ''; },
     storage: 'kept', storageKey: null,
+    // The saves kept by this visit, the tick of the last, and whether Continue was offered.
+    saves: {made: 0, tick: null, offered: false, continued: false},
     audio: {state: 'off', gameWrites: 0, writesSent: 0, writesReceived: 0, writesApplied: 0,
             samples: 0, peak: 0},
     // Games set up, and how many were ever in play at once (a module set up and not ended).
@@ -114,7 +116,7 @@
   // ---- Focus: the game's keys reach it only while the canvas has the focus.
   function showFocus() {
     const focused = document.hasFocus() && document.activeElement === canvas;
-    if (tarnbel.ended) return;
+    if (tarnbel.ended || asking) return;
     // Held by ?pause=N, the machine plays nothing until it is resumed, whatever the focus.
     if (tarnbel.paused) {
       statusLine.classList.remove('prompt');
@@ -290,6 +292,108 @@
     setVolume(parseInt(volumeSlider.value, 10), false);
   });
   volumeSlider.addEventListener('change', () => canvas.focus());
+
+  // ---- Saves: a save per world, the game's input so far with the world it was made on and its
+  // tick, in the desktop's save format (app/saves.h), under the world's key. Each place a world
+  // is played from (this page's demo, the files given to it, an exported page) names the world
+  // it saved last, so that a world changed since is told and starts anew. A save is one
+  // setItem of its whole text, which either replaces the one before or leaves it as it was.
+  // It is made while the page waits for a frame: every few seconds when the browser is idle,
+  // when the page is hidden or left, and as a game ends well.
+  const saveEveryMs = 5000;
+  const saveKeyOf = (world) => 'tarnbel.save.' + world;
+  const placeKeyOf = (place) => 'tarnbel.place.' + place;
+  // The place of a game of `files` (the names given, or null for the page's own world).
+  const placeOf = (files) => location.pathname + (exported ? '' : ' ' + (files || 'the demo'));
+  let saving = null;  // {world, place} of the game set up last
+  let saveRefused = false;  // said once
+  let saveTimer = null;
+  const whenIdle = window.requestIdleCallback ? (f) => requestIdleCallback(f, {timeout: 1000})
+                                              : (f) => setTimeout(f, 0);
+
+  function keepSave() {
+    if (tarnbel.storage === 'none' || !module || !saving) return false;
+    const text = module.UTF8ToString(module._tarnbel_save());
+    if (!text) return false;
+    const {world, place} = saving;
+    let last = null;
+    try {
+      last = localStorage.getItem(placeKeyOf(place));
+      localStorage.setItem(saveKeyOf(world), text);
+      localStorage.setItem(placeKeyOf(place), world);
+    } catch (e) {
+      if (!saveRefused) page.output('The game could not be saved (' + e.name + '): the save before stays.\n');
+      saveRefused = true;
+      return false;
+    }
+    // The save of the world played here before, unless another place still names it.
+    if (last && last !== world) {
+      try {
+        let named = false;
+        for (let i = 0; i < localStorage.length && !named; ++i) {
+          const k = localStorage.key(i);
+          named = k.startsWith('tarnbel.place.') && localStorage.getItem(k) === last;
+        }
+        if (!named) localStorage.removeItem(saveKeyOf(last));
+      } catch (e) { /* left for a later save */ }
+    }
+    ++tarnbel.saves.made;
+    tarnbel.saves.tick = Number(/^tick (\d+)$/m.exec(text)[1]);
+    return true;
+  }
+  function startSaving() {
+    if (tarnbel.storage === 'none' || saveTimer) return;
+    saveTimer = setInterval(() => whenIdle(() => { if (running) keepSave(); }), saveEveryMs);
+  }
+  function stopSaving() {
+    clearInterval(saveTimer);
+    saveTimer = null;
+  }
+  window.addEventListener('pagehide', keepSave);
+  document.addEventListener('visibilitychange', () => { if (document.hidden) keepSave(); });
+
+  // The save of world `world` kept at `place`: {text, same}, same false when it is the save of
+  // another world the place played last; null without one.
+  function savedFor(world, place) {
+    if (tarnbel.storage === 'none') return null;
+    try {
+      const text = localStorage.getItem(saveKeyOf(world));
+      if (text !== null) return {text, same: true};
+      const last = localStorage.getItem(placeKeyOf(place));
+      const before = last && last !== world ? localStorage.getItem(saveKeyOf(last)) : null;
+      return before !== null ? {text: before, same: false} : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // The page's question when a save of the world exists: resolves with true (Continue), false
+  // (a new game), or null when another game was asked for meanwhile.
+  const choice = document.getElementById('choice');
+  let asking = null;  // resolves the question being asked
+  function askContinue(text) {
+    const ticks = Number((/^tick (\d+)$/m.exec(text) || [0, 0])[1]);
+    const seconds = Math.floor(ticks / 100);
+    const played = seconds >= 60 ? Math.floor(seconds / 60) + ' min ' + (seconds % 60) + ' s'
+                                 : seconds + ' s';
+    document.getElementById('choice-text').textContent =
+      'A save of this world is kept, after ' + played + ' of play.';
+    statusLine.classList.remove('prompt');
+    statusLine.textContent = 'Continue where the save was made, or play a new game.';
+    choice.hidden = false;
+    tarnbel.saves.offered = true;
+    const answered = new Promise((resolve) => {
+      asking = (answer) => {
+        asking = null;
+        choice.hidden = true;
+        resolve(answer);
+      };
+    });
+    document.getElementById('continue').focus();
+    return answered;
+  }
+  document.getElementById('continue').addEventListener('click', () => asking && asking(true));
+  document.getElementById('new-game').addEventListener('click', () => asking && asking(false));
 
   // ---- Gamepad: off until the player turns it on, and kept across visits. Chromium polls the
   // pads on a thread of its own (a wake-up every 4 ms) from the moment a page listens for their
@@ -623,13 +727,15 @@
             tick: module._tarnbel_ticks(), stepBack, held: tarnbel.paused};
   }
 
-  async function play(resume = null) {
+  // `offer`: whether a save of the world is offered (not when the player asked to play again).
+  async function play(resume = null, offer = true) {
     const request = ++requests;
+    if (asking) asking(null);
     while (launching) await launching.catch(() => {});
     if (request !== requests) return;
     await stop();
     if (request !== requests || launching) return;
-    launching = launch(resume);
+    launching = launch(resume, offer);
     try {
       await launching;
     } finally {
@@ -637,7 +743,7 @@
     }
   }
 
-  async function launch(resume) {
+  async function launch(resume, offer) {
     restartButton.hidden = true;
     tarnbel.ended = false;
     tarnbel.exitCode = null;
@@ -672,15 +778,37 @@
       const bytes = userFiles[name] || demoFiles[name];
       if (bytes) module.FS.writeFile('/world/' + name, bytes);
     }
+    const played = playingFiles = givenFiles;
+    const world = module.UTF8ToString(module._tarnbel_world_key());
+    const place = placeOf(played);
+    // A game taken up again plays on; otherwise a save of this world is offered, and a save of
+    // another world played here is given to the game, which says that the world has changed.
+    let fromSave = null;
+    const found = !resume && offer ? savedFor(world, place) : null;
+    if (found && found.same) {
+      const answer = await askContinue(found.text);
+      if (answer === null) {
+        --tarnbel.games.inPlay;  // another game was asked for: this one never starts
+        return;
+      }
+      if (answer) fromSave = found.text;
+    } else if (found) {
+      fromSave = found.text;
+    }
+    tarnbel.saves.continued = fromSave !== null && found.same;
+    saving = {world, place};
     layout();
     showFocus();
     canvas.focus();
     padAtStart = page.gamepad() !== null;
-    const played = playingFiles = givenFiles;
     running = new Promise((resolve) => { gameEnded = resolve; });
-    if (resume) module.FS.writeFile('/resume.txt', resume.recording);
-    module._tarnbel_start(pauseFrame, startCell[0], startCell[1], resume ? resume.tick : -1,
-                          resume ? (resume.stepBack ? 1 : 0) | (resume.held ? 2 : 0) : 0);
+    if (fromSave !== null) module.FS.writeFile('/resume.txt', fromSave);
+    else if (resume) module.FS.writeFile('/resume.txt', resume.recording);
+    const flags = fromSave !== null ? 4
+                                    : resume ? (resume.stepBack ? 1 : 0) | (resume.held ? 2 : 0) : 0;
+    module._tarnbel_start(pauseFrame, startCell[0], startCell[1],
+                          fromSave !== null ? 0 : resume ? resume.tick : -1, flags);
+    startSaving();
     scheduleStep();
     // Before anyone else waits for it, so that a stop() returns with the game's end all done.
     running.then((code) => ended(code, played));
@@ -690,6 +818,9 @@
     --tarnbel.games.inPlay;
     running = null;
     cancelStep();
+    stopSaving();
+    // Kept only when it ended well (the module keeps nothing else): what came before the quit.
+    if (code === 0) keepSave();
     tarnbel.ended = true;
     tarnbel.exitCode = code;
     statusLine.classList.remove('prompt');
@@ -710,8 +841,11 @@
       for (const name of worldFileNames) delete userFiles[name];
       givenFiles = null;
       offeringDemo = false;
+      play();
+      return;
     }
-    play();
+    // Playing again is a new game, whatever was saved.
+    play(null, false);
   });
 
   showVolume();
