@@ -161,6 +161,22 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   if (keep || cl.continueSave) saveTarget = saveTargetOf(world, folder, err);
   std::optional<Save> save;
   if (cl.continueSave && saveTarget) save = saveToContinue(*saveTarget, err);
+  // The window offers this world's save at its start, when it has one it can play on from:
+  // made from the start asked for, if any.
+  std::optional<Save> offered;
+  if (!cl.continueSave && keep && !cl.headless && saveTarget) {
+    offered = saveToContinue(*saveTarget, err, false);
+    // A save of a game nobody played holds nothing to play on from.
+    if (offered && offered->input.events.empty()) offered.reset();
+    if (offered && cl.start && cl.start != offered->input.start) {
+      err << "tarnbel: the save " << files::nameOf(saveTarget->path)
+          << " does not start at --start " << cl.start->col << "," << cl.start->row
+          << ": a new game starts, and its save replaces it\n";
+      offered.reset();
+    }
+    if (offered && offered->input.start && startFault(folder.levelStart, *offered->input.start))
+      offered.reset();
+  }
   if (save) {
     // The save's session began where it began: it goes on from there, and from no other
     // start asked for.
@@ -203,6 +219,16 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     err << "tarnbel: " << e.what() << "\n";
     return 1;
   }
+  // A host with controls of its own (the window) can step back and ask; --watch reloads.
+  auto* controls = dynamic_cast<hosts::LiveControls*>(host.get());
+  if (offered && controls) {
+    // Answered before the machine starts. Quitting plays on from the save and ends at once,
+    // so that the save is kept as it was and every output is still made.
+    if (controls->askAtStart(continueQuestion(offered->tick)) != hosts::StartChoice::newGame) {
+      save = std::move(offered);
+      start = save->input.start;
+    }
+  }
   std::optional<hosts::CatchUpHost> catchUp;
   if (save) catchUp.emplace(*host, save->input, liveTickOf(*save));
   platform::Host& front = catchUp ? static_cast<platform::Host&>(*catchUp) : *host;
@@ -220,16 +246,27 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   const ExitContext context =
       world ? ExitContext{.dataDirectoryGiven = false, .foldersTried = {}}
             : ExitContext{.dataDirectoryGiven = cl.dataDirectoryGiven, .foldersTried = data.tried};
-  // A host with controls of its own (the window) can step back; --watch reloads.
-  auto* controls = dynamic_cast<hosts::LiveControls*>(host.get());
   SessionResult result;
   std::string played;  // the session's input
   uint32_t ticks = 0;
   if (cl.watch || controls) {
     const WatchedWorld watched{.map = world ? world->map : std::filesystem::path{},
                                .sources = world ? world->sources : std::vector<std::string>{}};
+    // The window's save is made as it plays too, so that a crash loses little.
+    std::optional<SaveWriter> writer;
+    PeriodicSave periodic;
+    if (keep && saveTarget && controls) {
+      writer.emplace(*saveTarget);
+      periodic = {.everyTicks = periodicSaveTicks,
+                  .keep = [&writer](std::string input, uint32_t at) {
+                    writer->keep(std::move(input), at);
+                  }};
+    }
     LivePlay live = playLive(*host, controls, options, context, cl.watch ? &watched : nullptr,
-                             save ? &save->input : nullptr, save ? liveTickOf(*save) : 0, out, err);
+                             save ? &save->input : nullptr, save ? liveTickOf(*save) : 0, out, err,
+                             writer ? &periodic : nullptr);
+    // The save at the end comes after every one made as it played.
+    if (writer) writer->finish(err);
     result = live.result;
     played = std::move(live.input);
     ticks = live.ticks;

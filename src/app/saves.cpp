@@ -1,6 +1,7 @@
 // Saves as files: where they live, writing one whole, and the save a window plays on from.
 #include "app/saves.h"
 
+#include <exception>
 #include <fstream>
 #include <ostream>
 
@@ -59,6 +60,40 @@ bool keepSave(const SaveTarget& target, const std::string& input, uint32_t lastT
     return false;
   }
   return true;
+}
+
+SaveWriter::~SaveWriter() {
+  if (writing_.joinable()) writing_.join();
+}
+
+void SaveWriter::keep(std::string input, uint32_t ticks) {
+  if (writing_.joinable()) writing_.join();
+  writing_ = std::thread([this, input = std::move(input), ticks] {
+    try {
+      writeSave(target_.path, saveText(target_.world, input, ticks, true));
+    } catch (const files::OutputError& e) {
+      if (failure_.empty()) failure_ = e.what();
+    } catch (const std::exception& e) {
+      // The session's own input, unreadable: a fault of ours, said as the write's.
+      if (failure_.empty()) failure_ = files::nameOf(target_.path) + ": " + e.what();
+    }
+  });
+}
+
+void SaveWriter::finish(std::ostream& err) {
+  if (writing_.joinable()) writing_.join();
+  if (failure_.empty() || told_) return;
+  told_ = true;
+  err << "tarnbel: " << failure_ << "; the previous save is kept\n";
+}
+
+std::vector<std::string> continueQuestion(uint32_t savedTicks) {
+  const uint32_t seconds = savedTicks / 100;  // the interval timer's 100 Hz
+  const std::string played =
+      seconds >= 60 ? std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s"
+                    : std::to_string(seconds) + " s";
+  return {"A save of this world is kept, after " + played + " of play.", "",
+          "Enter: continue    N: a new game    Escape: end"};
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/data_files.h"
@@ -103,5 +104,34 @@ std::optional<Save> saveToContinue(const SaveTarget& target, std::ostream& err,
 // it. Says why on `err` and returns false when it cannot be written; the previous save is kept.
 bool keepSave(const SaveTarget& target, const std::string& input, uint32_t lastTick,
               bool endedByPlayer, std::ostream& err);
+
+// How often the window saves as it plays: every five seconds of the interval timer's 100 Hz.
+inline constexpr uint32_t periodicSaveTicks = 500;
+
+// Writes a window's saves as it plays, on a thread of its own, so that no frame waits for the
+// disk: one write at a time, each waited for before the next begins (they are seconds apart).
+// A write that fails keeps the previous save; the first failure is said by finish.
+class SaveWriter {
+ public:
+  explicit SaveWriter(SaveTarget target) : target_(std::move(target)) {}
+  ~SaveWriter();
+  SaveWriter(const SaveWriter&) = delete;
+  SaveWriter& operator=(const SaveWriter&) = delete;
+
+  // Starts writing the save of `input` (a recording's text) at machine time `ticks`, what came
+  // before a quit, after the write under way has ended.
+  void keep(std::string input, uint32_t ticks);
+  // Waits for the write under way, and says on `err` the first that failed, once.
+  void finish(std::ostream& err);
+
+ private:
+  SaveTarget target_;
+  std::thread writing_;
+  std::string failure_;  // written by the thread, read after it is joined
+  bool told_ = false;
+};
+
+// The lines the window shows when it offers `save`, made `savedTicks` into its session.
+std::vector<std::string> continueQuestion(uint32_t savedTicks);
 
 }  // namespace app

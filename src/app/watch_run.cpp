@@ -61,7 +61,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 LivePlay playLive(platform::Host& live, hosts::LiveControls* controls, SessionOptions options,
                   const ExitContext& context, const WatchedWorld* watched,
                   const hosts::Recording* resume, uint32_t resumeTick, std::ostream& out,
-                  std::ostream& err) {
+                  std::ostream& err, const PeriodicSave* periodic) {
   ReloadGate gate(live);
   // The warnings about the data files are said once, before the first session; a session
   // started again says only what its end means.
@@ -112,8 +112,21 @@ LivePlay playLive(platform::Host& live, hosts::LiveControls* controls, SessionOp
   };
   std::optional<SourceWatch> watch;
   if (watched) watch.emplace(watched->sources);
+  // The machine time of the last periodic save; a session started again earlier saves anew
+  // from where it plays on.
+  uint32_t savedAt = played.run->session().ticks();
+  const auto keepPeriodically = [&] {
+    const uint32_t now = played.run->session().ticks();
+    if (!periodic || periodic->everyTicks == 0) return;
+    // Nothing is saved while a save or the input so far replays: it holds no new input.
+    if (now < savedAt || (played.catchUp && !played.catchUp->live())) savedAt = now;
+    if (now - savedAt < periodic->everyTicks) return;
+    savedAt = now;
+    periodic->keep(played.input->str(), now);
+  };
   while (played.run->stepFrame()) {
     passOn(played);
+    keepPeriodically();
     if (controls && controls->takeStepBack()) {
       const auto began = std::chrono::steady_clock::now();
       // Live from the tick after the one stepped back to; from power-on when the run is not

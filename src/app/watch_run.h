@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -44,8 +45,15 @@ struct WatchedWorld {
 // how many milliseconds.
 // With `resume` (a save taken up), the first session replays its input at full speed to
 // `resumeTick` before it goes on live.
+// With `periodic`, its `keep` is called after a frame every `everyTicks` of machine time (and
+// after a step back or a reload, from the tick played on from), with the session's input so
+// far as a recording and the machine time it has reached: a save made as it plays.
 // The outputs are those of the last session: a session started again plays every frame and
 // writes again.
+struct PeriodicSave {
+  uint32_t everyTicks = 0;
+  std::function<void(std::string input, uint32_t ticks)> keep;
+};
 struct LivePlay {
   SessionResult result;  // the last session's
   std::string input;     // the last session's input, as a recording
@@ -54,6 +62,6 @@ struct LivePlay {
 LivePlay playLive(platform::Host& live, hosts::LiveControls* controls, SessionOptions options,
                   const ExitContext& context, const WatchedWorld* watched,
                   const hosts::Recording* resume, uint32_t resumeTick, std::ostream& out,
-                  std::ostream& err);
+                  std::ostream& err, const PeriodicSave* periodic = nullptr);
 
 }  // namespace app

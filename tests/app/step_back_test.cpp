@@ -13,6 +13,7 @@
 #include "app/data_files.h"
 #include "app/explain.h"
 #include "app/output_table.h"
+#include "app/saves.h"
 #include "app/session.h"
 #include "app/watch_run.h"
 #include "hosts/common/input/live_controls.h"
@@ -66,6 +67,9 @@ class PlayerHost : public platform::Host, public hosts::LiveControls {
     return true;
   }
   void showFaults(const std::vector<std::string>& lines) override { faultsShown += lines.size(); }
+  hosts::StartChoice askAtStart(const std::vector<std::string>& /*lines*/) override {
+    return hosts::StartChoice::newGame;
+  }
 
   bool steppedBack = false;
   std::size_t keysTakenBefore = 0;  // of the list, when Backspace was taken
@@ -150,6 +154,70 @@ TEST(StepBack, PlaysOnFromFiveSecondsBeforeAsAReplayOfTheShortenedInputDoes) {
     ASSERT_EQ(hash, it->second) << "tick " << tick;
   }
   EXPECT_EQ(player.faultsShown, 0u);
+}
+
+// The window's saves as it plays: every periodicSaveTicks from where the session plays on live,
+// none while a save replays, each the input so far, which is what the last recording holds
+// before that tick, whatever a step back dropped since.
+TEST(StepBack, SavesAsItPlaysEveryFewSecondsFromWhereItPlaysOnLive) {
+  testing_support::TempDir dir;
+  for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT"})
+    fs::copy_file(fs::path(TARNBEL_DATA_DIR) / file, dir.path() / file);
+  const std::vector<InputEvent> keys{key(0, 0x50), key(320, 0xD0), key(1000, 0x48), key(1600, 0xC8),
+                                     key(2300, 0x01)};
+  struct Kept {
+    hosts::Recording input;
+    uint32_t ticks = 0;
+  };
+  const auto play = [&](const hosts::Recording* resume, uint32_t resumeTick, uint32_t stepBackAt,
+                        std::vector<Kept>& kept) {
+    PlayerHost player(keys, stepBackAt);
+    SessionOptions options;
+    options.data = findDataFiles(dir.path().string());
+    options.lastFrame = 2000;
+    const PeriodicSave periodic{.everyTicks = periodicSaveTicks,
+                                .keep = [&kept](std::string input, uint32_t ticks) {
+                                  std::istringstream in(input);
+                                  kept.push_back({hosts::parseRecording(in, "kept"), ticks});
+                                }};
+    std::ostringstream out, err;
+    const LivePlay played = playLive(player, &player, options, ExitContext{}, nullptr, resume,
+                                     resumeTick, out, err, &periodic);
+    EXPECT_EQ(played.result.code, 0) << err.str();
+    std::istringstream in(played.input);
+    return hosts::parseRecording(in, "the session's input");
+  };
+  const auto before = [](const std::vector<InputEvent>& all, uint32_t tick) {
+    std::vector<InputEvent> events;
+    for (const InputEvent& e : all)
+      if (e.tick < tick) events.push_back(e);
+    return events;
+  };
+
+  std::vector<Kept> kept;
+  const hosts::Recording whole = play(nullptr, 0, 900, kept);
+  // About 500, then the step back at 900 to about 401, and on from there every 500.
+  ASSERT_EQ(kept.size(), 4u);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    SCOPED_TRACE(i);
+    // Within a frame or two (four ticks each) of where the count started: after a step back,
+    // the frame that went on live, a tick or a few after 401.
+    const uint32_t from = i == 0 ? 0 : i == 1 ? 401 : kept[i - 1].ticks;
+    EXPECT_GE(kept[i].ticks, from + periodicSaveTicks);
+    EXPECT_LE(kept[i].ticks, from + periodicSaveTicks + 12);
+    // The first was made before the step back, on the input then; the others are the end's.
+    EXPECT_EQ(kept[i].input.events,
+              i == 0 ? before(keys, kept[i].ticks) : before(whole.events, kept[i].ticks));
+  }
+
+  // Played on from a save of 1200 ticks: nothing kept while it replays.
+  hosts::Recording save;
+  save.events = before(keys, 1200);
+  std::vector<Kept> resumed;
+  play(&save, 1200, 5000, resumed);
+  ASSERT_FALSE(resumed.empty());
+  EXPECT_GE(resumed.front().ticks, 1200 + periodicSaveTicks - 4);
+  EXPECT_LE(resumed.front().ticks, 1200 + periodicSaveTicks + 4);
 }
 
 }  // namespace

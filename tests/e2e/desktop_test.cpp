@@ -333,6 +333,87 @@ TEST_F(DesktopGame, TheWindowsSaveContinuesWhereThePlayerLeft) {
   EXPECT_EQ(image::readPng((dir.path() / "window.png").string()).pixels, expected);
 }
 
+// With a save of its world, the window asks at its start, in a box of its own before the
+// machine runs: Enter plays on from the save as a replay of its input does, N plays a new game,
+// and the answer's keys reach no game. As it plays, the window saves every few seconds, so that
+// a game killed loses little.
+TEST_F(DesktopGame, TheWindowOffersItsSaveAtTheStartAndSavesAsItPlays) {
+  const std::string home = "XDG_DATA_HOME=" + (dir.path() / "home").string();
+  const std::string audio = "SDL_AUDIODRIVER=dummy " + home;
+  std::ofstream(dir.path() / "walk.txt") << "tarnbel-input 1\n0 key 0x4D\n200 key 0xCD\n";
+  const auto headless = [&](const std::string& args) {
+    const Result r = runCommand("cd " + dir.path().string() + " && " + home + " timeout 60 " +
+                                TARNBEL_EXE + " --headless " + args);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+  };
+  headless("--replay walk.txt --frames 100 --save");
+  headless("--replay walk.txt --frames 160 --screenshot 160:walked.png");
+  std::ofstream(dir.path() / "idle.txt") << "tarnbel-input 1\n";
+  headless("--replay idle.txt --frames 20 --screenshot 20:idle.png");
+  const std::filesystem::path saves = dir.path() / "home" / "tarnbel" / "saves";
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(saves))
+    found.push_back(entry.path());
+  ASSERT_EQ(found.size(), 1u);
+  const std::string saved = readText(found.front());
+  ASSERT_NE(saved.find("\ntick 400\ntarnbel-input 1\n0 key 0x4D\n200 key 0xCD\n"),
+            std::string::npos)
+      << saved;
+
+  const auto corner = [&](const char* name) {
+    const std::filesystem::path shot = dir.path() / name;
+    const Result r = x("import -window " + window + " -depth 8 " + shot.string());
+    const Picture p = r.exitCode == 0 ? readPpm(shot) : Picture{};
+    return p.width > 0 ? p.at(1, 1) : image::Rgb{};
+  };
+  const image::Rgb asking{0, 48, 128};
+  ASSERT_NO_FATAL_FAILURE(startGame("--scale 1 --screenshot 160:window.png", audio));
+  bool asked = false;
+  for (int i = 0; i < 100 && !asked; ++i) {
+    asked = corner("asked.ppm") == asking;
+    if (!asked) usleep(50'000);
+  }
+  ASSERT_TRUE(asked) << readText(dir.path() / "err.txt");
+  ASSERT_EQ(x("xdotool windowfocus --sync " + window).exitCode, 0);
+  ASSERT_EQ(x("xdotool key Return").exitCode, 0);
+  for (int i = 0; i < 3000 && !std::filesystem::exists(dir.path() / "window.png"); ++i)
+    usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "window.png")) << "the frame never came";
+  EXPECT_NE(corner("playing.ppm"), asking);
+  EXPECT_EQ(image::readPng((dir.path() / "window.png").string()).pixels,
+            image::readPng((dir.path() / "walked.png").string()).pixels);
+  // Five seconds of play and more after the save's tick, the game is killed: its save was
+  // made as it played, on the save's input and no key of the answer.
+  usleep(5'500'000);
+  kill(game, SIGKILL);
+  endGame();
+  const std::string kept = readText(found.front());
+  const std::size_t tickAt = kept.find("\ntick ");
+  ASSERT_NE(tickAt, std::string::npos) << kept;
+  EXPECT_GE(std::stoul(kept.substr(tickAt + 6)), 400u + 500u) << kept;
+  EXPECT_EQ(kept.substr(kept.find("tarnbel-input 1\n")),
+            "tarnbel-input 1\n0 key 0x4D\n200 key 0xCD\n");
+
+  // N: a new game from power-on, which N never reaches either.
+  ASSERT_NO_FATAL_FAILURE(startGame("--scale 1 --record rec.txt --screenshot 20:new.png", audio));
+  asked = false;
+  for (int i = 0; i < 100 && !asked; ++i) {
+    asked = corner("asked-again.ppm") == asking;
+    if (!asked) usleep(50'000);
+  }
+  ASSERT_TRUE(asked) << readText(dir.path() / "err.txt");
+  ASSERT_EQ(x("xdotool windowfocus --sync " + window).exitCode, 0);
+  ASSERT_EQ(x("xdotool key n").exitCode, 0);
+  for (int i = 0; i < 3000 && !std::filesystem::exists(dir.path() / "new.png"); ++i) usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "new.png")) << "the frame never came";
+  ASSERT_EQ(x("xdotool keydown Escape").exitCode, 0);
+  EXPECT_EQ(endGame(), 0) << readText(dir.path() / "err.txt");
+  x("xdotool keyup Escape");
+  EXPECT_EQ(image::readPng((dir.path() / "new.png").string()).pixels,
+            image::readPng((dir.path() / "idle.png").string()).pixels);
+  EXPECT_EQ(recordedKeys(readText(dir.path() / "rec.txt")), std::vector<std::string>{"0x01"});
+}
+
 TEST_F(DesktopGame, SigtermEndsTheGameAsEscapeDoes) {
   ASSERT_NO_FATAL_FAILURE(startGame("--no-aspect --scale 1 --record rec.txt"));
   const Result geometry = x("xdotool getwindowgeometry " + window);

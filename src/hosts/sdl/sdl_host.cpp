@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "hosts/common/time/machine_time.h"
 #include "hosts/sdl/display_connection.h"
 #include "platform/machine.h"
+#include "platform/vga.h"
 
 namespace hosts {
 namespace {
@@ -210,6 +212,48 @@ bool SdlHost::takeStepBack() {
 
 void SdlHost::showFaults(const std::vector<std::string>& lines) {
   window_->showFaults(lines);
+}
+
+StartChoice SdlHost::askAtStart(const std::vector<std::string>& lines) {
+  // Video memory at power-on: nothing but the box is drawn on black.
+  const platform::Vga blank;
+  window_->showNotice(lines);
+  std::optional<StartChoice> answer;
+  while (!answer) {
+    window_->present(blank);
+    SDL_Event event;
+    for (bool got = SDL_WaitEventTimeout(&event, 50) != 0; got && !answer;
+         got = SDL_PollEvent(&event) != 0) {
+      if (event.type == SDL_QUIT) {
+        answer = StartChoice::quit;
+      } else if (event.type == SDL_KEYDOWN) {
+        // The keys of the answer are the window's: their releases, later, find them not held
+        // and reach no game.
+        const SDL_Scancode key = event.key.keysym.scancode;
+        if ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) &&
+            (event.key.keysym.mod & KMOD_ALT)) {
+          if (!event.key.repeat) window_->toggleFullscreen();
+        } else if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER ||
+                   key == SDL_SCANCODE_C) {
+          answer = StartChoice::continueSave;
+        } else if (key == SDL_SCANCODE_N) {
+          answer = StartChoice::newGame;
+        } else if (key == SDL_SCANCODE_ESCAPE) {
+          answer = StartChoice::quit;
+        }
+      } else if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+                 event.type == SDL_RENDER_DEVICE_RESET) {
+        window_->invalidate();
+      } else if (event.type != SDL_KEYUP) {
+        input_->handle(event);  // a controller plugged in or out
+      }
+    }
+    if ((quit_ && quit_->raised()) || displayConnectionLost() || windowDestroyed())
+      answer = StartChoice::quit;
+  }
+  window_->showNotice({});
+  if (*answer == StartChoice::quit) input_->requestQuit();
+  return *answer;
 }
 
 void SdlHost::programEnded() {

@@ -66,6 +66,8 @@ class SdlHost : public platform::Host, public LiveControls {
   // replaying a recording never takes.
   bool takeStepBack() override;
   void showFaults(const std::vector<std::string>& lines) override;
+  // Enter or C continues, N starts a new game, Escape or the window's close ends the game.
+  StartChoice askAtStart(const std::vector<std::string>& lines) override;
 
  private:
   using Clock = std::chrono::steady_clock;

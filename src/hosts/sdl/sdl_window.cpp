@@ -89,7 +89,7 @@ bool SdlWindow::present(const platform::Vga& vga) {
   }
   // The fault box is drawn over the whole picture, so a picture under it is drawn whole.
   const bool full =
-      redraw_ || newPicture || window != shownSurface_ || (!faults_.empty() && !changed.empty());
+      redraw_ || newPicture || window != shownSurface_ || (!box_.empty() && !changed.empty());
   RowSpan rows{0, platform::Vga::frameHeight - 1};
   if (!full) {
     if (changed.empty()) return false;
@@ -119,7 +119,7 @@ bool SdlWindow::present(const platform::Vga& vga) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   }
   Rect drawn{0, 0, target->w, target->h};
-  if (graphics || !faults_.empty()) {
+  if (graphics || !box_.empty()) {
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
       redraw_ = true;
       return pictureChanged;
@@ -133,8 +133,9 @@ bool SdlWindow::present(const platform::Vga& vga) {
     }
     drawFaultBox(
         {.pixels = pixels, .pitch = target->pitch / 4, .width = target->w, .height = target->h},
-        faults_, std::max(1, target->h / platform::Vga::frameHeight),
-        SDL_MapRGB(target->format, 255, 255, 255), SDL_MapRGB(target->format, 160, 0, 0));
+        box_, std::max(1, target->h / platform::Vga::frameHeight),
+        SDL_MapRGB(target->format, 255, 255, 255),
+        notice_ ? SDL_MapRGB(target->format, 0, 48, 128) : SDL_MapRGB(target->format, 160, 0, 0));
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   }
   SDL_Rect area{drawn.x, drawn.y, drawn.w, drawn.h};

@@ -50,7 +50,14 @@ class SdlWindow {
   // Lines drawn in a box over the picture from the next present on, outside video memory;
   // none: the picture alone.
   void showFaults(std::vector<std::string> lines) {
-    faults_ = std::move(lines);
+    box_ = std::move(lines);
+    notice_ = false;
+    redraw_ = true;
+  }
+  // The same for a question to the player, on paper of another colour than the faults'.
+  void showNotice(std::vector<std::string> lines) {
+    box_ = std::move(lines);
+    notice_ = true;
     redraw_ = true;
   }
 
@@ -63,7 +70,8 @@ class SdlWindow {
   ShownFrame shown_;
   std::array<uint32_t, platform::Vga::dacEntries> shownColours_{};  // in the window's format
   bool redraw_ = true;
-  std::vector<std::string> faults_;
+  std::vector<std::string> box_;  // the faults, or the notice
+  bool notice_ = false;
   const SDL_Surface* shownSurface_ = nullptr;  // the surface drawn into last
 };
 

@@ -7,6 +7,13 @@
 
 namespace hosts {
 
+// The player's answer to the question asked at the start when the world has a save.
+enum class StartChoice {
+  continueSave,  // play on from the save
+  newGame,       // from power-on
+  quit,          // the window closed, Escape, or a signal: the game ends at once
+};
+
 class LiveControls {
  public:
   virtual ~LiveControls() = default;
@@ -17,6 +24,10 @@ class LiveControls {
   // Lines drawn over the picture, outside the machine (never in its video memory, so in no
   // screenshot, clip or recording), until the next call; none: nothing drawn.
   virtual void showFaults(const std::vector<std::string>& lines) = 0;
+  // Before the machine is switched on: `lines` drawn over a blank picture, outside the machine
+  // as the faults are, until the player answers; the keys of the answer never reach the game.
+  // After quit, the live host ends the game at its first tick.
+  virtual StartChoice askAtStart(const std::vector<std::string>& lines) = 0;
 };
 
 }  // namespace hosts
