@@ -55,7 +55,7 @@ const worlds = [
 
 function exportWorld(world, extra) {
   const out = path.join(scratch, world.name + (extra.includes('--zip') ? '.zip' : '.html'));
-  const run = spawnSync(assetsExe, ['export-html', world.data, '-o', out, '--page', webDir, ...extra],
+  const run = spawnSync(assetsExe, ['export-html', world.source || world.data, '-o', out, '--page', webDir, ...extra],
                         {encoding: 'utf8'});
   assert.equal(run.status, 0, run.stderr + run.stdout);
   return {file: out, said: run.stdout};
@@ -216,7 +216,7 @@ function headlessFrame(world, recordingText, frame, name) {
   const recording = path.join(scratch, name + '.rec');
   const shot = path.join(scratch, name + '.png');
   fs.writeFileSync(recording, recordingText);
-  const run = spawnSync(tarnbelExe, ['--data', world.data, '--headless', '--replay', recording,
+  const run = spawnSync(tarnbelExe, [...(world.play || ['--data', world.data]), '--headless', '--replay', recording,
                                      '--frames', String(frame), '--screenshot', `${frame}:${shot}`],
                         {encoding: 'utf8'});
   assert.equal(run.status, 0, run.stderr);
@@ -395,6 +395,101 @@ test('two exported worlds opened from one place keep their settings apart', asyn
   const again = await open(files[0]);
   assert.equal(await again.inputValue('#volume'), '30');
   assert.equal(await again.textContent('#mute'), 'Unmute');
+  await context.close();
+});
+
+// The saves an exported page's browser keeps, by key.
+const keptSaves = (page) => page.evaluate(() => Object.fromEntries(
+  Object.keys(localStorage).filter((k) => k.startsWith('tarnbel.save.'))
+    .map((k) => [k, localStorage.getItem(k)])));
+const saveInput = (text) => text.slice(text.indexOf('tarnbel-input 1\n'));
+
+// Holds Right from the first frame to the page's pause, and gives back what the page recorded.
+async function walkToPause(page) {
+  await page.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 1, null, {timeout: 15000});
+  await page.focus('#screen');
+  await page.keyboard.down('ArrowRight');
+  await page.waitForFunction(() => window.tarnbel.paused, null, {timeout: 15000});
+  await page.keyboard.up('ArrowRight');
+  const recording = await page.evaluate(() => window.tarnbel.recording());
+  assert.match(recording, / key 0x4D\n/);
+  return recording;
+}
+
+test('two exported worlds opened from one place keep their saves apart, each offered on its next visit',
+     async () => {
+  const [demo, lanterns] = worlds.map((w) => 'file://' + exportWorld(w, []).file + '?pause=30');
+  const context = await browser.newContext({viewport: {width: 1000, height: 800}});
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(demo);
+  const demoInput = await walkToPause(page);
+  // Leaving the demo keeps it; the Lanterns have no save of theirs to offer.
+  await page.goto(lanterns);
+  await page.waitForFunction(() => window.tarnbel.frame >= 2, null, {timeout: 15000});
+  assert.equal(await page.isHidden('#choice'), true, 'the Lanterns offered the demo\'s save');
+  assert.equal(await page.evaluate(() => window.tarnbel.saves.offered), false);
+  const lanternsInput = await walkToPause(page);
+  await page.goto(demo);
+  await page.waitForSelector('#choice', {state: 'visible', timeout: 15000});
+  const saves = await keptSaves(page);
+  assert.deepEqual(Object.values(saves).map(saveInput).sort(), [demoInput, lanternsInput].sort());
+  // Each under its world's own key, the one its page keeps its settings under.
+  const key = await page.evaluate(() => window.tarnbelExport.key);
+  assert.equal(saveInput(saves['tarnbel.save.' + key]), demoInput);
+  await page.click('#continue');
+  await page.waitForFunction(() => window.tarnbel.frame >= 35, null, {timeout: 15000});
+  assert.equal(await page.evaluate(() => window.tarnbel.recording()), demoInput);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a page exported from a world\'s sources plays from file:// as the headless engine plays the sources; '
+     + 'exported again from them changed, its save is told to be of another world, and the game starts anew',
+     async () => {
+  const sources = path.join(scratch, 'sources');
+  fs.mkdirSync(sources);
+  for (const name of ['world.tmx', 'world.song', 'tiles.tsx', 'tiles.png', 'sprites.png'])
+    fs.copyFileSync(path.join(root, 'assets', name), path.join(sources, name));
+  const map = path.join(sources, 'world.tmx');
+  const world = {name: 'from-sources', source: map, play: ['--world', map],
+                 recording: 'demo-walk', pauseFrame: 130};
+  const url = 'file://' + exportWorld(world, []).file + '?pause=' + world.pauseFrame;
+  const {context, requests, refused} = await closedContext([url]);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(url);
+  await playsAsHeadless(world, page, 'from-sources', refused);
+  assert.deepEqual(refused, []);
+  assert.deepEqual(requests.filter((u) => u !== url), []);
+  // The map saved with one floor cell of the start room another floor tile, and exported again
+  // over the same page, which is then opened again: leaving it kept its game.
+  const text = fs.readFileSync(map, 'utf8');
+  const data = text.indexOf('<data encoding="csv">');
+  let at = text.indexOf('\n', data) + 1;
+  for (let row = 0; row < 9; ++row) at = text.indexOf('\n', at) + 1;
+  const line = text.slice(at, text.indexOf('\n', at));
+  const cells = line.split(',');
+  assert.equal(cells[15], '1', line);
+  cells[15] = '2';
+  fs.writeFileSync(map, text.slice(0, at) + cells.join(',') + text.slice(at + line.length));
+  exportWorld(world, []);
+  await page.goto(url);
+  await page.waitForFunction(() => window.tarnbel.frame >= 2, null, {timeout: 15000});
+  assert.equal(await page.isHidden('#choice'), true, 'the save of the world before was offered');
+  assert.match(await page.textContent('#console'),
+               /tarnbel: the page's save: the world has changed since this save was made: the game starts anew\n/);
+  assert.equal(await page.evaluate(() => window.tarnbel.recording()), 'tarnbel-input 1\n');
+  // Once the changed world is played and left, its save is the only one kept.
+  await page.focus('#screen');
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => / key /.test(window.tarnbel.recording()), null, {timeout: 15000});
+  await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide')));
+  const key = await page.evaluate(() => window.tarnbelExport.key);
+  assert.deepEqual(Object.keys(await keptSaves(page)), ['tarnbel.save.' + key]);
+  assert.deepEqual(errors, []);
   await context.close();
 });
 
