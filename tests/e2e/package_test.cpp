@@ -2,6 +2,7 @@
 // the installed game played from an empty folder with no --data.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -77,8 +78,15 @@ TEST(DebianPackage, InstallsTheGameItsWorldManPagesMenuEntryAndIcons) {
       if (source.is_regular_file()) expected.insert(place + source.path().filename().string());
   }
   ASSERT_TRUE(expected.count("usr/share/tarnbel/worlds/lanterns/world.tmx"));
-  // The page export-html takes, when the web build was there when the package was made.
-  if (std::filesystem::is_regular_file(std::filesystem::path(TARNBEL_WEB_PAGE_DIR) / "index.html"))
+  // The page export-html takes, when the web build was there when the package was made; ./check
+  // builds it first where it can and says so (TARNBEL_WEB_BUILT=1), and then it must be.
+  const bool webBuilt =
+      std::filesystem::is_regular_file(std::filesystem::path(TARNBEL_WEB_PAGE_DIR) / "index.html");
+  if (const char* said = std::getenv("TARNBEL_WEB_BUILT"); said && std::string(said) == "1") {
+    EXPECT_TRUE(webBuilt) << "the web build is not in " << TARNBEL_WEB_PAGE_DIR
+                          << " as the package is made";
+  }
+  if (webBuilt)
     for (const char* name : {"index.html", "opl.wasm", "opl_worklet.js", "page.css", "page.js",
                              "tarnbel.js", "tarnbel.wasm"})
       expected.insert(std::string("usr/share/tarnbel/web/") + name);
