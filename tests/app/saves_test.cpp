@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/test_level.h"
 
 namespace app {
 namespace {
@@ -176,6 +180,42 @@ TEST(Saves, FolderIsTheUsersData) {
   EXPECT_EQ(savePath("/s", "/w/a"), savePath("/s", "/w/a"));
   EXPECT_NE(savePath("/s", "/w/a"), savePath("/s", "/w/b"));
   EXPECT_EQ(savePath("/s", "/w/a").parent_path(), std::filesystem::path("/s"));
+}
+
+// The window's writer, as it plays: each save whole in its place, what came before a quit; a
+// write that fails leaves the save before it and is said once however many fail.
+TEST(Saves, WriterKeepsEachSaveWholeAndSaysTheFirstFailureOnce) {
+  testing_support::TempDir dir;
+  const std::string world = "0123456789abcdef";
+  const std::filesystem::path path = dir.path() / "saves" / "a.save";
+  const auto text = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  std::ostringstream err;
+  {
+    SaveWriter writer({.path = path, .world = world});
+    writer.keep("tarnbel-input 1\n5 key 0x4D\n", 40);
+    writer.keep("tarnbel-input 1\n5 key 0x4D\n60 key 0xCD\n70 key 0x01\n", 75);
+    writer.finish(err);
+    hosts::Recording kept;
+    kept.events = {key(5, 0x4D), key(60, 0xCD)};
+    EXPECT_EQ(text(), formatSave(world, 69, kept));
+    EXPECT_EQ(err.str(), "");
+  }
+  // Its folder a file: no save can be made there.
+  const std::filesystem::path blocked = dir.path() / "file" / "a.save";
+  std::ofstream(dir.path() / "file") << "not a folder";
+  SaveWriter writer({.path = blocked, .world = world});
+  writer.keep("tarnbel-input 1\n", 10);
+  writer.keep("tarnbel-input 1\n", 20);
+  writer.finish(err);
+  writer.keep("tarnbel-input 1\n", 30);
+  writer.finish(err);
+  const std::string said = err.str();
+  EXPECT_EQ(said.rfind("tarnbel: " + blocked.string() + ": cannot write: ", 0), 0u) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  EXPECT_NE(said.find("; the previous save is kept\n"), std::string::npos) << said;
 }
 
 }  // namespace
