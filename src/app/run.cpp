@@ -257,10 +257,9 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     PeriodicSave periodic;
     if (keep && saveTarget && controls) {
       writer.emplace(*saveTarget);
-      periodic = {.everyTicks = periodicSaveTicks,
-                  .keep = [&writer](std::string input, uint32_t at) {
-                    writer->keep(std::move(input), at);
-                  }};
+      periodic = {
+          .everyTicks = periodicSaveTicks,
+          .keep = [&writer](std::string text, uint32_t at) { writer->keep(std::move(text), at); }};
     }
     LivePlay live = playLive(*host, controls, options, context, cl.watch ? &watched : nullptr,
                              save ? &save->input : nullptr, save ? liveTickOf(*save) : 0, out, err,

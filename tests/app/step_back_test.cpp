@@ -176,7 +176,7 @@ TEST(StepBack, SavesAsItPlaysEveryFewSecondsFromWhereItPlaysOnLive) {
     options.data = findDataFiles(dir.path().string());
     options.lastFrame = 2000;
     const PeriodicSave periodic{.everyTicks = periodicSaveTicks,
-                                .keep = [&kept](std::string input, uint32_t ticks) {
+                                .keep = [&kept](const std::string& input, uint32_t ticks) {
                                   std::istringstream in(input);
                                   kept.push_back({hosts::parseRecording(in, "kept"), ticks});
                                 }};
