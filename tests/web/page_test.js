@@ -545,6 +545,8 @@ test('the page keeps its save when left: the next visit offers Continue, which p
   await page.waitForFunction(() => window.tarnbel.paused && window.tarnbel.frame === 100, null,
                              {timeout: 15000});
   const after = await canvasFrame(page);
+  assert.deepEqual(await page.evaluate(() => window.tarnbel.saves),
+                   {made: 0, tick: null, offered: true, continued: true});
   // The input is the save's, nothing added, and the frame is the replay's of it.
   assert.equal(after.recording, before.recording);
   const pixels = Buffer.from(after.rgba, 'base64');
@@ -561,14 +563,17 @@ test('the page keeps its save when left: the next visit offers Continue, which p
   // once it is played, not before: a game nobody played is not kept.
   await page.goto(address + '?pause=40');
   await page.waitForSelector('#choice', {state: 'visible', timeout: 15000});
+  const left = (await keptSaves(page))[key];  // kept as the page was left
+  assert.ok(Number(/\ntick (\d+)\n/.exec(left)[1]) >= Number(/\ntick (\d+)\n/.exec(playing)[1]));
   await page.click('#new-game');
   await waitFrame(page, 2);
+  assert.equal(await page.evaluate(() => window.tarnbel.saves.continued), false);
   const hide = () => page.evaluate(() => {
     document.dispatchEvent(new Event('visibilitychange'));
     window.dispatchEvent(new PageTransitionEvent('pagehide'));
   });
   await hide();
-  assert.equal((await keptSaves(page))[key], playing);
+  assert.equal((await keptSaves(page))[key], left);
   await page.focus('#screen');
   await page.keyboard.down('ArrowLeft');
   await waitFrame(page, 15);
