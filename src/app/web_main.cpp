@@ -88,9 +88,14 @@ constexpr const char* pageSaveName = "the page's save";
 // keeps nor lets replace a save of one that was.
 std::string pageSave(const std::string& world, const std::string& input, uint32_t ticks) {
   std::istringstream in(input);
-  const app::KeptInput kept =
-      app::inputBeforeQuit(hosts::parseRecording(in, "the session's input"), ticks);
-  return kept.input.events.empty() ? std::string() : app::formatSave(world, kept.tick, kept.input);
+  try {
+    const app::KeptInput kept =
+        app::inputBeforeQuit(hosts::parseRecording(in, "the session's input"), ticks);
+    return kept.input.events.empty() ? std::string()
+                                     : app::formatSave(world, kept.tick, kept.input);
+  } catch (const hosts::RecordingError&) {
+    return {};  // the session's own recording, unreadable: a fault of ours, and no save
+  }
 }
 
 }  // namespace
