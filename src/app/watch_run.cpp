@@ -32,6 +32,9 @@ class ReloadGate : public platform::Host {
   }
   bool joystickAttached() const override { return live_.joystickAttached(); }
   void oplWrite(const platform::OplWrite& write) override { live_.oplWrite(write); }
+  void oplTakeUp(const platform::OplRegisters& registers, uint64_t clocks, uint32_t tick) override {
+    live_.oplTakeUp(registers, clocks, tick);
+  }
   void programEnded() override {
     if (!reloading) live_.programEnded();
   }

@@ -1,6 +1,7 @@
 // What the machine needs from the place it runs in: the passing of time, input and sound.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,17 @@ class Host {
 
   // A synthesiser register write, in the order the program made it.
   virtual void oplWrite(const OplWrite& write) = 0;
+
+  // The writes so far were a replay that ran the machine to this moment (machine time
+  // `clocks`, in tick `tick`) without being played: the synthesiser takes up the state they
+  // left, `registers`, at once, so that the music goes on from there. Called once, before the
+  // first tick the host takes after the replay. This default writes every register at that
+  // stamp, which leaves any chip in that state; a host that knows what its chip holds may
+  // write only what differs.
+  virtual void oplTakeUp(const OplRegisters& registers, uint64_t clocks, uint32_t tick) {
+    for (std::size_t reg = 0; reg < registers.size(); ++reg)
+      oplWrite({clocks, static_cast<uint8_t>(reg), registers[reg], tick});
+  }
 
   // The program's run is over (its exit handler has run, or a fault stopped it): a host with
   // a sound device silences it now, not after its latency, while the run's files are finished.

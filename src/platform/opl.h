@@ -1,6 +1,7 @@
 // The OPL2 synthesiser as the program reaches it: address port 0x388, data port 0x389.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -16,6 +17,10 @@ struct OplWrite {
 
   friend bool operator==(const OplWrite&, const OplWrite&) = default;
 };
+
+// Every register's value as a run of writes left it; a register never written reads 0, as the
+// chip's are at power-on.
+using OplRegisters = std::array<uint8_t, 256>;
 
 // The chip's register interface. Only the address latch lives here: what the registers do is
 // the host's synthesiser's business, which receives every data write with its register.

@@ -53,6 +53,11 @@ class SdlAudio {
   void push(const platform::OplWrite& write) { stream_->push(write); }
   void pump() { stream_->pump(); }
   void skip(uint64_t clocks) { stream_->skip(clocks); }
+  void takeUp(const platform::OplRegisters& registers, uint64_t nowClocks) {
+    stream_->takeUp(registers, nowClocks);
+  }
+  // Before the first render: the sound starts at machine time `clocks`.
+  void startAt(uint64_t clocks) { stream_->startAt(clocks); }
   // Renders every sample the writes pushed so far decide, up to machine time `nowClocks` and
   // the latency behind it, and hands them to the device. Called once a frame: the emulator
   // runs through a frame's samples at once, on the thread whose caches hold it.

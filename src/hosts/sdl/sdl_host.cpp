@@ -167,7 +167,16 @@ void SdlHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) 
   const uint64_t skippedBefore = clock_.skippedClocks();
   clock_.dueNs(dueClocks, nowNs());
   const bool skipped = clock_.skippedClocks() != skippedBefore;
-  if (skipped && audio_) audio_->skip(clock_.skippedClocks() - skippedBefore);
+  if (audio_) {
+    // A run taken up at a later tick (a save) starts its sound there.
+    if (starting) audio_->startAt(now);
+    if (skipped) audio_->skip(clock_.skippedClocks() - skippedBefore);
+    // After a replay (a step back, a reload) the chip takes up its state here, where the
+    // clock has placed the replayed machine time: the jump of a step back is taken as a
+    // stall, so the state lands at the sample now due, never in the past.
+    if (takeUp_) audio_->takeUp(*takeUp_, now);
+  }
+  takeUp_.reset();
   const int64_t wakeNs = skipped ? 0 : clock_.timeOf(wakeClocks(machine, dueClocks));
   if (audio_) {
     // Every write up to now is in. Their samples are rendered here, on the main flow, once a
@@ -201,6 +210,11 @@ uint64_t SdlHost::wakeClocks(const platform::Machine& machine, uint64_t dueClock
 
 void SdlHost::oplWrite(const platform::OplWrite& write) {
   if (audio_) audio_->push(write);
+}
+
+void SdlHost::oplTakeUp(const platform::OplRegisters& registers, uint64_t /*clocks*/,
+                        uint32_t /*tick*/) {
+  takeUp_ = registers;
 }
 
 bool SdlHost::takeStepBack() {

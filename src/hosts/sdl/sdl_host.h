@@ -59,6 +59,8 @@ class SdlHost : public platform::Host, public LiveControls {
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override;
   bool joystickAttached() const override { return input_->joystickAttached(); }
   void oplWrite(const platform::OplWrite& write) override;
+  // Taken up at the next wait, once the clock has placed the replayed machine time.
+  void oplTakeUp(const platform::OplRegisters& registers, uint64_t clocks, uint32_t tick) override;
   // Escape, the window's close or a signal ended the game: the tune stops at once.
   void programEnded() override;
 
@@ -83,6 +85,7 @@ class SdlHost : public platform::Host, public LiveControls {
   bool displayLost_ = false;  // said once
   bool replaying_ = false;
   bool stepBackAsked_ = false;
+  std::optional<platform::OplRegisters> takeUp_;  // a replay's state, for the next wait
 
   TickClock clock_;             // started at the first wait
   Clock::time_point lastPoll_;  // when SDL's events were last read

@@ -8,8 +8,18 @@ namespace hosts {
 void CatchUpHost::waitForTick(const platform::Machine& machine, uint64_t dueClocks) {
   // The wait is for the tick after the machine's last.
   if (machine.ticks() + 1 < liveTick_) return;
-  liveStarted_ = true;
+  if (!liveStarted_) {
+    liveStarted_ = true;
+    live_.oplTakeUp(replayed_, machine.nowClocks(), machine.ticks());
+  }
   live_.waitForTick(machine, dueClocks);
+}
+
+void CatchUpHost::oplWrite(const platform::OplWrite& write) {
+  if (liveStarted_)
+    live_.oplWrite(write);
+  else
+    replayed_[write.reg] = write.value;
 }
 
 void CatchUpHost::collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) {

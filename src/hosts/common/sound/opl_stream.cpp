@@ -52,6 +52,7 @@ void OplStream::push(const platform::OplWrite& write) {
   // with the ones to come, and the queue stays in sample order.
   lastSample_ = std::max(lastSample_, sampleFor(write.clocks));
   const Queued q{lastSample_, write.reg, write.value};
+  pushed_[write.reg] = write.value;
   closestLead_ = std::min(closestLead_,
                           static_cast<int64_t>(q.sample) - static_cast<int64_t>(samplesRendered()));
   if (heldCount_ > 0) pump();
@@ -67,6 +68,12 @@ void OplStream::push(const platform::OplWrite& write) {
   }
   h.write = q;
   h.order = heldOrder_++;
+}
+
+void OplStream::takeUp(const platform::OplRegisters& registers, uint64_t nowClocks) {
+  for (std::size_t reg = 0; reg < registers.size(); ++reg)
+    if (registers[reg] != pushed_[reg])
+      push({.clocks = nowClocks, .reg = static_cast<uint8_t>(reg), .value = registers[reg]});
 }
 
 void OplStream::pump() {

@@ -35,6 +35,15 @@ class OplStream {
   // stalled) a write is held back, and of the held writes only the latest value of each
   // register is kept: when they drain the chip still ends in the state the program wrote.
   void push(const platform::OplWrite& write);
+  // Main flow: the chip takes up the register state `registers` at machine time `nowClocks`
+  // (a replay ran the machine there without being played): each register whose value differs
+  // from what the writes pushed so far leave is written, all at that one sample, so that the
+  // notes sounding go on without a gap and none is left held.
+  void takeUp(const platform::OplRegisters& registers, uint64_t nowClocks);
+  // Main flow, before anything is rendered: machine time `clocks` is the start of the sound
+  // (the stream's first sample, the latency before the writes made then), for a run whose
+  // sound starts at a later tick than power-on, such as a save taken up.
+  void startAt(uint64_t clocks) { offsetClocks_ -= static_cast<int64_t>(clocks); }
   // Main flow: moves held writes into the queue as far as there is room.
   void pump();
   // Main flow: the machine's clock has jumped over `clocks` of real time (a stall of the
@@ -83,8 +92,9 @@ class OplStream {
 
   OplRenderer& renderer_;
   const uint64_t latencyClocks_;
-  int64_t offsetClocks_ = 0;  // skipped time and drift corrections
-  uint64_t lastSample_ = 0;   // of the last write pushed
+  int64_t offsetClocks_ = 0;         // skipped time and drift corrections
+  uint64_t lastSample_ = 0;          // of the last write pushed
+  platform::OplRegisters pushed_{};  // what the writes pushed so far leave the chip holding
   int64_t driftClocks_ = 0;
   int64_t closestLead_ = INT64_MAX;
   // keepLatency's record: the lowest lead seen in the current second, and the first second's.
