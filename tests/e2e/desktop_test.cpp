@@ -707,7 +707,8 @@ TEST_F(DesktopGame, BackspaceStepsBackFiveSecondsAndPlaysOnAsTheShortenedInputRe
     replayShots +=
         " --screenshot " + std::to_string(frame) + ":replay" + std::to_string(frame) + ".png";
   }
-  ASSERT_NO_FATAL_FAILURE(startGame("--scale 1 --record rec.txt" + shots));
+  ASSERT_NO_FATAL_FAILURE(startGame("--scale 1 --record rec.txt" + shots,
+                                    "SDL_AUDIODRIVER=dummy TARNBEL_AUDIO_STATS=1"));
   ASSERT_EQ(x("xdotool windowfocus --sync " + window).exitCode, 0);
   ASSERT_EQ(x("xdotool keydown Right sleep 0.4 keyup Right").exitCode, 0);
   ASSERT_NO_FATAL_FAILURE(waitForRecordedKeys(4));
@@ -722,6 +723,10 @@ TEST_F(DesktopGame, BackspaceStepsBackFiveSecondsAndPlaysOnAsTheShortenedInputRe
   ASSERT_EQ(x("xdotool keydown Escape").exitCode, 0);
   EXPECT_EQ(endGame(), 0) << readText(err);
   x("xdotool keyup Escape");
+  // The music went on from the replayed chip state: none of the replay's writes reached the
+  // device stamped in its past.
+  EXPECT_NE(readText(err).find(" 0 writes late for their sample"), std::string::npos)
+      << readText(err);
 
   const std::string recording = readText(dir.path() / "rec.txt");
   EXPECT_EQ(recordedKeys(recording),
