@@ -32,6 +32,7 @@ std::unique_ptr<platform::Host> makeWindow(HostRequest request) {
                                 .aspect = cl.aspect,
                                 .replay = std::move(request.replay),
                                 .renderer = {},
+                                .rendererEmulator = {},
                                 .volumePercent = cl.volumePercent,
                                 .quit = &request.quitSignals};
   // TARNBEL_SOUND_PATH_ONLY=1 plays zeros through the path the emulator's sound takes (at its
@@ -39,6 +40,7 @@ std::unique_ptr<platform::Host> makeWindow(HostRequest request) {
   // what the sound costs without an emulator, for the benchmark.
   const char* pathOnlySetting = std::getenv("TARNBEL_SOUND_PATH_ONLY");
   const bool pathOnly = pathOnlySetting && std::string(pathOnlySetting) == "1";
+  if (!pathOnly) options.rendererEmulator = cl.oplEmulator;
   if (!cl.mute && (cl.oplEmulator != "none" || pathOnly))
     options.renderer = [name = cl.oplEmulator,
                         pathOnly](uint32_t deviceRateHz) -> std::unique_ptr<hosts::OplRenderer> {

@@ -89,8 +89,8 @@ class ClipSink : public OutputSink {
   std::unique_ptr<hosts::VideoRecorder> video_;
 };
 
-// A sound file from the writes alone: WavWriter, OplLogWriter, VgmWriter and any writer with
-// their write and finish.
+// A sound file from the writes alone: OplLogWriter, VgmWriter and any writer with their write
+// and finish.
 template <typename Writer>
 class SoundSink : public OutputSink {
  public:
@@ -111,6 +111,24 @@ class SoundSink : public OutputSink {
 
  private:
   Writer writer_;
+};
+
+// The WAV, on a renderer of its own or on the host's chip.
+class WavSink : public OutputSink {
+ public:
+  explicit WavSink(std::unique_ptr<hosts::WavWriter> writer) : writer_(std::move(writer)) {}
+
+  void oplWrite(const platform::OplWrite& write) override { writer_->write(write); }
+  void finish(uint64_t endClocks, uint32_t /*framesPresented*/, OutputReport& report) override {
+    try {
+      writer_->finish(endClocks);
+    } catch (const files::OutputError& e) {
+      report.fail(e.what());
+    }
+  }
+
+ private:
+  std::unique_ptr<hosts::WavWriter> writer_;
 };
 
 class ScreenshotSink : public OutputSink {
@@ -185,8 +203,7 @@ const OutputRow rows[] = {
      .finishRank = completed,
      .nameNeeds = nullptr,
      .open = [](const OutputRequest& r, const OutputSettings& s) -> std::unique_ptr<OutputSink> {
-       return std::make_unique<SoundSink<hosts::WavWriter>>(r.path,
-                                                            hosts::makeOplRenderer(s.oplEmulator));
+       return std::make_unique<WavSink>(hosts::makeWavWriter(r.path, s.oplEmulator, s.sharedOpl));
      }},
     {.option = "--opl-log",
      .argument = "FILE",

@@ -10,6 +10,9 @@
 
 #include "platform/opl.h"
 
+namespace hosts {
+class SharedOplSamples;
+}
 namespace platform {
 class Vga;
 }
@@ -30,6 +33,9 @@ struct OutputSettings {
   int videoScale = 3;
   bool videoAspect = true;
   bool videoProgress = false;  // say on `err` how far the clip has got, every 10 s of it
+  // The host's synthesiser, whose samples the WAV takes where it renders the same emulator at
+  // the chip's rate from power-on; null: the WAV renders on its own. It must outlive the run.
+  hosts::SharedOplSamples* sharedOpl = nullptr;
 };
 
 // Where the outputs say what went wrong: a line on `err` each, and the run's outputs marked as

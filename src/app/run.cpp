@@ -31,6 +31,7 @@
 #include "hosts/common/input/live_controls.h"
 #include "hosts/common/input/quit_signals.h"
 #include "hosts/common/input/recording.h"
+#include "hosts/common/sound/shared_samples.h"
 #include "platform/host.h"
 
 namespace app {
@@ -233,10 +234,15 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   if (save) catchUp.emplace(*host, save->input, liveTickOf(*save));
   platform::Host& front = catchUp ? static_cast<platform::Host&>(*catchUp) : *host;
   std::ostringstream input;  // the session's input, for its save
+  OutputSettings settings = outputSettings(cl);
+  // The WAV takes the window's samples where its chip renders the same emulator at the
+  // chip's rate: one chip for both. Not for a save taken up, whose WAV holds the replay the
+  // window never plays.
+  if (!save) settings.sharedOpl = dynamic_cast<hosts::SharedOplSamples*>(host.get());
   const SessionOptions options{.data = std::move(folder),
                                .heroStart = start,
                                .lastFrame = cl.lastFrame,
-                               .outputs = {.requests = cl.outputs, .settings = outputSettings(cl)},
+                               .outputs = {.requests = cl.outputs, .settings = settings},
                                .recordTo = keep && saveTarget ? &input : nullptr,
                                .framePresented = nullptr};
   // A world played from its sources has no data folder to name.

@@ -619,8 +619,13 @@ TEST_F(DesktopGame, TheWindowSoundsTheNotesOfTheHeadlessWavAtTheirTimes) {
     ASSERT_NE(stats.find(std::string("48000 Hz, 4096-sample buffer, ") + c.path), std::string::npos)
         << stats;
     EXPECT_NE(stats.find(" 0 writes late for their sample"), std::string::npos) << stats;
+    // Nuked at the chip's rate renders once for the device and the WAV; MAME's core, made at
+    // the device's rate, cannot give the WAV its samples.
+    EXPECT_EQ(stats.find("its samples shared with the WAV") != std::string::npos, c.opl == "nuked")
+        << stats;
 
-    // The files of the window are those of its headless replay, to the byte.
+    // The files of the window are those of its headless replay, to the byte (the shared
+    // chip's samples among them).
     const Result replay = runCommand(
         "cd " + dir.path().string() + " && " + TARNBEL_EXE +
         " --headless --frames 125 --replay rec.txt --wav replay.wav --opl-log replay.log --opl " +

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "hosts/common/sound/splice.h"
 #include "hosts/common/time/machine_time.h"
 
 namespace hosts {
@@ -192,11 +194,26 @@ void SdlAudio::render(uint64_t nowClocks) {
     else
       output_.insert(output_.end(), chip_.begin(), chip_.begin() + static_cast<std::ptrdiff_t>(n));
   }
+  if (stream_->shared()) {
+    // The chip stays on machine time for the file that shares it: what the device's clock
+    // has drifted, or a stall, is made up here, in the device's own samples.
+    // What a splice leaves owed, less than a low note's period, waits for the next.
+    owedClocks_ += stream_->takeOwedClocks();
+    const int64_t owed = owedClocks_ * deviceRateHz_ / static_cast<int64_t>(pitClockHz);
+    if (std::abs(owed) >= deviceRateHz_ / 50)
+      owedClocks_ -=
+          spliceSamples(output_, owed) * static_cast<int64_t>(pitClockHz) / deviceRateHz_;
+  }
   if (volumePercent_ != 100)
     for (int16_t& s : output_) s = static_cast<int16_t>(s * volumePercent_ / 100);
   ring_->write(output_.data(), output_.size());
   shortSamples_ = ring_->underrunSamples();
   renderCpuNs_ += threadCpuNs() - startNs;
+}
+
+bool SdlAudio::canShare() const {
+  return !pushedAny_ && stream_->samplesRendered() == 0 && !stream_->shared() &&
+         renderer_->sampleRateHz() == oplChipRateHz;
 }
 
 uint64_t SdlAudio::unrenderedClocks(uint64_t nowClocks) const {

@@ -50,7 +50,10 @@ class SdlAudio {
   void stop();
 
   // Main flow, once open.
-  void push(const platform::OplWrite& write) { stream_->push(write); }
+  void push(const platform::OplWrite& write) {
+    pushedAny_ = true;
+    stream_->push(write);
+  }
   void pump() { stream_->pump(); }
   void skip(uint64_t clocks) { stream_->skip(clocks); }
   void takeUp(const platform::OplRegisters& registers, uint64_t nowClocks) {
@@ -58,6 +61,18 @@ class SdlAudio {
   }
   // Before the first render: the sound starts at machine time `clocks`.
   void startAt(uint64_t clocks) { stream_->startAt(clocks); }
+  // Whether the chip's samples can be had from machine time 0 at the chip's rate (see
+  // SharedOplSamples): nothing pushed or rendered yet, the renderer at the chip's rate.
+  bool canShare() const;
+  // The chip's samples to `tap` too, from machine time 0: see OplStream::share. The device's
+  // drift and the stalls are then made up in what it is given, by splicing.
+  void share(OplStream::SampleTap tap) {
+    everShared_ = true;
+    stream_->share(std::move(tap));
+  }
+  // Whether a file ever took the chip's samples.
+  bool everShared() const { return everShared_; }
+  void unshare() { stream_->unshare(); }
   // Renders every sample the writes pushed so far decide, up to machine time `nowClocks` and
   // the latency behind it, and hands them to the device. Called once a frame: the emulator
   // runs through a frame's samples at once, on the thread whose caches hold it.
@@ -103,6 +118,9 @@ class SdlAudio {
   std::vector<int16_t> chip_;    // a block at the renderer's rate
   std::vector<int16_t> output_;  // a frame's samples at the device's rate
   uint64_t renderCpuNs_ = 0;
+  int64_t owedClocks_ = 0;  // the stream's owed time not yet made up in the device's samples
+  bool pushedAny_ = false;
+  bool everShared_ = false;
   uint64_t shortSamples_ = 0;
   std::atomic<long> audioThread_{0};  // the system's id of the callback's thread, once known
   static std::atomic<bool> openingLeftBehind_;

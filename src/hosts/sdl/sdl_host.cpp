@@ -36,7 +36,9 @@ int64_t nowNs() {
 }  // namespace
 
 SdlHost::SdlHost(SdlHostOptions options)
-    : quit_(options.quit), replaying_(options.replay.has_value()) {
+    : rendererEmulator_(std::move(options.rendererEmulator)),
+      quit_(options.quit),
+      replaying_(options.replay.has_value()) {
   window_ = std::make_unique<SdlWindow>(WindowOptions{
       .scale = options.scale, .fullscreen = options.fullscreen, .aspect = options.aspect});
   input_ = std::make_unique<SdlInput>(std::move(options.replay));
@@ -61,6 +63,7 @@ SdlHost::~SdlHost() {
                 << (audio_->resampling()
                         ? "resampled from " + std::to_string(audio_->rendererRateHz()) + " Hz, "
                         : "made at the device's rate, ")
+                << (audio_->everShared() ? "its samples shared with the WAV, " : "")
                 << s.samplesRendered() << " samples rendered, " << s.lateWrites()
                 << " writes late for their sample, " << s.mergedWrites()
                 << " merged while the queue was full, "
@@ -215,6 +218,23 @@ void SdlHost::oplWrite(const platform::OplWrite& write) {
 void SdlHost::oplTakeUp(const platform::OplRegisters& registers, uint64_t /*clocks*/,
                         uint32_t /*tick*/) {
   takeUp_ = registers;
+}
+
+bool SdlHost::sharesOpl(const std::string& emulator) const {
+  return audio_ && !rendererEmulator_.empty() && emulator == rendererEmulator_ &&
+         audio_->canShare();
+}
+
+void SdlHost::shareOpl(OplStream::SampleTap tap) {
+  if (audio_) audio_->share(std::move(tap));
+}
+
+void SdlHost::stopSharingOpl() {
+  if (audio_) audio_->unshare();
+}
+
+void SdlHost::renderOplTo(uint64_t clocks) {
+  if (audio_) audio_->render(clocks);
 }
 
 bool SdlHost::takeStepBack() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "hosts/common/input/live_controls.h"
@@ -14,6 +15,7 @@
 #include "hosts/common/input/recording.h"
 #include "hosts/common/picture/frame_cadence.h"
 #include "hosts/common/sound/opl_renderer.h"
+#include "hosts/common/sound/shared_samples.h"
 #include "hosts/common/time/tick_clock.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
@@ -33,6 +35,9 @@ struct SdlHostOptions {
   // Makes what turns the synthesiser writes into sound, asked for the audio device's rate once
   // the device is open; no device is opened when empty.
   std::function<std::unique_ptr<OplRenderer>(uint32_t deviceRateHz)> renderer;
+  // The emulator `renderer` makes, for a file of the same that would share its samples; empty
+  // when no file may (a renderer that is not the emulator's).
+  std::string rendererEmulator;
   int volumePercent = 100;
   // When given (it must outlive the host), SIGINT and SIGTERM end the game as Escape does.
   const QuitSignals* quit = nullptr;
@@ -44,7 +49,7 @@ struct SdlHostOptions {
 // would wait on the stalled device's buffers.
 bool devicesLeftOpen();
 
-class SdlHost : public platform::Host, public LiveControls {
+class SdlHost : public platform::Host, public LiveControls, public SharedOplSamples {
  public:
   // Opens the window (throws SdlError when it cannot), the first game controller or
   // joystick found, and the audio device (without sound when there is none).
@@ -66,6 +71,11 @@ class SdlHost : public platform::Host, public LiveControls {
 
   // Backspace is the host's, never the machine's: it asks for a step back, which a window
   // replaying a recording never takes.
+  bool sharesOpl(const std::string& emulator) const override;
+  void shareOpl(OplStream::SampleTap tap) override;
+  void stopSharingOpl() override;
+  void renderOplTo(uint64_t clocks) override;
+
   bool takeStepBack() override;
   void showFaults(const std::vector<std::string>& lines) override;
   // Enter or C continues, N starts a new game, Escape or the window's close ends the game.
@@ -81,6 +91,7 @@ class SdlHost : public platform::Host, public LiveControls {
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<SdlAudio> audio_;  // null without sound
+  std::string rendererEmulator_;
   const QuitSignals* quit_ = nullptr;
   bool displayLost_ = false;  // said once
   bool replaying_ = false;

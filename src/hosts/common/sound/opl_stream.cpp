@@ -2,22 +2,44 @@
 #include "hosts/common/sound/opl_stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "hosts/common/time/machine_time.h"
 
 namespace hosts {
 
 uint64_t OplStream::sampleFor(uint64_t clocks) const {
-  const int64_t placed = static_cast<int64_t>(clocks + latencyClocks_) + offsetClocks_;
-  return sampleAt(static_cast<uint64_t>(std::max<int64_t>(placed, 0)), renderer_.sampleRateHz());
+  // The latency in whole samples, so that a write's sample is its stamp's plus a constant: a
+  // file of the chip's samples then has each write where a file rendered alone has it.
+  const int64_t placed = static_cast<int64_t>(clocks) + offsetClocks_;
+  return sampleAt(static_cast<uint64_t>(std::max<int64_t>(placed, 0)), renderer_.sampleRateHz()) +
+         latencySamples_;
+}
+
+void OplStream::skip(uint64_t clocks) {
+  if (tap_)
+    owedClocks_ += static_cast<int64_t>(clocks);
+  else
+    offsetClocks_ += static_cast<int64_t>(clocks);
+}
+
+void OplStream::share(SampleTap tap) {
+  tap_ = std::move(tap);
+}
+
+int64_t OplStream::takeOwedClocks() {
+  const int64_t owed = owedClocks_;
+  owedClocks_ = 0;
+  feedClocks_ += owed;
+  return owed;
 }
 
 void OplStream::keepLatency(uint64_t nowClocks, uint64_t playedSamples) {
   const uint64_t rate = renderer_.sampleRateHz();
   // The machine time of the device's position.
   const uint64_t head = clocksAtSample(playedSamples, rate);
-  const int64_t lead =
-      static_cast<int64_t>(nowClocks + latencyClocks_) + offsetClocks_ - static_cast<int64_t>(head);
+  const int64_t lead = static_cast<int64_t>(nowClocks + latencyClocks_) + offsetClocks_ +
+                       feedClocks_ + owedClocks_ - static_cast<int64_t>(head);
   if (!started_) {
     started_ = true;
     windowStartClocks_ = nowClocks;
@@ -30,8 +52,11 @@ void OplStream::keepLatency(uint64_t nowClocks, uint64_t playedSamples) {
     referenceLead_ = std::min(referenceLead_, windowLowestLead_);
     haveReference_ = nowClocks >= pitClockHz;
   } else if (const int64_t drift = windowLowestLead_ - referenceLead_;
-             drift > driftLimitClocks || drift < -driftLimitClocks) {
-    offsetClocks_ -= drift;
+             std::abs(drift) > (tap_ ? sharedDriftLimitClocks : driftLimitClocks)) {
+    if (tap_)
+      owedClocks_ -= drift;
+    else
+      offsetClocks_ -= drift;
     driftClocks_ -= drift;
   }
   windowStartClocks_ = nowClocks;
@@ -95,23 +120,32 @@ void OplStream::fill(int16_t* samples, std::size_t count) {
   uint64_t rendered = samplesRendered_.load(std::memory_order_relaxed);
   const uint64_t end = rendered + count;
   std::size_t done = 0;
+  // The chip renders from machine time 0 for a tap; no write falls in the latency before.
+  if (tap_ && rendered < latencySamples_) {
+    done = static_cast<std::size_t>(std::min<uint64_t>(latencySamples_ - rendered, count));
+    std::fill(samples, samples + done, int16_t{0});
+    rendered += done;
+  }
+  const auto render = [&](std::size_t n) {
+    renderer_.render(samples + done, n);
+    if (tap_) tap_(samples + done, n);
+    done += n;
+    rendered += n;
+  };
   for (;;) {
     const std::size_t head = head_.load(std::memory_order_relaxed);
     if (head == tail_.load(std::memory_order_acquire)) break;
     const Queued& q = queue_[head];
     if (q.sample >= end) break;
     if (q.sample > rendered) {
-      const std::size_t n = static_cast<std::size_t>(q.sample - rendered);
-      renderer_.render(samples + done, n);
-      done += n;
-      rendered += n;
+      render(static_cast<std::size_t>(q.sample - rendered));
     } else if (q.sample < rendered) {
       lateWrites_.fetch_add(1, std::memory_order_relaxed);
     }
     renderer_.write(q.reg, q.value);
     head_.store((head + 1) % queueCapacity, std::memory_order_release);
   }
-  renderer_.render(samples + done, count - done);
+  render(count - done);
   samplesRendered_.store(end, std::memory_order_relaxed);
 }
 

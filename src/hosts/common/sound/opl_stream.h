@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "hosts/common/sound/opl_renderer.h"
 #include "hosts/common/time/machine_time.h"
@@ -27,7 +28,9 @@ class OplStream {
   static constexpr std::size_t queueCapacity = 4096;
 
   explicit OplStream(OplRenderer& renderer, uint64_t latencyClocks = defaultLatencyClocks)
-      : renderer_(renderer), latencyClocks_(latencyClocks) {}
+      : renderer_(renderer),
+        latencyClocks_(latencyClocks),
+        latencySamples_(sampleAt(latencyClocks, renderer.sampleRateHz())) {}
   OplStream(const OplStream&) = delete;
   OplStream& operator=(const OplStream&) = delete;
 
@@ -48,8 +51,25 @@ class OplStream {
   void pump();
   // Main flow: the machine's clock has jumped over `clocks` of real time (a stall of the
   // process); the sound card played on, so later writes are placed that much further on and
-  // the latency stays what it was.
-  void skip(uint64_t clocks) { offsetClocks_ += static_cast<int64_t>(clocks); }
+  // the latency stays what it was (shared: that much is owed to the device, see share()).
+  void skip(uint64_t clocks);
+
+  // Where the chip's samples go besides the device: each stretch the renderer makes, in order.
+  using SampleTap = std::function<void(const int16_t* samples, std::size_t count)>;
+  // Main flow, before anything is rendered or pushed: the renderer's samples are machine
+  // time's, for `tap` too (a WAV of the same emulator at the same rate: one chip for both).
+  // The chip's first sample is then machine time 0, after the latency's silence, which it does
+  // not render, and writes stay on the sample of their stamp: a stall or the device's drift
+  // no longer moves them but is owed to the device, taken with takeOwedClocks() and made up
+  // after the chip (samples repeated or left out). Until unshare(), which keeps the placing
+  // as it then is.
+  void share(SampleTap tap);
+  void unshare() { tap_ = nullptr; }
+  bool shared() const { return tap_ != nullptr; }
+  // Main flow: machine time the device is owed since the last call (positive: it has played
+  // that much more than the stream made, by a stall or a faster clock, and is given it;
+  // negative: that much is to be left out), counted as made up.
+  int64_t takeOwedClocks();
   // Main flow, at every tick, with the machine time `nowClocks` and where the device has got,
   // `playedSamples` (at the renderer's rate): keeps the latency what it was in the first
   // second of sound when the audio device's clock runs slower or faster than the machine's.
@@ -58,6 +78,9 @@ class OplStream {
   // device's buffer steps do not move), later writes are placed by that much earlier or later.
   void keepLatency(uint64_t nowClocks, uint64_t playedSamples);
   static constexpr int64_t driftLimitClocks = pitClockHz / 250;  // 4 ms
+  // Shared, the drift is made up by splicing the device's sound, which is heard where moving
+  // writes is not: only once it is this far off, past the noise of the device's buffer steps.
+  static constexpr int64_t sharedDriftLimitClocks = pitClockHz / 40;  // 25 ms
   // How far writes have been moved for the device's drift, in machine clocks.
   int64_t driftCorrectionClocks() const { return driftClocks_; }
 
@@ -92,6 +115,10 @@ class OplStream {
 
   OplRenderer& renderer_;
   const uint64_t latencyClocks_;
+  const uint64_t latencySamples_;
+  SampleTap tap_;
+  int64_t owedClocks_ = 0;           // to the device, not yet taken
+  int64_t feedClocks_ = 0;           // what the device was given or spared, all told
   int64_t offsetClocks_ = 0;         // skipped time and drift corrections
   uint64_t lastSample_ = 0;          // of the last write pushed
   platform::OplRegisters pushed_{};  // what the writes pushed so far leave the chip holding

@@ -62,30 +62,63 @@ WavWriter::WavWriter(const std::string& path, std::unique_ptr<OplRenderer> rende
   file_.write(header.data(), header.size());
 }
 
-void WavWriter::renderTo(uint64_t sample) {
-  while (rendered_ < sample) {
-    const std::size_t n =
-        static_cast<std::size_t>(std::min<uint64_t>(sample - rendered_, block_.size()));
-    renderer_->render(block_.data(), n);
+WavWriter::WavWriter(const std::string& path, SharedOplSamples& shared)
+    : file_(path), shared_(&shared) {
+  const auto header = wavHeader(0);
+  file_.write(header.data(), header.size());
+  shared.shareOpl([this](const int16_t* samples, std::size_t count) { append(samples, count); });
+}
+
+WavWriter::~WavWriter() {
+  if (shared_) shared_->stopSharingOpl();
+}
+
+void WavWriter::append(const int16_t* samples, std::size_t count) {
+  while (count > 0) {
+    const std::size_t n = std::min(count, block_.size());
     // The samples in the file's little-endian order.
     uint8_t bytes[sizeof block_];
     for (std::size_t i = 0; i < n; ++i) {
-      const uint16_t v = static_cast<uint16_t>(block_[i]);
+      const uint16_t v = static_cast<uint16_t>(samples[i]);
       bytes[2 * i] = static_cast<uint8_t>(v);
       bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
     }
     file_.write(bytes, 2 * n);
     rendered_ += n;
+    samples += n;
+    count -= n;
+  }
+}
+
+void WavWriter::renderTo(uint64_t sample) {
+  while (rendered_ < sample) {
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<uint64_t>(sample - rendered_, block_.size()));
+    renderer_->render(block_.data(), n);
+    append(block_.data(), n);
   }
 }
 
 void WavWriter::write(const platform::OplWrite& write) {
+  if (shared_) return;  // the host's chip has it
   renderTo(sampleAt(write.clocks, oplChipRateHz));
   renderer_->write(write.reg, write.value);
 }
 
 void WavWriter::finish(uint64_t endClocks) {
-  renderTo(sampleAt(endClocks, oplChipRateHz));
+  const uint64_t end = sampleAt(endClocks, oplChipRateHz);
+  if (shared_) {
+    shared_->renderOplTo(endClocks);
+    shared_->stopSharingOpl();
+    shared_ = nullptr;
+    // The host has made every sample to the end; any it could not make are silence.
+    block_.fill(0);
+    while (rendered_ < end)
+      append(block_.data(),
+             static_cast<std::size_t>(std::min<uint64_t>(end - rendered_, block_.size())));
+  } else {
+    renderTo(end);
+  }
   const auto header = wavHeader(2 * rendered_);
   file_.writeAt(0, header.data(), header.size());
   file_.commit();
@@ -174,8 +207,15 @@ void VgmWriter::finish(uint64_t endClocks) {
   file_.commit();
 }
 
-SoundRecorder::SoundRecorder(const SoundFilePaths& paths, const std::string& oplEmulator) {
-  if (!paths.wav.empty()) wav_.emplace(paths.wav, makeOplRenderer(oplEmulator));
+std::unique_ptr<WavWriter> makeWavWriter(const std::string& path, const std::string& emulator,
+                                         SharedOplSamples* shared) {
+  if (shared && shared->sharesOpl(emulator)) return std::make_unique<WavWriter>(path, *shared);
+  return std::make_unique<WavWriter>(path, makeOplRenderer(emulator));
+}
+
+SoundRecorder::SoundRecorder(const SoundFilePaths& paths, const std::string& oplEmulator,
+                             SharedOplSamples* shared) {
+  if (!paths.wav.empty()) wav_ = makeWavWriter(paths.wav, oplEmulator, shared);
   if (!paths.oplLog.empty()) log_.emplace(paths.oplLog);
   if (!paths.vgm.empty()) vgm_.emplace(paths.vgm);
 }

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
+#include "hosts/common/sound/opl_stream.h"
+#include "hosts/common/sound/shared_samples.h"
 #include "hosts/common/time/machine_time.h"
 #include "support/sound.h"
 #include "support/test_level.h"
@@ -158,6 +162,94 @@ TEST_F(SoundFiles, AFailedOrUnfinishedFileLeavesWhatWasThere) {
   EXPECT_THROW(OplLogWriter(dir.path().string()), OutputError);
   EXPECT_THROW(OplLogWriter("/dev/full"), OutputError);
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// The window's sound as the WAV sees it: a stream over a chip, rendered a frame at a time,
+// with everything the device was fed kept.
+class SharedStream : public SharedOplSamples {
+ public:
+  explicit SharedStream(OplRenderer& chip) : stream(chip) {}
+  bool sharesOpl(const std::string& emulator) const override {
+    return emulator == "nuked" && stream.samplesRendered() == 0 && !stream.shared();
+  }
+  void shareOpl(OplStream::SampleTap tap) override { stream.share(std::move(tap)); }
+  void stopSharingOpl() override { stream.unshare(); }
+  void renderOplTo(uint64_t clocks) override {
+    const uint64_t due = stream.sampleDue(clocks);
+    if (due <= stream.samplesRendered()) return;
+    const std::size_t at = fed.size();
+    fed.resize(at + static_cast<std::size_t>(due - stream.samplesRendered()));
+    stream.fill(fed.data() + at, fed.size() - at);
+  }
+  OplStream stream;
+  std::vector<int16_t> fed;
+};
+
+// A WAV that takes the window's chip's samples is the WAV a chip of its own makes of the same
+// writes, byte for byte, and it is what the device was fed after the latency's silence: also
+// across a stall of the process and a device whose clock runs 3% slow, which the device is
+// owed instead of the writes being moved.
+TEST_F(SoundFiles, AWavSharingTheWindowsChipIsTheWavOfItsOwnAndWhatTheDeviceWasFed) {
+  const std::string ownPath = (dir.path() / "own.wav").string();
+  const std::string sharedPath = (dir.path() / "shared.wav").string();
+  std::unique_ptr<OplRenderer> chip = makeOplRenderer("nuked");
+  SharedStream window(*chip);
+  std::unique_ptr<WavWriter> own = makeWavWriter(ownPath, "nuked", nullptr);
+  std::unique_ptr<WavWriter> shared = makeWavWriter(sharedPath, "nuked", &window);
+  ASSERT_TRUE(window.stream.shared());
+  EXPECT_FALSE(window.sharesOpl("nuked")) << "one file at a time";
+
+  // A two-operator note on channel 0, keyed on and off every 300 ms, its pitch changing.
+  const platform::OplWrite setUp[] = {{0, 0x20, 0x01, 0}, {0, 0x23, 0x01, 0}, {0, 0x40, 0x10, 0},
+                                      {0, 0x43, 0x00, 0}, {0, 0x60, 0xF4, 0}, {0, 0x63, 0xF4, 0},
+                                      {0, 0x80, 0x77, 0}, {0, 0x83, 0x77, 0}};
+  auto write = [&](const platform::OplWrite& w) {
+    window.stream.push(w);  // the host first, then the files, as the session hands them on
+    own->write(w);
+    shared->write(w);
+  };
+  for (const platform::OplWrite& w : setUp) write(w);
+  constexpr uint32_t ticks = 400;
+  int64_t skipped = 0;
+  for (uint32_t tick = 1; tick <= ticks; ++tick) {
+    const uint64_t now = tick * tickClocks;
+    if (tick % 30 == 0) {
+      const auto value = static_cast<uint8_t>(0x60 + tick / 30);
+      write({now, 0xA0, value, tick});
+      write({now, 0xB0, static_cast<uint8_t>(tick % 60 == 0 ? 0x31 : 0x11), tick});
+    }
+    if (tick == 150) {
+      window.stream.skip(pitClockHz / 2);
+      skipped = pitClockHz / 2;
+    }
+    if (tick % 4 != 0) continue;
+    // The device 3% slow, the stall's half second played as it stood.
+    const double realSeconds = static_cast<double>(now + (tick >= 150 ? skipped : 0)) / pitClockHz;
+    const auto played = static_cast<uint64_t>(realSeconds * 0.97 * oplChipRateHz);
+    window.stream.keepLatency(now, std::min(played, window.stream.samplesRendered()));
+    window.renderOplTo(now);
+  }
+  own->finish((ticks + 1) * tickClocks);
+  shared->finish((ticks + 1) * tickClocks);
+  EXPECT_FALSE(window.stream.shared()) << "the finished file lets the chip go";
+  const std::string ownBytes = slurp(ownPath);
+  ASSERT_GT(ownBytes.size(), 44u + 2 * oplChipRateHz);
+  EXPECT_TRUE(slurp(sharedPath) == ownBytes);
+
+  // The device: the latency's silence, then the file's samples.
+  const std::vector<int16_t> wav = testing_support::readWav(sharedPath).samples;
+  const uint64_t latency = sampleAt(OplStream::defaultLatencyClocks, oplChipRateHz);
+  ASSERT_EQ(window.fed.size(), latency + wav.size());
+  EXPECT_TRUE(std::all_of(window.fed.begin(),
+                          window.fed.begin() + static_cast<std::ptrdiff_t>(latency),
+                          [](int16_t s) { return s == 0; }));
+  EXPECT_TRUE(std::equal(wav.begin(), wav.end(),
+                         window.fed.begin() + static_cast<std::ptrdiff_t>(latency)));
+  EXPECT_TRUE(std::any_of(wav.begin(), wav.end(), [](int16_t s) { return s > 1000; }));
+  // What the stream owes the device: the stall, and the drift it measured.
+  EXPECT_LT(window.stream.driftCorrectionClocks(), 0);
+  EXPECT_EQ(window.stream.takeOwedClocks(), skipped + window.stream.driftCorrectionClocks());
+  EXPECT_EQ(window.stream.lateWrites(), 0u);
 }
 
 }  // namespace
