@@ -72,7 +72,10 @@ class SdlAudio {
   }
   // Whether a file ever took the chip's samples.
   bool everShared() const { return everShared_; }
-  void unshare() { stream_->unshare(); }
+  void unshare() {
+    stream_->unshare(owedClocks_);
+    owedClocks_ = 0;
+  }
   // Renders every sample the writes pushed so far decide, up to machine time `nowClocks` and
   // the latency behind it, and hands them to the device. Called once a frame: the emulator
   // runs through a frame's samples at once, on the thread whose caches hold it.

@@ -27,6 +27,13 @@ void OplStream::share(SampleTap tap) {
   tap_ = std::move(tap);
 }
 
+void OplStream::unshare(int64_t unmadeClocks) {
+  tap_ = nullptr;
+  offsetClocks_ += owedClocks_ + unmadeClocks;
+  feedClocks_ -= unmadeClocks;
+  owedClocks_ = 0;
+}
+
 int64_t OplStream::takeOwedClocks() {
   const int64_t owed = owedClocks_;
   owedClocks_ = 0;

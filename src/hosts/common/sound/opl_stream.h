@@ -61,10 +61,12 @@ class OplStream {
   // The chip's first sample is then machine time 0, after the latency's silence, which it does
   // not render, and writes stay on the sample of their stamp: a stall or the device's drift
   // no longer moves them but is owed to the device, taken with takeOwedClocks() and made up
-  // after the chip (samples repeated or left out). Until unshare(), which keeps the placing
-  // as it then is.
+  // after the chip (samples repeated or left out). Until unshare().
   void share(SampleTap tap);
-  void unshare() { tap_ = nullptr; }
+  // The tap goes. `unmadeClocks` is what the caller took and has not made up yet: that and
+  // what was never taken are made up from then on as an unshared stream does, by placing the
+  // writes later or earlier.
+  void unshare(int64_t unmadeClocks = 0);
   bool shared() const { return tap_ != nullptr; }
   // Main flow: machine time the device is owed since the last call (positive: it has played
   // that much more than the stream made, by a stall or a faster clock, and is given it;

@@ -164,5 +164,25 @@ TEST(OplStream, AStalledAudioSideStillEndsInTheStateWritten) {
   }
 }
 
+// Shared, a stall moves no write: it is owed. Unshared, what is still owed (never taken, or
+// taken and not made up by the caller) places the later writes, as a stall always does there.
+TEST(OplStream, WhatASharedStreamStillOwesPlacesTheWritesOnceUnshared) {
+  ProbeRenderer probe(oplChipRateHz);
+  OplStream stream(probe);
+  const uint64_t latency = sampleAt(OplStream::defaultLatencyClocks, oplChipRateHz);
+  stream.share([](const int16_t*, std::size_t) {});
+  const uint64_t at = 3 * pitClockHz;
+  stream.skip(pitClockHz / 2);
+  EXPECT_EQ(stream.sampleDue(at), sampleAt(at, oplChipRateHz) + latency);
+  EXPECT_EQ(stream.takeOwedClocks(), int64_t{pitClockHz / 2});
+  stream.skip(pitClockHz / 4);
+  // Of the half second taken, a tenth is not made up yet; the quarter was never taken.
+  stream.unshare(pitClockHz / 10);
+  EXPECT_FALSE(stream.shared());
+  EXPECT_EQ(stream.sampleDue(at),
+            sampleAt(at + pitClockHz / 4 + pitClockHz / 10, oplChipRateHz) + latency);
+  EXPECT_EQ(stream.takeOwedClocks(), 0);
+}
+
 }  // namespace
 }  // namespace hosts

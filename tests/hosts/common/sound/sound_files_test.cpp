@@ -210,7 +210,7 @@ TEST_F(SoundFiles, AWavSharingTheWindowsChipIsTheWavOfItsOwnAndWhatTheDeviceWasF
   };
   for (const platform::OplWrite& w : setUp) write(w);
   constexpr uint32_t ticks = 400;
-  int64_t skipped = 0;
+  int64_t skipped = 0, owed = 0;
   for (uint32_t tick = 1; tick <= ticks; ++tick) {
     const uint64_t now = tick * tickClocks;
     if (tick % 30 == 0) {
@@ -227,6 +227,7 @@ TEST_F(SoundFiles, AWavSharingTheWindowsChipIsTheWavOfItsOwnAndWhatTheDeviceWasF
     const double realSeconds = static_cast<double>(now + (tick >= 150 ? skipped : 0)) / pitClockHz;
     const auto played = static_cast<uint64_t>(realSeconds * 0.97 * oplChipRateHz);
     window.stream.keepLatency(now, std::min(played, window.stream.samplesRendered()));
+    owed += window.stream.takeOwedClocks();
     window.renderOplTo(now);
   }
   own->finish((ticks + 1) * tickClocks);
@@ -248,7 +249,7 @@ TEST_F(SoundFiles, AWavSharingTheWindowsChipIsTheWavOfItsOwnAndWhatTheDeviceWasF
   EXPECT_TRUE(std::any_of(wav.begin(), wav.end(), [](int16_t s) { return s > 1000; }));
   // What the stream owes the device: the stall, and the drift it measured.
   EXPECT_LT(window.stream.driftCorrectionClocks(), 0);
-  EXPECT_EQ(window.stream.takeOwedClocks(), skipped + window.stream.driftCorrectionClocks());
+  EXPECT_EQ(owed, skipped + window.stream.driftCorrectionClocks());
   EXPECT_EQ(window.stream.lateWrites(), 0u);
 }
 
