@@ -1,7 +1,6 @@
 // What the machine needs from the place it runs in: the passing of time, input and sound.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,8 +39,7 @@ class Host {
   // stamp, which leaves any chip in that state; a host that knows what its chip holds may
   // write only what differs.
   virtual void oplTakeUp(const OplRegisters& registers, uint64_t clocks, uint32_t tick) {
-    for (std::size_t reg = 0; reg < registers.size(); ++reg)
-      oplWrite({clocks, static_cast<uint8_t>(reg), registers[reg], tick});
+    for (const uint8_t reg : oplTakeUpOrder()) oplWrite({clocks, reg, registers[reg], tick});
   }
 
   // The program's run is over (its exit handler has run, or a fault stopped it): a host with

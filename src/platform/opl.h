@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -21,6 +22,17 @@ struct OplWrite {
 // Every register's value as a run of writes left it; a register never written reads 0, as the
 // chip's are at power-on.
 using OplRegisters = std::array<uint8_t, 256>;
+
+// Every register, in the order a synthesiser takes a whole state up: the channels' key-on
+// registers (0xB0 to 0xB8) last, so that a note keyed on starts with its channel set up.
+constexpr std::array<uint8_t, 256> oplTakeUpOrder() {
+  std::array<uint8_t, 256> order{};
+  std::size_t at = 0;
+  for (int reg = 0; reg < 256; ++reg)
+    if (reg < 0xB0 || reg > 0xB8) order[at++] = static_cast<uint8_t>(reg);
+  for (int reg = 0xB0; reg <= 0xB8; ++reg) order[at++] = static_cast<uint8_t>(reg);
+  return order;
+}
 
 // The chip's register interface. Only the address latch lives here: what the registers do is
 // the host's synthesiser's business, which receives every data write with its register.

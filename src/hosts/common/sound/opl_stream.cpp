@@ -103,9 +103,10 @@ void OplStream::push(const platform::OplWrite& write) {
 }
 
 void OplStream::takeUp(const platform::OplRegisters& registers, uint64_t nowClocks) {
-  for (std::size_t reg = 0; reg < registers.size(); ++reg)
+  // The key-on registers last, so that a note keyed on starts with its channel set up.
+  for (const uint8_t reg : platform::oplTakeUpOrder())
     if (registers[reg] != pushed_[reg])
-      push({.clocks = nowClocks, .reg = static_cast<uint8_t>(reg), .value = registers[reg]});
+      push({.clocks = nowClocks, .reg = reg, .value = registers[reg]});
 }
 
 void OplStream::pump() {
