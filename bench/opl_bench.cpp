@@ -4,9 +4,13 @@
 #include <adplug/opl.h>
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/common/sound/adplug_chips.h"
@@ -143,7 +147,66 @@ void songBare(benchmark::State& state, const std::string& name) {
   musicRate(state, samples);
 }
 
+// The song through the stream in stretches of the first argument's milliseconds of music, as
+// the window renders it after its frames; between two stretches, by the second argument's bits,
+// the thread does a frame's work (1: two copies of video memory and a pass over 1 MB, which
+// leave the emulator's state out of the caches) and sleeps 2 ms (2), as the window sleeps to
+// its next frame. Only the rendering is timed, on the thread's CPU clock; 0 renders the song in
+// one stretch, flat out.
+uint64_t threadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
+void songInStretches(benchmark::State& state, const std::string& name) {
+  static const SongWrites recorded;
+  const uint64_t total = hosts::sampleAt(1600 * 11931ull, rate);
+  const auto stretchMs = static_cast<uint64_t>(state.range(0));
+  const int64_t between = state.range(1);  // 1: the frame's work; 2: the sleep
+  const uint64_t stretch = stretchMs ? hosts::sampleAt(stretchMs * 1193182 / 1000, rate) : total;
+  std::vector<int16_t> buffer(static_cast<std::size_t>(stretch));
+  std::vector<uint8_t> video(64000), shown(64000), other(1 << 20);
+  int64_t samples = 0;
+  uint64_t renderNs = 0;
+  for (auto _ : state) {
+    std::unique_ptr<hosts::OplRenderer> r = hosts::makeOplRenderer(name);
+    hosts::OplStream stream(*r, 0);
+    std::size_t next = 0;
+    uint64_t ns = 0;
+    for (uint64_t done = 0; done < total; done += stretch) {
+      const uint64_t n = std::min(stretch, total - done);
+      while (next < recorded.writes.size() &&
+             hosts::sampleAt(recorded.writes[next].clocks, rate) < done + n)
+        stream.push(recorded.writes[next++]);
+      const uint64_t begun = threadCpuNs();
+      stream.fill(buffer.data(), static_cast<std::size_t>(n));
+      ns += threadCpuNs() - begun;
+      benchmark::DoNotOptimize(buffer.data());
+      if (between & 1) {
+        std::copy(video.begin(), video.end(), shown.begin());
+        std::copy(shown.begin(), shown.end(), video.begin());
+        for (std::size_t i = 0; i < other.size(); i += 64)
+          other[i] = static_cast<uint8_t>(other[i] + 1);
+        benchmark::DoNotOptimize(other.data());
+      }
+      if (between & 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    state.SetIterationTime(static_cast<double>(ns) / 1e9);
+    renderNs += ns;
+    samples += static_cast<int64_t>(total);
+  }
+  // Music a second of rendering makes, the frame's work between stretches not counted.
+  state.counters["x_realtime"] =
+      static_cast<double>(samples) / rate / (static_cast<double>(renderNs) / 1e9);
+}
+
 const bool registered = [] {
+  for (const int64_t ms : {0, 20, 40, 80, 160})
+    benchmark::RegisterBenchmark("SongInStretches/nuked", songInStretches, "nuked")
+        ->ArgsProduct({{ms}, ms == 0 ? std::vector<int64_t>{0} : std::vector<int64_t>{1, 2, 3}})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
   for (const char* name : {"nuked", "mame", "satoh", "woody", "ken"}) {
     benchmark::RegisterBenchmark((std::string("BareEmulator/") + name).c_str(), bareEmulator, name);
     benchmark::RegisterBenchmark((std::string("Renderer/") + name).c_str(), renderer, name);

@@ -259,7 +259,8 @@ A save of a world's sources reloads it: the sources checked and packed again, th
 started again on them, and the session's input replayed at full speed to the tick it was at.
 The time from the save being seen to the new picture is that work, measured here as a headless
 run of the session's frames from the sources (the fastest of 5 runs, start-up and packing
-included; the window adds its sound stream's handling of the replayed writes):
+included; the window's sound plays none of the replayed writes, and only takes up the chip
+state they left, at the live tick):
 
 | session | the demo | the Lanterns |
 |---|---|---|
