@@ -196,8 +196,8 @@ void SdlAudio::render(uint64_t nowClocks) {
   }
   if (stream_->shared()) {
     // The chip stays on machine time for the file that shares it: what the device's clock
-    // has drifted, or a stall, is made up here, in the device's own samples.
-    // What a splice leaves owed, less than a low note's period, waits for the next.
+    // has drifted, or a stall, is made up here, in the device's own samples, once 20 ms are
+    // owed; what a splice leaves (it lands on a whole period of the tone) waits for the next.
     owedClocks_ += stream_->takeOwedClocks();
     const int64_t owed = owedClocks_ * deviceRateHz_ / static_cast<int64_t>(pitClockHz);
     if (std::abs(owed) >= deviceRateHz_ / 50)

@@ -61,7 +61,8 @@ class OplStream {
   // The chip's first sample is then machine time 0, after the latency's silence, which it does
   // not render, and writes stay on the sample of their stamp: a stall or the device's drift
   // no longer moves them but is owed to the device, taken with takeOwedClocks() and made up
-  // after the chip (samples repeated or left out). Until unshare().
+  // after the chip (samples repeated or left out). `tap` is called from fill(), on the
+  // rendering side. Until unshare().
   void share(SampleTap tap);
   // The tap goes. `unmadeClocks` is what the caller took and has not made up yet: that and
   // what was never taken are made up from then on as an unshared stream does, by placing the
