@@ -77,21 +77,6 @@ std::optional<std::string> chosenFolderLine(const DataChoice& choice,
          driver::levelFileName + " (--data DIR plays another)";
 }
 
-std::string installedDataBeside(const std::string& executable, const std::string& gameFolder,
-                                const std::string& dataFromGame) {
-  const std::filesystem::path folder = files::pathOf(executable).parent_path();
-  // The game folder's names, last first, against the executable's folders, innermost first.
-  std::vector<std::string> want;
-  for (const auto& part : files::pathOf(gameFolder).lexically_normal())
-    if (!part.empty() && part != ".") want.push_back(files::nameOf(part));
-  std::filesystem::path at = folder;
-  for (auto name = want.rbegin(); name != want.rend(); ++name) {
-    if (files::nameOf(at.filename()) != *name) return {};
-    at = at.parent_path();
-  }
-  return files::nameOf((folder / files::pathOf(dataFromGame)).lexically_normal());
-}
-
 std::optional<std::string> environmentValue(const char* name) {
   return files::environmentValue(name);
 }

@@ -46,13 +46,6 @@ DataChoice chooseDataFolder(const DataPlaces& places,
 std::optional<std::string> chosenFolderLine(const DataChoice& choice,
                                             const std::string& currentFolder);
 
-// The data folder of the installation that `executable` belongs to: `dataFromGame` seen from
-// its folder, when that folder is the installation's game folder (`gameFolder` below the
-// prefix, such as "games"). Empty for an executable anywhere else, such as in a build tree,
-// where no installation's data lies beside it.
-std::string installedDataBeside(const std::string& executable, const std::string& gameFolder,
-                                const std::string& dataFromGame);
-
 // The places of this process: its environment and the folder it was installed with, as its
 // system keeps them (data_places_posix.cpp, data_places_windows.cpp).
 DataPlaces environmentDataPlaces(const std::optional<std::string>& given);

@@ -2,16 +2,8 @@
 #include <filesystem>
 
 #include "app/data_folders.h"
-
-#ifndef TARNBEL_DATA_FROM_GAME
-#define TARNBEL_DATA_FROM_GAME "../share/tarnbel"
-#endif
-#ifndef TARNBEL_GAME_FOLDER
-#define TARNBEL_GAME_FOLDER "games"
-#endif
-#ifndef TARNBEL_INSTALLED_DATA
-#define TARNBEL_INSTALLED_DATA "/usr/local/share/tarnbel"
-#endif
+#include "files/install_layout.h"
+#include "files/names.h"
 
 namespace app {
 namespace {
@@ -22,8 +14,8 @@ namespace {
 std::string installedData() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return TARNBEL_INSTALLED_DATA;  // where it was to be installed
-  return installedDataBeside(exe.string(), TARNBEL_GAME_FOLDER, TARNBEL_DATA_FROM_GAME);
+  if (ec) return files::configuredInstalledData();  // where it was to be installed
+  return files::installedDataOf(files::nameOf(exe));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 #include <span>
 
+#include "files/install_layout.h"
 #include "graphics/level.h"
 #include "support/test_level.h"
 
@@ -54,7 +55,7 @@ TEST(DataFolders, TheInstalledDataIsOnlyThatOfAnExecutableInTheGameFolder) {
       {"tarnbel", "games", "../share/tarnbel", ""},
   };
   for (const Installed& c : cases)
-    EXPECT_EQ(installedDataBeside(c.executable, c.gameFolder, c.dataFromGame), c.data)
+    EXPECT_EQ(files::installedDataBeside(c.executable, c.gameFolder, c.dataFromGame), c.data)
         << c.executable << " with " << c.gameFolder;
   // With none, the search ends with the XDG places.
   const Case noInstallation[] = {{"not installed",

@@ -15,6 +15,7 @@
 #include "authoring/tiled_actors.h"
 #include "authoring/world_pack.h"
 #include "core/world_key.h"
+#include "files/install_layout.h"
 #include "files/names.h"
 
 #ifdef _WIN32
@@ -24,14 +25,6 @@
 #ifndef TARNBEL_BUILD_PAGE_DIR
 #define TARNBEL_BUILD_PAGE_DIR "build/web"
 #endif
-// The installation's data folder seen from its game folder, as the game finds its demo.
-#ifndef TARNBEL_DATA_FROM_GAME
-#define TARNBEL_DATA_FROM_GAME "../share/tarnbel"
-#endif
-#ifndef TARNBEL_GAME_FOLDER
-#define TARNBEL_GAME_FOLDER "games"
-#endif
-
 namespace assets {
 
 using namespace authoring;
@@ -429,9 +422,8 @@ std::vector<fs::path> defaultPageFolders(const fs::path& executable) {
 #else
     // Only an executable in the installation's game folder has share/tarnbel beside it: one run
     // from a build tree does not look at whatever lies above that.
-    if (files::nameOf(folder.filename()) == TARNBEL_GAME_FOLDER)
-      folders.push_back(
-          (folder / files::pathOf(TARNBEL_DATA_FROM_GAME) / "web").lexically_normal());
+    const std::string data = files::installedDataOf(files::nameOf(executable));
+    if (!data.empty()) folders.push_back(files::pathOf(data) / "web");
 #endif
   }
   folders.push_back(files::pathOf(TARNBEL_BUILD_PAGE_DIR));
