@@ -8,7 +8,6 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <unistd.h>
@@ -25,6 +24,7 @@ extern "C" {
 #include "files/output_file.h"
 #include "hosts/common/picture/shown_frame.h"
 #include "hosts/common/picture/viewport.h"
+#include "hosts/common/picture/yuv_frame.h"
 #include "hosts/common/sound/opl_renderer.h"
 #include "hosts/common/time/machine_time.h"
 #include "platform/pit.h"
@@ -100,15 +100,13 @@ struct State {
   AVStream* videoStream = nullptr;
   AVStream* audioStream = nullptr;
   AVFrame* picture = nullptr;  // in the encoder's format
-  AVFrame* rgb = nullptr;      // 32-bit, for conversion
   AVFrame* sound = nullptr;
   AVPacket* packet = nullptr;
-  SwsContext* sws = nullptr;
   SwrContext* swr = nullptr;
   AVAudioFifo* fifo = nullptr;
-  FrameScaler scaler;
+  YuvScaler scaler;
   // The colours of the frame, taken again only when the DAC changes: as the palette of an
-  // indexed frame, each colour's first index, or as packed RGB.
+  // indexed frame and each colour's first index, or as the scaler's luma and chroma.
   ShownFrame shown;
   std::array<uint32_t, platform::Vga::dacEntries> colours{};
   std::array<uint8_t, platform::Vga::dacEntries> firstIndex{};
@@ -123,9 +121,7 @@ struct State {
   ~State() {
     av_packet_free(&packet);
     av_frame_free(&picture);
-    av_frame_free(&rgb);
     av_frame_free(&sound);
-    sws_freeContext(sws);
     swr_free(&swr);
     if (fifo) av_audio_fifo_free(fifo);
     avcodec_free_context(&video);
@@ -235,14 +231,31 @@ struct State {
     video->pix_fmt =
         format->native || format->video == AV_CODEC_ID_GIF ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
     video->thread_count = 0;
+    if (video->pix_fmt == AV_PIX_FMT_YUV420P) {
+      // As YuvScaler makes the planes, so that players convert them back alike.
+      video->colorspace = AVCOL_SPC_SMPTE170M;
+      video->color_range = AVCOL_RANGE_MPEG;
+    }
     if (format->video == AV_CODEC_ID_H264) {
       av_opt_set(video->priv_data, "preset", "veryfast", 0);
       av_opt_set(video->priv_data, "crf", "16", 0);
+      // Memory goes by the frames the encoder holds at once, some 2.5 MB each at 960 x 720:
+      // each thread's, the look-ahead's and the B-frames'. With one thread, a look-ahead of
+      // two frames and no B-frames a minute's clip takes a quarter of the memory of
+      // veryfast's own settings on every core and comes out a tenth smaller, at about the
+      // same speed (measured in docs/performance.md).
+      video->thread_count = 1;
+      av_opt_set(video->priv_data, "x264-params", "rc-lookahead=2:bframes=0", 0);
     } else if (format->video == AV_CODEC_ID_VP9) {
       av_opt_set(video->priv_data, "deadline", "realtime", 0);
       av_opt_set(video->priv_data, "cpu-used", "8", 0);
       av_opt_set(video->priv_data, "crf", "20", 0);
       video->bit_rate = 0;
+      // Real time codes each frame as it comes, yet libvpx keeps room for 25 frames ahead
+      // unless told otherwise, and a buffer set for every thread: the same clip either way,
+      // in two thirds of the memory.
+      av_opt_set(video->priv_data, "lag-in-frames", "0", 0);
+      video->thread_count = 1;
     } else if (format->video == AV_CODEC_ID_ZMBV) {
       // A key frame every 10 s of play, zlib's default level, and the smallest motion search:
       // the picture moves by whole cells and sprites, and a wider search only costs time
@@ -263,17 +276,6 @@ struct State {
     picture->width = width;
     picture->height = height;
     check(av_frame_get_buffer(picture, 0), "a picture");
-    if (video->pix_fmt == AV_PIX_FMT_YUV420P) {
-      rgb = av_frame_alloc();
-      rgb->format = AV_PIX_FMT_0RGB32;
-      rgb->width = width;
-      rgb->height = height;
-      check(av_frame_get_buffer(rgb, 0), "a picture");
-      // Nearest neighbour: the picture is already scaled; only the colours are converted.
-      sws = sws_getContext(width, height, AV_PIX_FMT_0RGB32, width, height, AV_PIX_FMT_YUV420P,
-                           SWS_POINT, nullptr, nullptr, nullptr);
-      if (!sws) fail("no colour conversion");
-    }
   }
 
   void openAudio() {
@@ -444,21 +446,16 @@ void FfmpegRecorder::frame(const platform::Vga& vga, uint64_t clocks) {
       for (int x = 0; x < s.width; ++x) row[x] = first[source[x * w / s.width]];
     }
   } else {
-    if (s.shown.update(vga)) {
-      for (int i = 0; i < platform::Vga::dacEntries; ++i) {
-        const Colour c = s.shown.colours()[i];
-        s.colours[i] = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-      }
-    }
-    const std::array<uint32_t, platform::Vga::dacEntries>& colours = s.colours;
-    AVFrame* target = s.rgb ? s.rgb : s.picture;
-    s.check(av_frame_make_writable(target), "a picture");
-    s.scaler.draw(memory, colours, {0, 0, s.width, s.height},
-                  reinterpret_cast<uint32_t*>(target->data[0]), target->linesize[0] / 4);
-    if (s.rgb) {
-      sws_scale(s.sws, s.rgb->data, s.rgb->linesize, 0, s.height, s.picture->data,
-                s.picture->linesize);
-    }
+    // Scaled and converted in one pass, straight from the indices.
+    if (s.shown.update(vga)) s.scaler.setColours(s.shown.colours());
+    AVFrame& p = *s.picture;
+    s.scaler.draw(memory, s.width, s.height,
+                  {.y = p.data[0],
+                   .u = p.data[1],
+                   .v = p.data[2],
+                   .yPitch = p.linesize[0],
+                   .uPitch = p.linesize[1],
+                   .vPitch = p.linesize[2]});
   }
   s.picture->pts = pts;
   s.encode(s.video, s.videoStream, s.picture);
