@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -146,6 +147,60 @@ TEST_F(HeadlessVideo, LosslessClipsShowEachFrameAsItsScreenshot) {
         }
       }
       EXPECT_EQ(differ, 0u);
+    }
+  }
+}
+
+// The lossy clips decoded against screenshots of the same frames, placed as the window places
+// them: each pixel near its colour (a colour conversion with its planes or signs mixed up, or
+// a frame placed a pixel off, is far from it almost everywhere the picture has detail).
+TEST_F(HeadlessVideo, LossyClipsShowEachFrameNearItsScreenshot) {
+  const int frames[] = {20, 75, 100};
+  auto shotName = [](int f) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%d.png", f);
+    return std::string(name);
+  };
+  std::string shots;
+  for (int f : frames)
+    shots.append(" --screenshot ").append(std::to_string(f)).append(":").append(shotName(f));
+  for (const char* clip : {"a.mp4", "a.webm"}) {
+    SCOPED_TRACE(clip);
+    const e2e::Result r =
+        tarnbel(std::string("--headless --replay walk.txt --frames 100 --scale 1 --data ") +
+                TARNBEL_DATA_DIR + " --video " + clip + shots);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(e2e::runCommand("cd " + dir.path().string() + " && ffmpeg -v error -y -i " + clip +
+                              " -f rawvideo -pix_fmt rgb24 frames.rgb")
+                  .exitCode,
+              0);
+    std::ifstream in(dir.path() / "frames.rgb", std::ios::binary);
+    const std::string rgb((std::istreambuf_iterator<char>(in)), {});
+    constexpr int width = 320, height = 240;  // 320 x 200 shown as 4:3
+    constexpr std::size_t frameBytes = std::size_t{width} * height * 3;
+    ASSERT_EQ(rgb.size(), 100 * frameBytes);
+    for (int f : frames) {
+      SCOPED_TRACE(f);
+      const image::IndexedImage shot = image::readPng((dir.path() / shotName(f)).string());
+      long error = 0;
+      std::size_t far = 0;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const image::Rgb want = shot.palette[shot.at(x, y * 200 / height)];
+          const std::size_t i =
+              (f - 1) * frameBytes + (static_cast<std::size_t>(y) * width + x) * 3;
+          const int d[] = {static_cast<uint8_t>(rgb[i]) - want.r,
+                           static_cast<uint8_t>(rgb[i + 1]) - want.g,
+                           static_cast<uint8_t>(rgb[i + 2]) - want.b};
+          for (int c : d) error += std::abs(c);
+          far += std::abs(d[0]) > 64 || std::abs(d[1]) > 64 || std::abs(d[2]) > 64;
+        }
+      }
+      const double mean = static_cast<double>(error) / (width * height * 3);
+      // Measured: a mean of 6 with 1 % of the pixels far off (the chroma of single pixels,
+      // halved each way); the planes U and V swapped give 24 and 24 %.
+      EXPECT_LT(mean, 10.0);
+      EXPECT_LT(far, std::size_t{width * height / 25}) << "mean " << mean;
     }
   }
 }
