@@ -240,11 +240,12 @@ struct State {
       av_opt_set(video->priv_data, "preset", "veryfast", 0);
       av_opt_set(video->priv_data, "crf", "16", 0);
       // Memory goes by the frames the encoder holds at once, some 2.5 MB each at 960 x 720:
-      // each thread's, the look-ahead's and the B-frames'. With one thread, a look-ahead of
-      // two frames and no B-frames a minute's clip takes a quarter of the memory of
-      // veryfast's own settings on every core and comes out a tenth smaller, at about the
-      // same speed (measured in docs/performance.md).
-      video->thread_count = 1;
+      // each frame thread's, the look-ahead's and the B-frames'. Four threads share each
+      // frame by slices instead, which holds no frame more, and with a look-ahead of two
+      // frames and no B-frames a minute's clip takes a quarter of the memory of veryfast's
+      // own settings, at the same speed, and comes out 6 % smaller (docs/performance.md).
+      video->thread_count = 4;
+      video->thread_type = FF_THREAD_SLICE;
       av_opt_set(video->priv_data, "x264-params", "rc-lookahead=2:bframes=0", 0);
     } else if (format->video == AV_CODEC_ID_VP9) {
       av_opt_set(video->priv_data, "deadline", "realtime", 0);
