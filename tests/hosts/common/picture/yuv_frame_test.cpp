@@ -82,8 +82,12 @@ struct YuvScalerTest : testing::Test {
 TEST_F(YuvScalerTest, EachPixelShowsTheFramePixelTheWindowWouldAndChromaIsTheMeanOfItsFour) {
   // The window's sizes (3 x with the 4:3 rows, 2 x square) and odd ones, whose last chroma
   // column or row covers a single luma pixel.
-  const std::pair<int, int> sizes[] = {{960, 720}, {640, 400}, {320, 200}, {481, 301}, {7, 5}};
-  for (const auto& [w, h] : sizes) {
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{960, 720}, {640, 400}, {320, 200}, {481, 301}, {7, 5}};
+  for (const Size& size : sizes) {
+    const int w = size.w, h = size.h;
     SCOPED_TRACE(testing::Message() << w << " x " << h);
     Planes p(w, h);
     scaler.draw(frame.data(), w, h, p.planes());
