@@ -8,37 +8,19 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {spawn, spawnSync} = require('node:child_process');
+const {spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const readline = require('node:readline');
 const {test, before, after} = require('node:test');
 const vm = require('node:vm');
 const zlib = require('node:zlib');
+const {root, webDir, nativeDir, tarnbelExe, requireChromium, launchBrowser, serve,
+       decodeIndexedPng, headlessReplayFrame, differingPixels, keptSaves} = require('./web_support.js');
 
-const root = path.resolve(__dirname, '../..');
-const webDir = process.env.TARNBEL_WEB_DIR || path.join(root, 'build/web');
-const nativeDir = process.env.TARNBEL_NATIVE_DIR || path.join(root, 'build/release');
-const tarnbelExe = path.join(nativeDir, 'src/app/tarnbel');
 const assetsExe = path.join(nativeDir, 'tools/tarnbel-assets');
 const renderExe = path.join(nativeDir, 'tests/tarnbel-test-opl-render');
-const chromiumPath = process.env.TARNBEL_CHROMIUM || '/usr/bin/chromium';
-
-function skip(why) {
-  console.log('SKIPPED: ' + why);
-  process.exit(77);
-}
-if (!fs.existsSync(chromiumPath)) skip(`no Chromium at ${chromiumPath} (apt-get install chromium)`);
-if (!fs.existsSync(path.join(webDir, 'tarnbel.wasm'))) skip(`no web build in ${webDir} (cmake --preset web)`);
-for (const exe of [tarnbelExe, assetsExe, renderExe])
-  if (!fs.existsSync(exe)) skip(`no native build at ${exe}`);
-let chromium;
-try {
-  ({chromium} = require('playwright-core'));
-} catch (e) {
-  skip('playwright-core is not installed (npm ci in tests/web)');
-}
+const chromium = requireChromium([tarnbelExe, assetsExe, renderExe]);
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnbel-export-'));
 const golden = path.join(root, 'tests/golden');
@@ -95,23 +77,10 @@ function exportedParts(html) {
   return parts;
 }
 
-function serve(dir) {
-  const server = spawn('python3', [path.join(root, 'scripts/serve_web.py'), dir, '--port', '0'],
-                       {stdio: ['ignore', 'pipe', 'inherit']});
-  return new Promise((resolve, reject) => {
-    server.once('exit', (code) => reject(new Error('the server ended with ' + code)));
-    readline.createInterface({input: server.stdout}).once('line', (address) => resolve({server, address}));
-  });
-}
-
 let browser;
 const servers = [];
 before(async () => {
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-quic', '--autoplay-policy=no-user-gesture-required'],
-  });
+  browser = await launchBrowser(chromium, 'no-user-gesture-required');
 });
 after(async () => {
   if (browser) await browser.close();
@@ -170,63 +139,9 @@ async function playGoldenKeys(frame, recordingText) {
   }), events);
 }
 
-function decodeIndexedPng(file) {
-  const png = fs.readFileSync(file);
-  let offset = 8;
-  let width, height, palette;
-  const idat = [];
-  while (offset < png.length) {
-    const length = png.readUInt32BE(offset);
-    const type = png.toString('latin1', offset + 4, offset + 8);
-    const body = png.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') [width, height] = [body.readUInt32BE(0), body.readUInt32BE(4)];
-    else if (type === 'PLTE') palette = body;
-    else if (type === 'IDAT') idat.push(body);
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const rows = Buffer.alloc(width * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    const line = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-    const out = rows.subarray(y * width, (y + 1) * width);
-    const up = y > 0 ? rows.subarray((y - 1) * width, y * width) : Buffer.alloc(width);
-    for (let x = 0; x < width; ++x) {
-      const a = x > 0 ? out[x - 1] : 0, b = up[x], c = x > 0 ? up[x - 1] : 0;
-      let predictor = 0;
-      if (filter === 1) predictor = a;
-      else if (filter === 2) predictor = b;
-      else if (filter === 3) predictor = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      out[x] = (line[x] + predictor) & 255;
-    }
-  }
-  const rgba = Buffer.alloc(width * height * 4);
-  for (let i = 0; i < width * height; ++i) {
-    palette.copy(rgba, 4 * i, 3 * rows[i], 3 * rows[i] + 3);
-    rgba[4 * i + 3] = 255;
-  }
-  return rgba;
-}
-
 function headlessFrame(world, recordingText, frame, name) {
-  const recording = path.join(scratch, name + '.rec');
-  const shot = path.join(scratch, name + '.png');
-  fs.writeFileSync(recording, recordingText);
-  const run = spawnSync(tarnbelExe, [...(world.play || ['--data', world.data]), '--headless', '--replay', recording,
-                                     '--frames', String(frame), '--screenshot', `${frame}:${shot}`],
-                        {encoding: 'utf8'});
-  assert.equal(run.status, 0, run.stderr);
-  return decodeIndexedPng(shot);
-}
-
-function differingPixels(a, b) {
-  let n = 0;
-  for (let i = 0; i < a.length; i += 4) if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
-  return n;
+  return headlessReplayFrame(world.play || ['--data', world.data], scratch, recordingText, frame,
+                             name).rgba;
 }
 
 // Plays the world's golden keys in `frame` (the page, or the page inside a frame) to its pause,
@@ -328,11 +243,11 @@ test('the exported quest plays to its ending in the page, as the headless engine
                                      '--frames', '3000', '--screenshot', `${shown.frame}:${shot}`],
                         {encoding: 'utf8'});
   assert.equal(run.status, 0, run.stderr);
-  const last = decodeIndexedPng(shot);
+  const last = decodeIndexedPng(shot).rgba;
   assert.equal(differingPixels(Buffer.from(shown.rgba, 'base64'), last), 0,
                'pixels differing from the headless frame');
   // The picture is the closing text, white on black, as the golden run's own last frame is.
-  const closing = decodeIndexedPng(path.join(golden, quest.recording, 'frame-0895.png'));
+  const closing = decodeIndexedPng(path.join(golden, quest.recording, 'frame-0895.png')).rgba;
   assert.equal(differingPixels(last, closing), 0, 'the last frame is not the closing text');
   assert.deepEqual(refused, []);
   assert.deepEqual(errors, []);
@@ -398,10 +313,6 @@ test('two exported worlds opened from one place keep their settings apart', asyn
   await context.close();
 });
 
-// The saves an exported page's browser keeps, by key.
-const keptSaves = (page) => page.evaluate(() => Object.fromEntries(
-  Object.keys(localStorage).filter((k) => k.startsWith('tarnbel.save.'))
-    .map((k) => [k, localStorage.getItem(k)])));
 const saveInput = (text) => text.slice(text.indexOf('tarnbel-input 1\n'));
 
 // Holds Right from the first frame to the page's pause, and gives back what the page recorded.

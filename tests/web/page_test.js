@@ -5,35 +5,17 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {spawn, spawnSync} = require('node:child_process');
+const {spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const readline = require('node:readline');
 const {test, before, after} = require('node:test');
-const zlib = require('node:zlib');
 const {gamepadPolling} = require('./gamepad_polling.js');
+const {webDir, nativeDir, tarnbelExe, requireChromium, launchBrowser, serve, headlessReplayFrame,
+       differingPixels, keptSaves} = require('./web_support.js');
 
-const root = path.resolve(__dirname, '../..');
-const webDir = process.env.TARNBEL_WEB_DIR || path.join(root, 'build/web');
-const nativeDir = process.env.TARNBEL_NATIVE_DIR || path.join(root, 'build/release');
-const tarnbelExe = path.join(nativeDir, 'src/app/tarnbel');
 const dataDir = path.join(nativeDir, 'data');
-const chromiumPath = process.env.TARNBEL_CHROMIUM || '/usr/bin/chromium';
-
-function skip(why) {
-  console.log('SKIPPED: ' + why);
-  process.exit(77);
-}
-if (!fs.existsSync(chromiumPath)) skip(`no Chromium at ${chromiumPath} (apt-get install chromium)`);
-if (!fs.existsSync(path.join(webDir, 'tarnbel.wasm'))) skip(`no web build in ${webDir} (cmake --preset web)`);
-if (!fs.existsSync(tarnbelExe)) skip(`no native build at ${tarnbelExe}`);
-let chromium;
-try {
-  ({chromium} = require('playwright-core'));
-} catch (e) {
-  skip('playwright-core is not installed (npm ci in tests/web)');
-}
+const chromium = requireChromium([tarnbelExe]);
 
 // The frame the page holds at, long enough after start for both keys to have been taken.
 const pauseFrame = 60;
@@ -44,18 +26,8 @@ let browser;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnbel-web-'));
 
 before(async () => {
-  server = spawn('python3', [path.join(root, 'scripts/serve_web.py'), webDir, '--port', '0'],
-                 {stdio: ['ignore', 'pipe', 'inherit']});
-  address = await new Promise((resolve, reject) => {
-    server.once('exit', (code) => reject(new Error('the server ended with ' + code)));
-    readline.createInterface({input: server.stdout}).once('line', resolve);
-  });
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    // A closed network: nothing of Chromium's own may reach out.
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-quic', '--autoplay-policy=user-gesture-required'],
-  });
+  ({server, address} = await serve(webDir));
+  browser = await launchBrowser(chromium, 'user-gesture-required');
 });
 
 after(async () => {
@@ -98,75 +70,9 @@ async function newGameIfAsked(page) {
 const waitFrame = (page, n) => page.waitForFunction((f) => window.tarnbel.frame >= f, n,
                                                      {timeout: 15000});
 
-// An indexed PNG (as the headless host writes its screenshots) as 32-bit RGBA pixels.
-function decodeIndexedPng(file) {
-  const png = fs.readFileSync(file);
-  let offset = 8;
-  let width, height, palette;
-  const idat = [];
-  while (offset < png.length) {
-    const length = png.readUInt32BE(offset);
-    const type = png.toString('latin1', offset + 4, offset + 8);
-    const body = png.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.equal(body[8], 8, 'bit depth');
-      assert.equal(body[9], 3, 'colour type (indexed)');
-      assert.equal(body[12], 0, 'interlace');
-    } else if (type === 'PLTE') {
-      palette = body;
-    } else if (type === 'IDAT') {
-      idat.push(body);
-    }
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const rows = Buffer.alloc(width * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    const line = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-    const out = rows.subarray(y * width, (y + 1) * width);
-    const up = y > 0 ? rows.subarray((y - 1) * width, y * width) : Buffer.alloc(width);
-    for (let x = 0; x < width; ++x) {
-      const a = x > 0 ? out[x - 1] : 0, b = up[x], c = x > 0 ? up[x - 1] : 0;
-      let predictor = 0;
-      if (filter === 1) predictor = a;
-      else if (filter === 2) predictor = b;
-      else if (filter === 3) predictor = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      out[x] = (line[x] + predictor) & 255;
-    }
-  }
-  const rgba = Buffer.alloc(width * height * 4);
-  for (let i = 0; i < width * height; ++i) {
-    palette.copy(rgba, 4 * i, 3 * rows[i], 3 * rows[i] + 3);
-    rgba[4 * i + 3] = 255;
-  }
-  return {width, height, rgba};
-}
-
 // Frame `frame` of the headless engine for a recording, as RGBA.
 function headlessFrame(recordingText, frame, name, data = dataDir) {
-  const recording = path.join(scratch, name + '.rec');
-  const shot = path.join(scratch, name + '.png');
-  fs.writeFileSync(recording, recordingText);
-  const run = spawnSync(tarnbelExe, ['--data', data, '--headless', '--replay', recording,
-                                     '--frames', String(frame), '--screenshot', `${frame}:${shot}`],
-                        {encoding: 'utf8'});
-  assert.equal(run.status, 0, run.stderr);
-  return decodeIndexedPng(shot);
-}
-
-function differingPixels(a, b) {
-  let n = 0;
-  for (let i = 0; i < a.length; i += 4) {
-    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) ++n;
-  }
-  return n;
+  return headlessReplayFrame(['--data', data], scratch, recordingText, frame, name);
 }
 
 test('the page shows the headless engine\'s frame for the same input, and ends as the game does',
@@ -507,11 +413,6 @@ test('Backspace steps back five seconds: the keys then held let go, the frame a 
   assert.deepEqual(errors, []);
   await page.close();
 });
-
-// The saves the page keeps in its storage, by key.
-const keptSaves = (page) => page.evaluate(() => Object.fromEntries(
-  Object.keys(localStorage).filter((k) => k.startsWith('tarnbel.save.'))
-    .map((k) => [k, localStorage.getItem(k)])));
 
 test('the page keeps its save when left: the next visit offers Continue, which plays on from its tick, or a new game',
      async () => {
