@@ -41,10 +41,13 @@ LAYERS = {
     # world file's codec is the driver's), writing through image and files. The engine, the
     # platform and the hosts never read it; app does, to play sources directly.
     "authoring": ["driver", "actors", "graphics", "music", "input", "image", "files"],
+    # The finish check's witness: a world played on the engine with the hero's keys chosen
+    # between frames, for the asset tool, which may not run the game's session.
+    "witness": ["driver", "hosts/common", "authoring"],
     "app": ["driver", "hosts/headless", "hosts/sdl", "hosts/web", "authoring"],
     # The asset tool's command line over authoring; it plays a song through the hosts' own
     # synthesiser and sound files.
-    "tools/assets": ["authoring", "hosts/common"],
+    "tools/assets": ["authoring", "hosts/common", "witness"],
     "tools/art": ["tools/assets"],
     "tools": ["tools/assets", "tools/art"],
 }

@@ -302,6 +302,7 @@ class Search {
   int place(const MapParts& p, int cell) const;
   void see(const Values& v);
   std::vector<std::string> stepsTo(int state) const;
+  std::vector<driver::Trigger> happeningsTo(int state) const;
 
   const Model& m_;
   FinishLimits limits_;
@@ -542,6 +543,16 @@ std::vector<std::string> Search::stepsTo(int state) const {
   return steps;
 }
 
+std::vector<driver::Trigger> Search::happeningsTo(int state) const {
+  std::vector<driver::Trigger> out;
+  for (int s = state; s >= 0 && links_[static_cast<std::size_t>(s)].parent >= 0;
+       s = links_[static_cast<std::size_t>(s)].parent)
+    out.push_back(
+        m_.groups[static_cast<std::size_t>(links_[static_cast<std::size_t>(s)].group)].trigger);
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
 FinishResult Search::run() {
   const driver::WorldLogic& logic = m_.world->logic;
   const std::size_t events = logic.events.size();
@@ -688,6 +699,7 @@ FinishResult Search::run() {
     result.finishable = true;
     links_.push_back(goal->second);
     result.walkthrough = stepsTo(static_cast<int>(links_.size()) - 1);
+    result.happenings = happeningsTo(static_cast<int>(links_.size()) - 1);
     links_.pop_back();
     if (result.bounded || result.lockOutUnchecked) return result;
     // A state from which no ending can be reached, the nearest the start: a lock-out. The

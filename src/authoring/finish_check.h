@@ -28,6 +28,9 @@ struct FinishResult {
   // From the start to an ending, one step a line, when finishable: each the trigger the
   // hero makes happen (where to walk, whom to touch) and what the events then do.
   std::vector<std::string> walkthrough;
+  // The happening of each of those steps after the start's, in order: what a witness that
+  // plays the walkthrough on the engine makes happen.
+  std::vector<driver::Trigger> happenings;
   // When the world has an ending that no search state reaches: why, as one chain from the
   // first ending's event back to the goal that can never be reached.
   std::string fault;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "assets/command_help.h"
@@ -27,6 +29,7 @@
 #include "graphics/builtin_palette.h"
 #include "graphics/file_look.h"
 #include "image/png.h"
+#include "witness/witness.h"
 
 namespace assets {
 
@@ -410,8 +413,40 @@ void printWalkthrough(const std::string& file, const std::optional<FinishResult>
     out << file << ":   " << i + 1 << ". " << finish->walkthrough[i] << "\n";
 }
 
+// check --proof and --witness: the walkthrough played on the engine by its witness, which
+// proves a world finishable only when it plays to the ending; the recording written to
+// `witnessPath` when given. Where it fails, a warning: the search's verdict stands.
+void proveByWitness(const std::string& file, const FinishResult& finish,
+                    const std::optional<std::string>& witnessPath, std::ostream& out,
+                    std::ostream& err) {
+  const auto data = witness::dataFilesOf(packWorldSources(files::pathOf(file)));
+  const auto began = std::chrono::steady_clock::now();
+  const witness::WitnessResult played = witness::playWitness(data, finish.happenings);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - began)
+                      .count();
+  if (!played.proven) {
+    err << file << ": warning: could not be proven finishable: " << played.why << "\n";
+    return;
+  }
+  out << file << ": proven finishable: its witness played to the ending in " << played.ticks
+      << " ticks (" << played.frames << " frames, " << ms << " ms)";
+  if (played.replans > 0) out << ", the way planned again " << played.replans << " times";
+  out << "\n";
+  if (witnessPath) {
+    const std::string& text = played.recording;
+    writeFileBytes(files::pathOf(*witnessPath), std::vector<uint8_t>(text.begin(), text.end()));
+    out << file << ": the witness written to " << *witnessPath
+        << " (replay it with tarnbel --world " << file << " --headless --replay " << *witnessPath
+        << ")\n";
+  }
+}
+
 int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
   if (a.positional.empty()) throw CommandUsageError("check takes one or more files");
+  const std::optional<std::string> witnessPath = a.option("--witness");
+  if (witnessPath && a.positional.size() != 1)
+    throw CommandUsageError("check --witness takes one map");
   int failed = 0;
   for (const std::string& file : a.positional) {
     const fs::path path = files::pathOf(file);
@@ -484,7 +519,10 @@ int check(const CommandInput& a, std::ostream& out, std::ostream& err) {
       out << file << ": ok (" << what << ")";
       if (warnings > 0) out << " with " << warnings << (warnings == 1 ? " warning" : " warnings");
       out << "\n";
-      if (a.has("--proof")) printWalkthrough(file, finish, out);
+      if (a.has("--proof") || witnessPath) {
+        printWalkthrough(file, finish, out);
+        if (finish && finish->finishable) proveByWitness(file, *finish, witnessPath, out, err);
+      }
     } else {
       const int n = report.faultCount();
       out << file << ": " << n << (n == 1 ? " fault\n" : " faults\n");
@@ -627,7 +665,12 @@ const std::vector<Command>& commands() {
        {"-o"},
        {},
        unpackSprites},
-      {"check", "check FILE... [--proof]", checkHelp, {}, {"--proof"}, check},
+      {"check",
+       "check FILE... [--proof] [--witness walkthrough.txt]",
+       checkHelp,
+       {"--witness"},
+       {"--proof"},
+       check},
       {"render-world",
        "render-world EDITOR.DAT -o world.png",
        renderWorldHelp,
