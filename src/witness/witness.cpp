@@ -143,11 +143,13 @@ class Walk {
   std::size_t step_ = 0;
   bool leaving_ = false;  // the hero is in the happening's place already and must leave first
   bool wasInside_ = false;
+  bool wasShown_ = false;  // the actor of the happening in hand, in the frame before
   uint32_t stepFrames_ = 0;
   std::vector<Move> plan_;        // the moves still to make for the happening in hand
   std::size_t planned_ = 0;       // the next of them
   std::optional<Spot> expected_;  // where the last move should have put the hero
   uint32_t replans_ = 0;
+  std::string skipped_;  // the first step whose actor was hidden before its turn
   std::string why_;
 };
 
@@ -240,6 +242,9 @@ void Walk::nextStep() {
   expected_.reset();
   if (step_ < happenings_.size()) {
     wasInside_ = inside(happenings_[step_]);
+    const driver::Trigger& t = happenings_[step_];
+    wasShown_ = (t.kind == TriggerKind::touch || t.kind == TriggerKind::hit) &&
+                !program_->world.hidden[t.actor];
     leaving_ = wasInside_ && happenings_[step_].kind != TriggerKind::hit;
   }
 }
@@ -255,7 +260,8 @@ void Walk::decide() {
   if (step_ >= happenings_.size()) {
     // Every happening made, and no ending: the search's plan does not hold in the game.
     if (happenings_.empty() || stepFrames_ > 0)
-      fail("the hero made every happening of the walkthrough occur, and the game did not end");
+      fail("the hero made every happening of the walkthrough occur, and the game did not end" +
+           skipped_);
     ++stepFrames_;
     host_.hold(keys);
     return;
@@ -268,7 +274,12 @@ void Walk::decide() {
       expected_ && moves(t) && !(spotOf(hero) == *expected_) &&
       (hero.roomCol != expected_->roomCol || hero.roomRow != expected_->roomRow ||
        std::abs(hero.x - expected_->x) + std::abs(hero.y - expected_->y) > actors::stepPixels);
-  if (!leaving_ && ((now && !wasInside_) || jumped)) {
+  // The happening's own events may hide its actor in the frame it happens: what counts is
+  // that it was shown before.
+  const bool actorTrigger = t.kind == TriggerKind::touch || t.kind == TriggerKind::hit;
+  const bool shownBefore = !actorTrigger || wasShown_;
+  if (actorTrigger) wasShown_ = !p.world.hidden[t.actor];
+  if (!leaving_ && shownBefore && ((now && !wasInside_) || jumped)) {
     nextStep();
     decide();
     return;
@@ -278,6 +289,18 @@ void Walk::decide() {
   if (++stepFrames_ > limits_.framesPerStep) {
     fail("the hero did not manage " + happeningWords(t) + " (step " + std::to_string(step_ + 1) +
          " of the walkthrough) within " + std::to_string(limits_.framesPerStep) + " frames");
+    return;
+  }
+  if (actorTrigger && p.world.hidden[t.actor]) {
+    // Hidden already: most often the hero touched it on his way to an earlier step and its
+    // events have run. The game then goes on without the step; if it does not end, the
+    // reason names the step.
+    if (skipped_.empty())
+      skipped_ = "; actor " + std::to_string(t.actor) + " was hidden when the hero was to make " +
+                 happeningWords(t) + " happen (step " + std::to_string(step_ + 1) +
+                 " of the walkthrough)";
+    nextStep();
+    decide();
     return;
   }
   if (t.kind == TriggerKind::hit && p.world.frame.drawCount == p.world.boomerangIndex) {
@@ -347,7 +370,12 @@ WitnessResult Walk::play() {
     if (going && !program.events) fail("the world has no events: there is no ending to reach");
     if (going && why_.empty()) {
       step_ = 0;
-      if (!happenings_.empty()) wasInside_ = inside(happenings_.front());
+      if (!happenings_.empty()) {
+        const driver::Trigger& t = happenings_.front();
+        wasInside_ = inside(t);
+        wasShown_ = (t.kind == TriggerKind::touch || t.kind == TriggerKind::hit) &&
+                    !program.world.hidden[t.actor];
+      }
       leaving_ = wasInside_ && !happenings_.empty() && happenings_.front().kind != TriggerKind::hit;
     }
     while (going && why_.empty()) {
