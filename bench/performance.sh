@@ -71,6 +71,15 @@ finishMs=$(awk -v t="$(finishField finishCheck 4)" 'BEGIN { printf "%.1f", t }')
 finishStates=$(awk -v n="$(finishField finishCheck 11)" 'BEGIN { printf "%d", n }')
 finishRatio=$(awk -v f="$finishMs" -v m="$(finishField mapCheck 4)" 'BEGIN { printf "%.0f", f / m }')
 
+echo "== the finish check's witness"
+"$build/bench/tarnbel_bench_witness" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null >"$tmp/witness.csv"
+witnessField() { grep "^\"$1/process_time_median\"" "$tmp/witness.csv" | cut -d, -f"$2"; }
+witnessMs=$(awk -v t="$(witnessField witnessQuest 4)" 'BEGIN { printf "%.2f", t }')
+witnessTicks=$(awk -v n="$(witnessField witnessQuest 11)" 'BEGIN { printf "%d", n }')
+witnessRatio=$(awk -v w="$witnessMs" -v r="$(witnessField replayQuest 4)" 'BEGIN { printf "%.1f", w / r }')
+witnessSearch=$(awk -v t="$(witnessField searchQuest 4)" 'BEGIN { printf "%.1f", t }')
+
 echo "== music rendering"
 "$build/bench/tarnbel_bench_opl" --benchmark_filter='BareEmulator|Renderer' --benchmark_min_time=0.5 \
   --benchmark_format=csv 2>/dev/null >"$tmp/opl.csv"
@@ -180,6 +189,7 @@ preset, install \`xvfb dosbox gnuplot-nox\`, run \`bench/performance.sh\`.
 | one whole frame of the Lanterns, as it starts | $lanternsUs µs CPU: $lanternsRatio x the copies (goal: 2) | \`tarnbel_bench_game\`, lanternsRun |
 | one whole frame with 64 labelled actors in one room | $crowdUs µs CPU: $crowdRatio x the copies (goal: 6) | \`tarnbel_bench_game\`, crowdRun |
 | the finish check of a quest of 64 actors, 64 flags and 100 events ($finishStates states) | $finishMs ms CPU: $finishRatio x the map's own checks (goal: under 1000 ms) | \`tarnbel_bench_finish\`, finishCheck and mapCheck, medians of 5 |
+| The Silent Bell's witness planned and played to its ending ($witnessTicks ticks) | $witnessMs ms CPU: $witnessRatio x a headless replay of its recording; its sources' checks and search $witnessSearch ms | \`tarnbel_bench_witness\`, witnessQuest, replayQuest and searchQuest, medians of 5 |
 | one whole frame of The Silent Bell along its golden walk, its events firing | $questUs µs CPU: $questRatio x a frame of the Lanterns (goal: at most 1.2) | \`tarnbel_bench_game\`, questRun: (801 frames - 1 frame) / 800 |
 | headless game | $fps frames a second; The Silent Bell $questFps (goal: above 100,000) | whole process, 25000 frames (less 1), fastest of 3 |
 | start to the first presented frame (and the exit) | $startMs ms | whole process, \`--frames 1\`, fastest of 20 |
