@@ -81,7 +81,10 @@ const char* const checkHelp =
     "none can be found, the fault names the first goal that can never be reached and why (a\n"
     "wall opened only behind itself, a flag no event sets, an actor hidden before it is\n"
     "touched); a way into a state with no ending left is a warning with its steps. --proof\n"
-    "prints the walkthrough the search found, one step a line.\n"
+    "prints the walkthrough the search found, one step a line, and plays it on the engine,\n"
+    "headless: the map is proven finishable only when its witness plays to the ending, and\n"
+    "a warning says why it could not be. --witness FILE does the same for one map and writes\n"
+    "the witness as a recording for tarnbel --world MAP --headless --replay FILE.\n"
     "Exits 1 when anything is wrong.";
 
 const char* const renderWorldHelp =
