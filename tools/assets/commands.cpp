@@ -419,9 +419,14 @@ void printWalkthrough(const std::string& file, const std::optional<FinishResult>
 void proveByWitness(const std::string& file, const FinishResult& finish,
                     const std::optional<std::string>& witnessPath, std::ostream& out,
                     std::ostream& err) {
-  const auto data = witness::dataFilesOf(packWorldSources(files::pathOf(file)));
   const auto began = std::chrono::steady_clock::now();
-  const witness::WitnessResult played = witness::playWitness(data, finish.happenings);
+  witness::WitnessResult played;
+  try {
+    played = witness::playWitness(witness::dataFilesOf(packWorldSources(files::pathOf(file))),
+                                  finish.happenings);
+  } catch (const AssetError& e) {
+    played.why = std::string("its data files could not be packed: ") + e.what();
+  }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - began)
                       .count();
