@@ -110,9 +110,11 @@ std::string happeningWords(const driver::Trigger& t) {
 class Walk {
  public:
   Walk(std::shared_ptr<const platform::MemoryFolder> files,
-       const std::vector<driver::Trigger>& happenings, const WitnessLimits& limits)
+       const std::vector<driver::Trigger>& happenings, const WitnessLimits& limits,
+       std::size_t firstStep)
       : happenings_(happenings),
         limits_(limits),
+        firstStep_(firstStep),
         recorder_(host_, recording_),
         machine_(recorder_, platform::MachineConfig{.standardOutput = &out_,
                                                     .memoryFolder = std::move(files)}) {}
@@ -134,6 +136,7 @@ class Walk {
 
   const std::vector<driver::Trigger>& happenings_;
   WitnessLimits limits_;
+  std::size_t firstStep_;
   std::ostringstream recording_, out_;
   PlanHost host_;
   hosts::RecordingHost recorder_;
@@ -287,8 +290,9 @@ void Walk::decide() {
   wasInside_ = now;
   if (leaving_ && !now) leaving_ = false;
   if (++stepFrames_ > limits_.framesPerStep) {
-    fail("the hero did not manage " + happeningWords(t) + " (step " + std::to_string(step_ + 1) +
-         " of the walkthrough) within " + std::to_string(limits_.framesPerStep) + " frames");
+    fail("the hero did not manage " + happeningWords(t) + " (step " +
+         std::to_string(step_ + firstStep_) + " of the walkthrough) within " +
+         std::to_string(limits_.framesPerStep) + " frames");
     return;
   }
   if (actorTrigger && p.world.hidden[t.actor]) {
@@ -297,7 +301,7 @@ void Walk::decide() {
     // reason names the step.
     if (skipped_.empty())
       skipped_ = "; actor " + std::to_string(t.actor) + " was hidden when the hero was to make " +
-                 happeningWords(t) + " happen (step " + std::to_string(step_ + 1) +
+                 happeningWords(t) + " happen (step " + std::to_string(step_ + firstStep_) +
                  " of the walkthrough)";
     nextStep();
     decide();
@@ -318,7 +322,8 @@ void Walk::decide() {
     if (!way) {
       const Cell c = heroCell(hero);
       fail("no way leads on the map as it now is from cell " + cellWords(c) + " to " +
-           happeningWords(t) + " (step " + std::to_string(step_ + 1) + " of the walkthrough)");
+           happeningWords(t) + " (step " + std::to_string(step_ + firstStep_) +
+           " of the walkthrough)");
       return;
     }
     plan_ = std::move(*way);
@@ -416,8 +421,8 @@ std::shared_ptr<const platform::MemoryFolder> dataFilesOf(const authoring::Packe
 
 WitnessResult playWitness(std::shared_ptr<const platform::MemoryFolder> files,
                           const std::vector<driver::Trigger>& happenings,
-                          const WitnessLimits& limits) {
-  Walk walk(std::move(files), happenings, limits);
+                          const WitnessLimits& limits, std::size_t firstStep) {
+  Walk walk(std::move(files), happenings, limits, firstStep);
   return walk.play();
 }
 

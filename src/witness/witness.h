@@ -2,6 +2,7 @@
 // engine, headless, as the key presses of a recording that anyone can replay.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,10 +38,12 @@ std::shared_ptr<const platform::MemoryFolder> dataFilesOf(const authoring::Packe
 // Plays the world of `files` (EDITOR.DAT, WORLD.DAT and, if the world has one, SPRITELIB.DAT)
 // with the hero walking, one happening after the other, to each of `happenings` (the finish
 // check's steps after the start's) on the shortest way the map allows as it is at that
-// moment, then to the ending. Never throws for a world the engine refuses or a plan that
+// moment, then to the ending. `firstStep` is the number the walkthrough gives the first of
+// them, for the reasons (a walkthrough whose start runs events counts that as its step 1).
+// Never throws for a world the engine refuses or a plan that
 // fails: the result says why.
 WitnessResult playWitness(std::shared_ptr<const platform::MemoryFolder> files,
                           const std::vector<driver::Trigger>& happenings,
-                          const WitnessLimits& limits = {});
+                          const WitnessLimits& limits = {}, std::size_t firstStep = 1);
 
 }  // namespace witness

@@ -423,7 +423,8 @@ void proveByWitness(const std::string& file, const FinishResult& finish,
   witness::WitnessResult played;
   try {
     played = witness::playWitness(witness::dataFilesOf(packWorldSources(files::pathOf(file))),
-                                  finish.happenings);
+                                  finish.happenings, {},
+                                  finish.walkthrough.size() - finish.happenings.size() + 1);
   } catch (const AssetError& e) {
     played.why = std::string("its data files could not be packed: ") + e.what();
   }
