@@ -1,6 +1,7 @@
 // One run of the game on a host: the recording chain, the machine, the program and the files.
 #include "app/session.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -96,6 +97,12 @@ Session::Session(platform::Host& host, SessionOptions options, std::ostream& out
   s.machine.emplace(*front, platform::MachineConfig{.currentDirectory = s.options.data.path,
                                                     .standardOutput = &out,
                                                     .memoryFolder = s.options.data.memory});
+  const auto takesFrames = [](const OutputRequest& request) {
+    return request.row->kind == OutputKind::clip || request.row->kind == OutputKind::picture;
+  };
+  if (std::none_of(s.options.outputs.requests.begin(), s.options.outputs.requests.end(),
+                   takesFrames))
+    s.machine->vga().setUnseenBefore(s.options.unseenBefore);
 }
 
 Session::~Session() {

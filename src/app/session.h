@@ -46,6 +46,10 @@ struct SessionOptions {
   std::ostream* recordTo = nullptr;
   // Told of every frame the program presents, after the session's own outputs have had it.
   std::function<void(uint32_t frame)> framePresented;
+  // The host looks at no frame before this tick (a catch-up's live tick), nor does
+  // framePresented: the program may leave the picture's copies undone until shortly before
+  // it. Kept only when no output takes frames (a clip, a screenshot). 0: every frame is seen.
+  uint32_t unseenBefore = 0;
 };
 
 struct SessionResult {

@@ -86,6 +86,7 @@ LivePlay playLive(platform::Host& live, hosts::LiveControls* controls, SessionOp
   Played played;
   if (resume) {
     played.catchUp = std::make_unique<hosts::CatchUpHost>(gate, *resume, resumeTick);
+    options.unseenBefore = resumeTick;
     start(played, *played.catchUp);
   } else {
     start(played, gate);
@@ -102,6 +103,8 @@ LivePlay playLive(platform::Host& live, hosts::LiveControls* controls, SessionOp
     Played next;
     next.catchUp =
         std::make_unique<hosts::CatchUpHost>(gate, std::move(before), liveTick, steppingBack);
+    // The live host looks at nothing before the live tick.
+    options.unseenBefore = liveTick;
     start(next, *next.catchUp);
     bool going = true;
     while (going && !next.catchUp->live()) going = next.run->stepFrame();

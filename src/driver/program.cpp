@@ -16,6 +16,9 @@ namespace {
 
 // The machine places the handlers the program defines in the driver's code segment.
 static_assert(core::codeSegment::driver == platform::Machine::programCodeSegment);
+// A frame spans ticksPerFrame ticks: the frames drawn whole again before the picture is seen
+// are at least two.
+static_assert(graphics::Video::seenLeadTicks >= 2 * ticksPerFrame);
 
 }  // namespace
 

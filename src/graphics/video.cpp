@@ -32,11 +32,18 @@ void Video::setBuiltinPalette() {
 }
 
 void Video::restoreBackground() {
+  if (unseen()) return;
   std::memcpy(backBuffer, backgroundBuffer, frameBytes);
 }
 
 void Video::presentFrame() {
+  if (unseen()) return;
   std::memcpy(machine_.vga().memory(), backBuffer, frameBytes);
+}
+
+bool Video::unseen() const {
+  const uint64_t seenFrom = machine_.vga().unseenBefore();
+  return uint64_t{machine_.ticks()} + seenLeadTicks < seenFrom;
 }
 
 }  // namespace graphics

@@ -32,8 +32,17 @@ class Video {
   // show parts of two frames, as it always has.
   void presentFrame();
 
+  // How long before the tick from which the picture is seen (Vga::setUnseenBefore) the frames
+  // are drawn whole again: several frames' ticks, so that the frame on screen when someone
+  // first looks was restored and presented in full.
+  static constexpr uint32_t seenLeadTicks = 32;
+
  private:
   void loadDac(const uint8_t* palette);
+  // Whether the frame being drawn now is one no one will see: neither it nor the back buffer
+  // it leaves is read before the next frame replaces them. Only the pixels are left undone;
+  // drawing into a back buffer not restored changes nothing the program reads.
+  bool unseen() const;
 
   platform::Machine& machine_;
 };

@@ -44,6 +44,14 @@ class Vga {
 
   uint32_t modeSets() const { return modeSets_; }
 
+  // No one looks at video memory before tick `tick` of the interval timer: a run taken at
+  // full speed to a tick of a live one, whose host waits for none of the ticks before it and
+  // with no output taking frames. The program may leave its frames' copies undone until
+  // shortly before; what video memory holds meanwhile is never seen. 0, as at power-on:
+  // every frame is seen.
+  void setUnseenBefore(uint32_t tick) { unseenBefore_ = tick; }
+  uint32_t unseenBefore() const { return unseenBefore_; }
+
  private:
   std::array<uint8_t, 65536> memory_{};
   Dac dac_{};
@@ -51,6 +59,7 @@ class Vga {
   uint16_t writeIndex_ = 0;  // entry * 3 + component
   uint16_t readIndex_ = 0;
   uint32_t modeSets_ = 0;
+  uint32_t unseenBefore_ = 0;
 };
 
 // 6-bit DAC value to 8 bits, as hosts show it.
