@@ -4,8 +4,7 @@
 //
 //   tarnbel_frame_digest demo|lanterns|crowd FRAMES [SEED]
 //
-// The input is a walk drawn from SEED: an arrow key held for a random while, sometimes none,
-// the boomerang thrown now and then, so the hero crosses rooms and the labels meet the edges.
+// The input is a walk drawn from SEED (support/walk.h).
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
 #include "support/crowd_world.h"
+#include "support/walk.h"
 
 namespace {
 
@@ -46,35 +46,6 @@ class DigestHost : public hosts::HeadlessHost {
   uint32_t writeCount = 0;
 };
 
-hosts::Recording walk(uint32_t ticks, uint32_t seed) {
-  constexpr uint8_t arrows[4] = {0x48, 0x50, 0x4B, 0x4D};  // up, down, left, right
-  constexpr uint8_t ctrl = 0x1D;
-  constexpr uint8_t released = 0x80;
-  uint32_t x = seed == 0 ? 1 : seed;
-  auto next = [&x](uint32_t bound) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x % bound;
-  };
-  hosts::Recording r;
-  int held = -1;
-  for (uint32_t t = 2; t < ticks; t += 8 + next(120)) {
-    if (held >= 0)
-      r.events.push_back({.tick = t, .byte = static_cast<uint8_t>(arrows[held] | released)});
-    held = next(5) == 0 ? -1 : static_cast<int>(next(4));
-    if (held >= 0) r.events.push_back({.tick = t, .byte = arrows[held]});
-    if (next(6) == 0) {
-      r.events.push_back({.tick = t, .byte = ctrl});
-      r.events.push_back({.tick = t + 6, .byte = static_cast<uint8_t>(ctrl | released)});
-    }
-  }
-  // In tick order, as a recording holds them.
-  std::stable_sort(r.events.begin(), r.events.end(),
-                   [](const auto& a, const auto& b) { return a.tick < b.tick; });
-  return r;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +69,7 @@ int main(int argc, char** argv) {
   const auto frames = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
   const auto seed = static_cast<uint32_t>(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 1);
 
-  DigestHost host(walk(frames * 4 + 8, seed));
+  DigestHost host(bench::walk(frames * 4 + 8, seed));
   platform::Machine machine(host, {.currentDirectory = folder});
   uint32_t writesBefore = 0;
   driver::Program program(machine,
