@@ -111,6 +111,7 @@ class Machine {
   const Pit& pit() const { return pit_; }
   KeyboardController& keyboard() { return keyboard_; }
   GamePort& gamePort() { return gamePort_; }
+  const GamePort& gamePort() const { return gamePort_; }
   Vga& vga() { return vga_; }
   Opl& opl() { return opl_; }
   Dos& dos() { return dos_; }

@@ -241,6 +241,9 @@ bool SdlHost::takeStepBack() {
   if (!stepBackAsked_) return false;
   stepBackAsked_ = false;
   input_->releaseHeldKeys();
+  // The replay leaves the game port as the stick was at the earlier tick; a stick held still
+  // since would otherwise send nothing until it moves.
+  input_->sendStickAgain();
   return true;
 }
 

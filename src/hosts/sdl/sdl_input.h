@@ -31,6 +31,8 @@ class SdlInput {
   // let go with releaseHeldKeys.
   void handle(const SDL_Event& event);
   void releaseHeldKeys() { keys_.releaseHeldKeys(); }
+  // The stick and its buttons go to the machine at the next tick as they are, moved or not.
+  void sendStickAgain() { stickFeed_.sendAgain(); }
   // The window closed or a signal came: Escape at the next tick, replaying or not.
   void requestQuit() { keys_.requestQuit(); }
   // Appends the input that reaches the devices before tick `tick`.

@@ -19,7 +19,8 @@ class LiveControls {
   virtual ~LiveControls() = default;
   // Whether the player asked, since the last call, to step the game back (Backspace). A host
   // that cannot give the input after an earlier tick again (one replaying a recording) never
-  // asks. Its keys are let go as it says so: the machine is given its keys afresh.
+  // asks. Its keys are let go as it says so, and its stick is sent again at the next live
+  // tick as it is then: the machine is given its keys and its stick afresh.
   virtual bool takeStepBack() = 0;
   // Lines drawn over the picture, outside the machine (never in its video memory, so in no
   // screenshot, clip or recording), until the next call; none: nothing drawn.

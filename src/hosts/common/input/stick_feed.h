@@ -1,5 +1,5 @@
 // What a host passes on of a stick it reads every tick: a position or buttons only when they
-// change (and once at the start), as a recording would hold them.
+// change (and once at the start, or again when asked), as a recording would hold them.
 #pragma once
 
 #include <vector>
@@ -22,6 +22,10 @@ class StickFeed {
     lastButtons_ = buttons;
     sent_ = true;
   }
+  // The next collect sends the stick and the buttons as they are then, changed or not: the
+  // machine they reach has started again (a step back), and its game port holds what the
+  // replayed input left there.
+  void sendAgain() { sent_ = false; }
 
  private:
   bool sent_ = false;
