@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data_files.h"
@@ -218,6 +221,55 @@ TEST(StepBack, SavesAsItPlaysEveryFewSecondsFromWhereItPlaysOnLive) {
   ASSERT_FALSE(resumed.empty());
   EXPECT_GE(resumed.front().ticks, 1200 + periodicSaveTicks - 4);
   EXPECT_LE(resumed.front().ticks, 1200 + periodicSaveTicks + 4);
+}
+
+// The outputs of a run that stepped back hold its final timeline: the input as the recording
+// keeps it, played from power-on. A headless replay of that recording writes the same files,
+// byte for byte: the sound is not the live session's, with its jump back.
+TEST(StepBack, TheOutputsAreTheRecordingsOwnReplay) {
+  testing_support::TempDir dir;
+  for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT"})
+    fs::copy_file(fs::path(TARNBEL_DATA_DIR) / file, dir.path() / file);
+  const std::vector<InputEvent> keys{key(0, 0x4D), key(300, 0xCD), key(300, 0x50), key(700, 0xD0),
+                                     key(900, 0x01)};
+  const auto outputs = [&dir](const std::string& prefix) {
+    SessionOutputs o;
+    const std::vector<std::pair<const char*, std::string>> files{
+        {"--record", "input.txt"}, {"--wav", "music.wav"}, {"--opl-log", "opl.txt"}};
+    for (const auto& [option, name] : files)
+      o.requests.push_back(
+          {.row = findOutput(option), .path = (dir.path() / (prefix + name)).string()});
+    return o;
+  };
+  // Backspace at tick 600: back to about tick 101, with east held then.
+  PlayerHost player(keys, 600);
+  SessionOptions options;
+  options.data = findDataFiles(dir.path().string());
+  options.lastFrame = 1000;  // a bound: Escape ends the run long before
+  options.outputs = outputs("live-");
+  std::ostringstream out, err;
+  const LivePlay played =
+      playLive(player, &player, options, ExitContext{}, nullptr, nullptr, 0, out, err);
+  ASSERT_EQ(played.result.code, 0) << err.str();
+  ASSERT_TRUE(player.steppedBack);
+
+  hosts::HeadlessHost headless(hosts::loadRecording((dir.path() / "live-input.txt").string()));
+  SessionOptions replayOptions;
+  replayOptions.data = findDataFiles(dir.path().string());
+  replayOptions.lastFrame = 1000;
+  replayOptions.outputs = outputs("replay-");
+  std::ostringstream replayOut, replayErr;
+  ASSERT_EQ(runSession(headless, replayOptions, replayOut, replayErr).code, 0) << replayErr.str();
+  const auto bytes = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (const char* name : {"input.txt", "music.wav", "opl.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string live = bytes(dir.path() / (std::string("live-") + name));
+    EXPECT_FALSE(live.empty());
+    EXPECT_TRUE(live == bytes(dir.path() / (std::string("replay-") + name)));
+  }
 }
 
 }  // namespace

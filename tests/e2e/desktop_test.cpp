@@ -870,4 +870,47 @@ TEST_F(DesktopGame, TheQuestsGoldenRecordingPlaysToItsEndingInTheWindowAsHeadles
   EXPECT_TRUE(readText(dir.path() / "desk-opl.txt") == readText(golden / "quest-walk" / "opl.txt"));
 }
 
+// --watch with a clip and a WAV: a save reloads the game part way, and the files the window
+// writes are the session's final timeline, the input as the recording keeps it played from
+// power-on against the world saved, byte for byte what a headless replay of that recording
+// writes; the part played before the save, in the world it replaced, is in neither.
+TEST_F(DesktopGame, WatchOutputsHoldTheFinalTimelineOfTheSession) {
+  const std::filesystem::path w = dir.path() / "w";
+  std::filesystem::create_directories(w);
+  for (const char* name : {"world.tmx", "world.song", "tiles.tsx", "tiles.png", "sprites.png"})
+    std::filesystem::copy_file(std::filesystem::path(TARNBEL_ASSETS_DIR) / name, w / name);
+  // Right for ten frames, Escape at 4 s.
+  std::ofstream(dir.path() / "in.txt")
+      << "tarnbel-input 1\n0 key 0x4D\n40 key 0xCD\n400 key 0x01\n";
+  ASSERT_NO_FATAL_FAILURE(
+      startGame("--world w/world.tmx --watch --replay in.txt --record rec.txt --video clip.mkv "
+                "--wav music.wav --scale 1"));
+  usleep(1'000'000);
+  ASSERT_NO_FATAL_FAILURE(
+      saveReplaced(w / "world.tmx", "value=\"The Hero\"", "value=\"The Heroine\""));
+  const std::filesystem::path err = dir.path() / "err.txt";
+  ASSERT_TRUE(saidTimes(err, "tarnbel: w/world.tmx reloaded at tick ", 1)) << readText(err);
+  EXPECT_EQ(endGame(), 0) << readText(err);
+
+  const Result replay =
+      runCommand("cd " + dir.path().string() + " && timeout 60 " + TARNBEL_EXE +
+                 " --world w/world.tmx --headless --replay rec.txt --video replay.mkv "
+                 "--wav replay.wav --scale 1");
+  ASSERT_EQ(replay.exitCode, 0) << replay.output;
+  const std::string wav = readText(dir.path() / "music.wav");
+  EXPECT_GT(wav.size(), 100'000u);
+  EXPECT_TRUE(wav == readText(dir.path() / "replay.wav")) << "music.wav differs from replay.wav";
+  // A clip's container has an identity of its own; its frames and sound, decoded, are the same.
+  if (!e2e::onPath("ffmpeg"))
+    GTEST_SKIP() << "ffmpeg is not installed, so the clips cannot be read";
+  const auto decoded = [&](const char* clip) {
+    return runCommand("timeout 60 ffmpeg -v error -i " + (dir.path() / clip).string() +
+                      " -f framemd5 -");
+  };
+  const Result live = decoded("clip.mkv"), replayed = decoded("replay.mkv");
+  ASSERT_EQ(live.exitCode, 0) << live.output;
+  EXPECT_GT(std::count(live.output.begin(), live.output.end(), '\n'), 100);
+  EXPECT_EQ(live.output, replayed.output);
+}
+
 }  // namespace
