@@ -4,7 +4,8 @@
 # decode to the same frames and sound; the asset tool packs the demo's sources to the same
 # bytes; the window opens under Xvfb, takes keys from xdotool and ends on Escape with the
 # farewell line and exit code 0; started with a console of its own, a game that cannot start
-# waits in a message box; tests/windows/files_test.sh checks names in other languages, names
+# waits in a message box; tests/windows/watch_test.sh reloads a world on its saves with --watch;
+# tests/windows/files_test.sh checks names in other languages, names
 # Windows takes for one file, long paths and attributes. Every path given to the Windows
 # programs is a Windows one, with a drive letter and backslashes, and a recording is also
 # replayed with CR LF line ends.
@@ -193,6 +194,9 @@ else
 fi
 wait "$game_pid" || true
 echo "window checked"
+
+echo "-- --watch under Wine: a save in place and one renamed over the map, each reloaded"
+"$root/tests/windows/watch_test.sh" "$windows" || fail "tests/windows/watch_test.sh (see above)"
 
 echo "-- started without a console, a game that cannot start says why in a message box"
 # start gives the game a console of its own, as the Start menu does.
