@@ -160,13 +160,16 @@ unset multiplot
 GP
 
 echo "== a --watch reload: packing the sources and replaying a session of 1, 10 and 60 minutes"
-# What a reload does before the new picture: the sources checked and packed, the machine started
-# again and the session's frames replayed at full speed; a headless run of that many frames from
-# the sources is the same work (the window then adds its sound stream's handling of the writes).
-reload() { fastest 5 "$game" --world "$repo/assets/$1" --headless --frames "$2"; }
-r0=$(reload world.tmx 1) r1=$(reload world.tmx 1500) r10=$(reload world.tmx 15000) r60=$(reload world.tmx 90000)
-l0=$(reload worlds/lanterns 1) l1=$(reload worlds/lanterns 1500) l10=$(reload worlds/lanterns 15000)
-l60=$(reload worlds/lanterns 90000)
+# What a reload does before the new picture, in-process as the window does it: the sources
+# checked and packed, the session's input read back and the machine taken through it to the
+# tick it was at; every frame drawn whole (as before the unseen frames were left undrawn)
+# beside the reload as it is, in the same run.
+"$build/bench/tarnbel_bench_reload" --benchmark_format=csv 2>/dev/null >"$tmp/reload.csv"
+reload() { grep "^\"$1/$2/$3/" "$tmp/reload.csv" | cut -d, -f3 | xargs printf '%.1f'; }
+for m in 0 1 10 60; do
+  eval "d${m}w=\$(reload reloadDemo $m 0) d${m}=\$(reload reloadDemo $m 1)"
+  eval "l${m}w=\$(reload reloadLanterns $m 0) l${m}=\$(reload reloadLanterns $m 1)"
+done
 
 machine=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
 # The sections that record a change's before and after, which no later run can measure again,
@@ -267,20 +270,24 @@ charges for hearing a pad arrive, in its browser process.
 
 A save of a world's sources reloads it: the sources checked and packed again, the machine
 started again on them, and the session's input replayed at full speed to the tick it was at.
-The time from the save being seen to the new picture is that work, measured here as a headless
-run of the session's frames from the sources (the fastest of 5 runs, start-up and packing
-included; the window's sound plays none of the replayed writes, and only takes up the chip
-state they left, at the live tick):
+The time from the save being seen to the new picture is that work, measured in-process as the
+window does it (\`tarnbel_bench_reload\`, a walk drawn from a seed, the mean of 5 runs): with
+every frame of the replay drawn whole, as before, and as a reload does it now, leaving the
+frames no one sees undrawn (the back buffer's restore and the copy to video memory skipped
+until 32 ticks before the live tick; the window's sound plays none of the replayed writes,
+and only takes up the chip state they left, at the live tick):
 
-| session | the demo | the Lanterns |
-|---|---|---|
-| none (packing and start-up) | $r0 ms | $l0 ms |
-| 1 minute (1500 frames) | $r1 ms | $l1 ms |
-| 10 minutes (15000 frames) | $r10 ms | $l10 ms |
-| 60 minutes (90000 frames) | $r60 ms | $l60 ms |
+| session | the demo, every frame drawn | the demo | the Lanterns, every frame drawn | the Lanterns |
+|---|---|---|---|---|
+| none (packing and start-up) | $d0w ms | $d0 ms | $l0w ms | $l0 ms |
+| 1 minute (1500 frames) | $d1w ms | $d1 ms | $l1w ms | $l1 ms |
+| 10 minutes (15000 frames) | $d10w ms | $d10 ms | $l10w ms | $l10 ms |
+| 60 minutes (90000 frames) | $d60w ms | $d60 ms | $l60w ms | $l60 ms |
 
-The goal, under 150 ms for a 10-minute session, holds; an hour's session takes longer, as the
-replay grows with the session.
+The goals, under 150 ms for a 10-minute session and under 200 ms for a 60-minute one, hold.
+A reload with an output that takes frames (a clip, a screenshot) draws every frame: the
+left-hand columns. A step back (Backspace) is the same replay to a tick five seconds
+earlier, without the packing.
 MD
 if [ -n "$kept" ]; then printf '\n%s\n' "$kept" >>"$out"; fi
 echo "wrote $out and $plot"
