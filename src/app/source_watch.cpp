@@ -19,6 +19,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef __linux__
+// What tells a save of `file` from the last: its last write and its size. On Windows the
+// write's time is read to its 100 ns, as the system keeps it: std::filesystem gives it there
+// to the second only, so that a save in the same second as the one before went unseen.
+SourceWatch::Stamp stampOf(const fs::path& file) {
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) return {};
+  return {
+      (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime,
+      (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow};
+#else
+  std::error_code ec;
+  const auto time = fs::last_write_time(file, ec);
+  const auto size = fs::file_size(file, ec);
+  return {static_cast<uint64_t>(time.time_since_epoch().count()),
+          ec ? uint64_t{0} : static_cast<uint64_t>(size)};
+#endif
+}
+#endif
+
 fs::path absoluteOf(const std::string& path) {
   std::error_code ec;
   const fs::path full = fs::absolute(path, ec);
@@ -61,10 +82,7 @@ void SourceWatch::watch(const std::vector<std::string>& sources) {
   }
 #else
   times_.clear();
-  for (const fs::path& file : files_) {
-    std::error_code ec;
-    times_.push_back(fs::last_write_time(file, ec));
-  }
+  for (const fs::path& file : files_) times_.push_back(stampOf(file));
 #endif
 #ifdef _WIN32
   for (void* folder : folders_) FindCloseChangeNotification(folder);
@@ -117,8 +135,7 @@ bool SourceWatch::changed() {
   if (!signalled) return false;
 #endif
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    std::error_code ec;
-    const fs::file_time_type now = fs::last_write_time(files_[i], ec);
+    const Stamp now = stampOf(files_[i]);
     if (now != times_[i]) {
       times_[i] = now;
       any = true;

@@ -3,6 +3,7 @@
 // elsewhere by their modification times.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,13 +26,20 @@ class SourceWatch {
   // file, as editors do, as well as one written in place.
   bool changed();
 
+  // A file's last write and size, as compared between two looks at it (zeros: unreadable).
+  struct Stamp {
+    uint64_t time = 0;
+    uint64_t size = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
  private:
   std::vector<std::filesystem::path> files_;
 #ifdef __linux__
   int fd_ = -1;
   std::map<int, std::filesystem::path> folders_;  // watch descriptor: folder
 #else
-  std::vector<std::filesystem::file_time_type> times_;
+  std::vector<Stamp> times_;
 #endif
 #ifdef _WIN32
   // The folders' change notifications (HANDLEs); the times are read only once one of them is

@@ -63,6 +63,8 @@ if [ -z "$window" ]; then
   fail "no window named Tarnbel opened: $(cat "$err")"
 else
   sleep 1
+  # Just after a second begins, so that both saves below fall in it.
+  while [ "$(date +%N | cut -c1)" != 0 ]; do sleep 0.01; done
   # Saved in place: the same file written again, the hero's label changed.
   text=$(cat "$w/world.tmx")
   printf '%s\n' "${text/value=\"The Hero\"/value=\"The Heroine\"}" >"$w/world.tmx"
@@ -71,8 +73,8 @@ else
   else
     fail "a save in place was not reloaded: $(cat "$err")"
   fi
-  sleep 0.5
-  # Saved as an editor saves: a new file renamed over the map.
+  # Saved as an editor saves: a new file renamed over the map, at once, in the same second as
+  # the save before: its time differs from that one's by less than a second.
   text=$(cat "$w/world.tmx")
   printf '%s\n' "${text/value=\"The Heroine\"/value=\"The Hero\"}" >"$w/world.tmx.saving"
   mv "$w/world.tmx.saving" "$w/world.tmx"
