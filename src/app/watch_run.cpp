@@ -25,6 +25,10 @@ class ReloadGate : public platform::Host {
  public:
   explicit ReloadGate(platform::Host& live) : live_(live) {}
   void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override {
+    if (!handedOver) {
+      handedOver = true;
+      handedOverAt = std::chrono::steady_clock::now();
+    }
     live_.waitForTick(machine, dueClocks);
   }
   void collectInput(uint32_t tick, std::vector<platform::InputEvent>& events) override {
@@ -39,6 +43,11 @@ class ReloadGate : public platform::Host {
     if (!reloading) live_.programEnded();
   }
   bool reloading = false;
+  // When the live host was first waited on since handedOver was cleared: the machine had
+  // reached the live tick, and the host shows its frame as that wait begins (it then sleeps
+  // until the tick is due, which is no part of the reload's work).
+  bool handedOver = true;
+  std::chrono::steady_clock::time_point handedOverAt;
 
  private:
   platform::Host& live_;
@@ -100,6 +109,7 @@ LivePlay playLive(platform::Host& live, hosts::LiveControls* controls, SessionOp
     gate.reloading = true;
     played.run.reset();  // as a machine switched off
     gate.reloading = false;
+    gate.handedOver = false;
     Played next;
     next.catchUp =
         std::make_unique<hosts::CatchUpHost>(gate, std::move(before), liveTick, steppingBack);
@@ -111,10 +121,11 @@ LivePlay playLive(platform::Host& live, hosts::LiveControls* controls, SessionOp
     played = std::move(next);
     return going;
   };
-  const auto msSince = [](std::chrono::steady_clock::time_point began) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 began)
-        .count();
+  // From `began` to the new picture: the hand-over to the live host, or now when the run
+  // ended on the way.
+  const auto msSince = [&gate](std::chrono::steady_clock::time_point began) {
+    const auto end = gate.handedOver ? gate.handedOverAt : std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(end - began).count();
   };
   std::optional<SourceWatch> watch;
   if (watched) watch.emplace(watched->sources);
