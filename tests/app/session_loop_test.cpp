@@ -21,6 +21,8 @@
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
 #include "support/case_name.h"
+#include "support/file_text.h"
+#include "support/frame_hash.h"
 #include "support/test_level.h"
 #include "support/test_sprites.h"
 
@@ -29,20 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::InputEvent;
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Video memory and the DAC as one number, to tell frames apart.
-uint64_t frameHash(const platform::Vga& vga) {
-  uint64_t h = 14695981039346656037ull;
-  const auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
-  for (int i = 0; i < platform::Vga::frameBytes; ++i) mix(vga.memory()[i]);
-  for (const uint8_t b : vga.dac()) mix(b);
-  return h;
-}
+using testing_support::fileText;
+using testing_support::frameHash;
 
 // A host whose framework owns the loop: its waits never block (the loop paces the frames), and
 // its input is what the loop queued, handed over at the ticks it was queued for.
@@ -239,9 +229,9 @@ TEST_P(SessionLoopTest, PlaysTheGoldenRecordingFrameByFrameFromItsOwnLoop) {
   for (const auto& shot : o.outputs.requests) {
     if (shot.row != findOutput("--screenshot")) continue;
     const fs::path name = fs::path(shot.path).filename();
-    EXPECT_EQ(readAll(shot.path), readAll(golden / name)) << name;
+    EXPECT_EQ(fileText(shot.path), fileText(golden / name)) << name;
   }
-  EXPECT_EQ(readAll(dir.path() / "opl.txt"), readAll(golden / "opl.txt"));
+  EXPECT_EQ(fileText(dir.path() / "opl.txt"), fileText(golden / "opl.txt"));
   EXPECT_GT(live.oplWrites, 0u);
   std::istringstream recorded(recording.str());
   const hosts::Recording again = hosts::parseRecording(recorded, "the session's recording");

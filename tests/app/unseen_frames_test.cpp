@@ -21,6 +21,7 @@
 #include "hosts/common/input/recording.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
+#include "support/frame_hash.h"
 #include "support/test_level.h"
 
 namespace app {
@@ -28,14 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::InputEvent;
-
-uint64_t frameHash(const platform::Vga& vga) {
-  uint64_t h = 14695981039346656037ull;
-  const auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
-  for (int i = 0; i < platform::Vga::frameBytes; ++i) mix(vga.memory()[i]);
-  for (const uint8_t b : vga.dac()) mix(b);
-  return h;
-}
+using testing_support::frameHash;
 
 // The headless host, looking at video memory at every tick it waits for.
 class LookingHost : public hosts::HeadlessHost {

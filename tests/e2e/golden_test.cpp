@@ -27,18 +27,15 @@
 #include "driver/world_file.h"
 #include "e2e/process.h"
 #include "image/png.h"
+#include "support/file_text.h"
 #include "support/test_level.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::fileText;
 
 const fs::path goldenDir = TARNBEL_GOLDEN_DIR;
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 bool updating() {
   const char* v = std::getenv("TARNBEL_UPDATE_GOLDEN");
@@ -199,7 +196,7 @@ class Golden : public ::testing::TestWithParam<GoldenRun> {
       const fs::path expected = stored / o.fileName, actual = dir.path() / o.fileName;
       ASSERT_TRUE(fs::exists(expected))
           << expected.string() << " is missing; TARNBEL_UPDATE_GOLDEN=1 ctest -R golden writes it";
-      if (readAll(expected) != readAll(actual)) ADD_FAILURE() << o.describe(expected, actual);
+      if (fileText(expected) != fileText(actual)) ADD_FAILURE() << o.describe(expected, actual);
     }
   }
 };

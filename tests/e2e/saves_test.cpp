@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/process.h"
+#include "support/file_text.h"
 #include "support/test_level.h"
 
 namespace {
@@ -14,11 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Result;
 using e2e::runCommand;
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using testing_support::fileText;
 
 // The Lanterns world copied to a folder of its own, with the user's data (and so the saves)
 // in another, played with the golden walk through it: actors that think and a song that plays
@@ -67,14 +64,14 @@ TEST_F(SavedGame, ContinuedSaveGivesTheUninterruptedRunsFramesAndSynthesiserWrit
   const Result whole = tarnbel("--frames 700 --opl-log whole.log" + shots("whole", {1, 300}) +
                                shots("whole", laterFrames));
   ASSERT_EQ(whole.exitCode, 0) << whole.output;
-  ASSERT_FALSE(readText(dir.path() / shot("whole", 1)) == readText(dir.path() / shot("whole", 300)))
+  ASSERT_FALSE(fileText(dir.path() / shot("whole", 1)) == fileText(dir.path() / shot("whole", 300)))
       << "the walk must have changed the picture by the save's frame";
 
   const Result saved = tarnbel("--frames 300 --save");
   ASSERT_EQ(saved.exitCode, 0) << saved.output;
   const fs::path save = theSave();
   ASSERT_FALSE(save.empty()) << saved.output;
-  EXPECT_EQ(readText(save).rfind("tarnbel-save 1\nworld ", 0), 0u) << readText(save);
+  EXPECT_EQ(fileText(save).rfind("tarnbel-save 1\nworld ", 0), 0u) << fileText(save);
 
   const Result continued =
       tarnbel("--continue --frames 700 --opl-log continued.log" + shots("continued", laterFrames));
@@ -83,12 +80,12 @@ TEST_F(SavedGame, ContinuedSaveGivesTheUninterruptedRunsFramesAndSynthesiserWrit
   for (const int f : laterFrames) {
     SCOPED_TRACE(f);
     // Compared as a whole, not printed: a difference is a frame to look at.
-    EXPECT_TRUE(readText(dir.path() / shot("continued", f)) ==
-                readText(dir.path() / shot("whole", f)))
+    EXPECT_TRUE(fileText(dir.path() / shot("continued", f)) ==
+                fileText(dir.path() / shot("whole", f)))
         << shot("continued", f) << " differs from " << shot("whole", f);
   }
   // The song the save set going goes on as it would have: every write at its tick.
-  EXPECT_TRUE(readText(dir.path() / "continued.log") == readText(dir.path() / "whole.log"))
+  EXPECT_TRUE(fileText(dir.path() / "continued.log") == fileText(dir.path() / "whole.log"))
       << "continued.log differs from whole.log";
 }
 
@@ -127,7 +124,7 @@ TEST_F(SavedGame, SaveOfAChangedOrTornWorldIsRefusedAndTheGameStartsAnew) {
     // Anew: the walk from its first tick, on the world as it is now.
     const Result now = tarnbel("--frames 400 --screenshot 400:now.png");
     ASSERT_EQ(now.exitCode, 0) << now.output;
-    EXPECT_TRUE(readText(dir.path() / "anew.png") == readText(dir.path() / "now.png"))
+    EXPECT_TRUE(fileText(dir.path() / "anew.png") == fileText(dir.path() / "now.png"))
         << "the refused save's run is not the fresh run's";
     // Put back for the next case.
     fs::copy_file(fs::path(TARNBEL_WORLDS_DIR) / "lanterns" / "EDITOR.DAT", world() / "EDITOR.DAT",
@@ -145,7 +142,7 @@ TEST_F(SavedGame, SaveBegunElsewhereGoesOnFromItsStartAndFromNoOther) {
   ASSERT_EQ(continued.exitCode, 0) << continued.output;
   const Result whole = tarnbel("--frames 400 --start 20,5 --screenshot 400:whole.png");
   ASSERT_EQ(whole.exitCode, 0) << whole.output;
-  EXPECT_TRUE(readText(dir.path() / "continued.png") == readText(dir.path() / "whole.png"))
+  EXPECT_TRUE(fileText(dir.path() / "continued.png") == fileText(dir.path() / "whole.png"))
       << "the save's start was not kept";
   const Result elsewhere = tarnbel("--continue --frames 400 --start 21,5");
   EXPECT_EQ(elsewhere.exitCode, 2);
@@ -159,12 +156,12 @@ TEST_F(SavedGame, FailedSaveLeavesThePreviousOne) {
   ASSERT_EQ(tarnbel("--frames 100 --save").exitCode, 0);
   const fs::path save = theSave();
   ASSERT_FALSE(save.empty());
-  const std::string before = readText(save);
+  const std::string before = fileText(save);
   // No file may grow: the new save cannot be written.
   const Result failed = tarnbel("--frames 300 --save", "ulimit -f 0 && ");
   EXPECT_EQ(failed.exitCode, 1) << failed.output;
   EXPECT_NE(failed.output.find("; the previous save is kept"), std::string::npos) << failed.output;
-  EXPECT_EQ(readText(save), before);
+  EXPECT_EQ(fileText(save), before);
   EXPECT_EQ(theSave(), save);  // and no temporary file beside it
 }
 

@@ -9,6 +9,7 @@
 
 #include "e2e/process.h"
 #include "image/png.h"
+#include "support/file_text.h"
 #include "support/test_level.h"
 #include "support/test_sprites.h"
 
@@ -17,11 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Result;
 using e2e::runCommand;
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using testing_support::fileText;
 
 // A world's sources and the data folder the build packs from them, played with one recording:
 // the same frames, the same synthesiser writes, the same recording.
@@ -61,9 +58,9 @@ TEST(PlayedFromSources, FramesAndSynthesiserWritesEqualThePackedData) {
     EXPECT_EQ(sources.output, packed.output);
     for (const char* file : {"1.png", "40.png", "80.png", "120.png", "opl.txt", "rec.txt"}) {
       SCOPED_TRACE(file);
-      const std::string a = readText(dir.path() / c.name / "sources" / file);
+      const std::string a = fileText(dir.path() / c.name / "sources" / file);
       EXPECT_FALSE(a.empty());
-      EXPECT_TRUE(a == readText(dir.path() / c.name / "packed" / file));
+      EXPECT_TRUE(a == fileText(dir.path() / c.name / "packed" / file));
     }
   }
 }
@@ -83,7 +80,7 @@ class BrokenSources : public ::testing::Test {
 // A world with faults does not play: the game lists them as the asset tool's check does, word
 // for word, and ends with 1 before the machine starts (no farewell).
 TEST_F(BrokenSources, AWorldWithFaultsIsToldAsCheckTellsItAndDoesNotPlay) {
-  std::string song = readText(dir.path() / "w" / "world.song");
+  std::string song = fileText(dir.path() / "w" / "world.song");
   const std::size_t channel = song.find("channel 0");
   ASSERT_NE(channel, std::string::npos);
   song.insert(song.find('\n', channel) + 1, "  o9\n");  // an octave out of range
@@ -133,7 +130,7 @@ TEST_F(BrokenSources, RefusalsBeforeAnythingPlays) {
       {"--world w/world.tmx --screenshot 1:w/sprites.png", 2,
        "--screenshot 1:w/sprites.png is w/sprites.png, a source of the world"},
   };
-  const std::string song = readText(dir.path() / "w" / "world.song");
+  const std::string song = fileText(dir.path() / "w" / "world.song");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const Result r = tarnbel(std::string(c.args) + " --headless --frames 2");
@@ -141,7 +138,7 @@ TEST_F(BrokenSources, RefusalsBeforeAnythingPlays) {
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Thank you"), std::string::npos);
   }
-  EXPECT_EQ(readText(dir.path() / "w" / "world.song"), song);
+  EXPECT_EQ(fileText(dir.path() / "w" / "world.song"), song);
 }
 
 class StartCell : public ::testing::Test {
@@ -184,13 +181,13 @@ TEST_F(StartCell, TheHeroStartsOnTheCellAndTheRecordingKeepsIt) {
     for (int x = 0; x < 16; ++x) figure += first.at(5 + 3 * 16 + x, 8 + 3 * 16 + y) != 1;
   EXPECT_GT(figure, 0);
 
-  const std::string recorded = readText(dir.path() / "out.txt");
+  const std::string recorded = fileText(dir.path() / "out.txt");
   EXPECT_EQ(recorded, "tarnbel-input 1\nstart 29,3\n0 key 0x4D\n20 key 0xCD\n");
   const Result replay = tarnbel(
       "--headless --replay out.txt --frames 10 --screenshot 1:b.png --screenshot 10:b10.png");
   ASSERT_EQ(replay.exitCode, 0) << replay.output;
-  EXPECT_EQ(readText(dir.path() / "a.png"), readText(dir.path() / "b.png"));
-  EXPECT_EQ(readText(dir.path() / "a10.png"), readText(dir.path() / "b10.png"));
+  EXPECT_EQ(fileText(dir.path() / "a.png"), fileText(dir.path() / "b.png"));
+  EXPECT_EQ(fileText(dir.path() / "a10.png"), fileText(dir.path() / "b10.png"));
 }
 
 TEST_F(StartCell, AStartOnAWallOrOffTheMapOrAgainstTheReplayIsRefused) {

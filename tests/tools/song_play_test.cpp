@@ -13,19 +13,16 @@
 #include "authoring/asset_files.h"
 #include "authoring/song_text.h"
 #include "music/music.h"
+#include "support/file_text.h"
 #include "support/test_level.h"
 #include "tools/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::fileText;
 using testing_support::TempDir;
 using testing_support::tool;
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(SongPlay, BuiltinSongWritesWhatTheGameWrites) {
   // The demo's idle run ends after 2800 ticks: its log holds every write of the built-in
@@ -38,7 +35,7 @@ TEST(SongPlay, BuiltinSongWritesWhatTheGameWrites) {
       {"song", text.string(), "--opl-log", (dir.path() / "opl.txt").string(), "--seconds", "28"});
   ASSERT_EQ(r.code, 0) << r.err;
   const fs::path golden = fs::path(TARNBEL_ASSETS_DIR) / "../tests/golden/demo-idle/opl.txt";
-  EXPECT_EQ(readAll(dir.path() / "opl.txt"), readAll(golden));
+  EXPECT_EQ(fileText(dir.path() / "opl.txt"), fileText(golden));
 }
 
 TEST(SongPlay, WavHoldsTheSecondsAskedFor) {
@@ -50,7 +47,7 @@ TEST(SongPlay, WavHoldsTheSecondsAskedFor) {
   const fs::path wav = dir.path() / "two.wav";
   const auto r = tool({"song", text.string(), "--wav", wav.string(), "--seconds", "2"});
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string bytes = readAll(wav);
+  const std::string bytes = fileText(wav);
   // 16-bit mono at 49716 Hz: two seconds of samples after the 44-byte header, a few samples
   // either way for the tick's rounding.
   const long samples = (static_cast<long>(bytes.size()) - 44) / 2;
