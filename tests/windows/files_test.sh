@@ -13,21 +13,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 linux=$(cd "$1" && pwd) windows=$(cd "$2" && pwd)
 game=$linux/src/app/tarnbel assets=$linux/tools/tarnbel-assets
 game_exe=$windows/src/app/tarnbel.exe assets_exe=$windows/tools/tarnbel-assets.exe
-export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-win() { echo "Z:${1//\//\\}"; }
-wine_run() {
-  local status=0
-  OUT=$(wine "$@" 2>"$scratch/wine-stderr") || status=$?
-  STATUS=$status
-}
-farewell=$'Thank you for using Tarnbel\r'
+. "$root/tests/windows/wine_common.sh"
 # The game's temporary files anywhere under a folder.
 temporaries() { find "$1" -name '.tarnbel-*'; }
 # Two clips hold the same frames and sound, whatever their containers' own stamps.

@@ -12,7 +12,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 windows=$(cd "$1" && pwd)
 game_exe=$windows/src/app/tarnbel.exe
-export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 scratch=$(mktemp -d)
 xvfb= game_pid=
 cleanup() {
@@ -21,12 +20,7 @@ cleanup() {
   [ -n "${KEEP_SCRATCH:-}" ] && echo "kept $scratch" || rm -rf "$scratch"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-win() { echo "Z:${1//\//\\}"; }
+. "$root/tests/windows/wine_common.sh"
 
 if [ -z "${DISPLAY:-}" ]; then
   exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)

@@ -16,7 +16,6 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 linux=$(cd "$1" && pwd) windows=$(cd "$2" && pwd)
 game=$linux/src/app/tarnbel
 game_exe=$windows/src/app/tarnbel.exe assets_exe=$windows/tools/tarnbel-assets.exe
-export WINEPREFIX=$windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 scratch=$(mktemp -d)
 xvfb=
 cleanup() {
@@ -24,20 +23,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-# The Windows name of a file here, as Wine's drive Z: sees the root.
-win() { echo "Z:${1//\//\\}"; }
-# A Windows program, its standard output kept in OUT and its exit code in STATUS.
-wine_run() {
-  local status=0
-  OUT=$(wine "$@" 2>"$scratch/wine-stderr") || status=$?
-  STATUS=$status
-}
-farewell=$'Thank you for using Tarnbel\r'
+. "$root/tests/windows/wine_common.sh"
 
 # One X server for every run: Wine's desktop process, started with the prefix's first
 # program, keeps the display it found then.
