@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "graphics/level.h"
@@ -167,24 +168,37 @@ class ConditionParser {
   driver::Condition read(std::vector<NotationPlace>& places) {
     expression(0);
     line_.end();
+    nestingCheck();
     places = std::move(places_);
     return nodes_;
   }
 
  private:
-  void depthCheck(size_t depth, int column) const {
-    if (depth > driver::maxConditionDepth)
-      line_.fail(column, "more than " + std::to_string(driver::maxConditionDepth) +
-                             " nested 'and' and 'not'");
+  // Counted on the nodes as the world file counts them: the left side of an 'and' lies inside
+  // it as much as its right side does, brackets or not.
+  void nestingCheck() const {
+    if (const std::optional<size_t> deep = driver::firstNodeTooDeep(nodes_))
+      line_.fail(places_[*deep].column, "more than " + std::to_string(driver::maxConditionDepth) +
+                                            " nested 'and' and 'not'");
+  }
+  // How deep the reading may go, in the and/not and brackets it is inside: far deeper than
+  // the nesting the file holds, but bounded, so that no line can take the recursion past the
+  // reader's stack. A line that goes so deep is told by its nesting when the nodes read so far
+  // already break it.
+  static constexpr size_t maxReadingDepth = 255;
+  void deeper(size_t depth, int column) const {
+    if (depth <= maxReadingDepth) return;
+    nestingCheck();
+    line_.fail(column,
+               "more than " + std::to_string(maxReadingDepth) + " nested 'and', 'not' and '('");
   }
   // term { and term }, nested to the right: a and b and c is a and (b and c).
   void expression(size_t depth) {
     const size_t at = nodes_.size();
-    const int column = line_.column();
     term(depth);
     if (line_.peek() != nullptr && line_.peek()->text == "and") {
-      depthCheck(depth + 1, column);
       const Token word = line_.next("and");
+      deeper(depth + 1, word.column);
       nodes_.insert(nodes_.begin() + static_cast<long>(at), ConditionNode{.op = ConditionOp::both});
       places_.insert(places_.begin() + static_cast<long>(at), place(word.column));
       expression(depth + 1);
@@ -193,15 +207,16 @@ class ConditionParser {
   void term(size_t depth) {
     const Token t = line_.next("a flag, a counter, 'not' or '('");
     if (t.text == "not") {
-      depthCheck(depth + 1, t.column);
+      deeper(depth + 1, t.column);
       nodes_.push_back({.op = ConditionOp::negate});
       places_.push_back(place(t.column));
       term(depth + 1);
       return;
     }
     if (t.text == "(") {
-      // Brackets only group: they make no node and no nesting of their own.
-      expression(depth);
+      // Brackets only group: they make no node of their own.
+      deeper(depth + 1, t.column);
+      expression(depth + 1);
       if (!line_.take(")")) line_.fail(line_.column(), "a ')' is missing here");
       return;
     }

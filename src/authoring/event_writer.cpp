@@ -54,8 +54,12 @@ class Writer {
 
   std::string condition(const driver::Condition& nodes) {
     where_ = "the condition";
+    // Judged first, by the rule the reader and the world file share, so that the writing's
+    // recursion never goes deeper than a condition the file can hold.
+    if (driver::firstNodeTooDeep(nodes))
+      fail("more than " + std::to_string(driver::maxConditionDepth) + " nested 'and' and 'not'");
     size_t at = 0;
-    std::string text = expression(nodes, at, 0);
+    std::string text = expression(nodes, at);
     if (at != nodes.size()) fail("it has nodes after its end");
     return "if " + text;
   }
@@ -141,36 +145,27 @@ class Writer {
     return *name;
   }
 
-  void depthCheck(size_t depth) const {
-    if (depth > driver::maxConditionDepth)
-      fail("more than " + std::to_string(driver::maxConditionDepth) + " nested 'and' and 'not'");
-  }
   const ConditionNode& node(const driver::Condition& nodes, size_t at) const {
     if (at >= nodes.size()) fail("it ends inside a node");
     return nodes[at];
   }
-  // The nesting counted as the reader counts it: an 'and' and its right side one deeper, its
-  // left side at the 'and''s own depth; brackets add none.
-  std::string expression(const driver::Condition& nodes, size_t& at, size_t depth) {
-    if (node(nodes, at).op != ConditionOp::both) return term(nodes, at, depth);
-    depthCheck(depth + 1);
+  // term { and term }: an 'and' whose left side is an 'and' too writes it in brackets.
+  std::string expression(const driver::Condition& nodes, size_t& at) {
+    if (node(nodes, at).op != ConditionOp::both) return term(nodes, at);
     ++at;
-    std::string left = term(nodes, at, depth);
-    return left + " and " + expression(nodes, at, depth + 1);
+    std::string left = term(nodes, at);
+    return left + " and " + expression(nodes, at);
   }
-  std::string term(const driver::Condition& nodes, size_t& at, size_t depth) {
+  std::string term(const driver::Condition& nodes, size_t& at) {
     const ConditionNode& n = node(nodes, at);
     if (n.op == ConditionOp::both) {
       std::string grouped = "(";
-      grouped += expression(nodes, at, depth);
+      grouped += expression(nodes, at);
       grouped.push_back(')');
       return grouped;
     }
     ++at;
-    if (n.op == ConditionOp::negate) {
-      depthCheck(depth + 1);
-      return "not " + term(nodes, at, depth + 1);
-    }
+    if (n.op == ConditionOp::negate) return "not " + term(nodes, at);
     const char* op = n.op == ConditionOp::equal      ? "="
                      : n.op == ConditionOp::notEqual ? "!="
                      : n.op == ConditionOp::less     ? "<"

@@ -1,8 +1,10 @@
 // The world file's version 2 logic: its reader, its writer and the conditions' evaluation.
 #include "driver/world_logic.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/bytes.h"
 #include "driver/world_reader.h"
@@ -48,7 +50,10 @@ class ConditionReader {
   Condition read() {
     Condition nodes;
     if (bytes_.empty()) return nodes;
-    node(nodes, 0);
+    // The nesting is judged once the node is read: 255 bytes keep the recursion shallow.
+    node(nodes);
+    if (const std::optional<size_t> deep = firstNodeTooDeep(nodes))
+      fail(nodeAt_[*deep], "more than " + std::to_string(maxConditionDepth) + " nested and/not");
     if (pos_ != bytes_.size())
       fail(pos_, std::to_string(bytes_.size() - pos_) + " bytes follow the condition's end");
     return nodes;
@@ -63,7 +68,7 @@ class ConditionReader {
       fail(nodeAt, "it ends inside the node at its byte " + std::to_string(nodeAt));
     return bytes_[pos_++];
   }
-  void node(Condition& nodes, size_t depth) {
+  void node(Condition& nodes) {
     const size_t nodeAt = pos_;
     const uint8_t op = next(nodeAt);
     if (op < 1 || op > 6)
@@ -72,11 +77,10 @@ class ConditionReader {
                        "6 (not)");
     ConditionNode n{.op = static_cast<ConditionOp>(op)};
     if (n.op == ConditionOp::both || n.op == ConditionOp::negate) {
-      if (depth + 1 > maxConditionDepth)
-        fail(nodeAt, "more than " + std::to_string(maxConditionDepth) + " nested and/not");
       nodes.push_back(n);
-      node(nodes, depth + 1);
-      if (n.op == ConditionOp::both) node(nodes, depth + 1);
+      nodeAt_.push_back(nodeAt);
+      node(nodes);
+      if (n.op == ConditionOp::both) node(nodes);
       return;
     }
     const size_t variableAt = pos_;
@@ -92,11 +96,13 @@ class ConditionReader {
     if (!n.counter && n.value > 1)
       fail(valueAt, "a flag is 0 or 1, not " + std::to_string(n.value));
     nodes.push_back(n);
+    nodeAt_.push_back(nodeAt);
   }
 
   std::span<const uint8_t> bytes_;
   size_t at_;
   size_t pos_ = 0;
+  std::vector<size_t> nodeAt_;  // each node's byte in the condition
   const std::string& who_;
   const WorldLogic& logic_;
 };
@@ -354,6 +360,22 @@ bool holds(std::span<const ConditionNode> nodes, size_t& pos, const WorldState& 
 }
 
 }  // namespace
+
+std::optional<size_t> firstNodeTooDeep(std::span<const ConditionNode> condition) {
+  // The operands still due of each and/not the walk is inside, innermost last.
+  std::vector<uint8_t> due;
+  for (size_t i = 0; i < condition.size(); ++i) {
+    const ConditionOp op = condition[i].op;
+    if (op == ConditionOp::both || op == ConditionOp::negate) {
+      if (due.size() + 1 > maxConditionDepth) return i;
+      due.push_back(op == ConditionOp::both ? 2 : 1);
+      continue;
+    }
+    // A test ends an operand, and each node it ends in turn ends one of its parent's.
+    while (!due.empty() && --due.back() == 0) due.pop_back();
+  }
+  return std::nullopt;
+}
 
 bool conditionHolds(std::span<const ConditionNode> condition, const WorldState& state) {
   if (condition.empty()) return true;

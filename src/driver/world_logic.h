@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -55,6 +56,13 @@ struct WorldState {
   std::vector<uint8_t> flags;     // 0 or 1
   std::vector<uint8_t> counters;  // 0 to 255
 };
+
+// How deep a condition nests, the one rule the file's reader (and so its writer) and the
+// events' notation count by: a node lies as deep as the number of and/not nodes it is inside,
+// itself included when it is one, so that in `(a and b) and c` the first and is 2 deep. Returns
+// the index of the first node, in prefix order, deeper than maxConditionDepth, or none.
+// `condition` need not be well formed: nodes past its end count as at the top.
+std::optional<size_t> firstNodeTooDeep(std::span<const ConditionNode> condition);
 
 // Whether a well-formed condition (as the reader accepts) holds in `state`.
 bool conditionHolds(std::span<const ConditionNode> condition, const WorldState& state);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,120 @@ TEST(EventNotation, FaultsAreNamedAtTheirLineAndColumn) {
       EXPECT_EQ(e.column, c.column) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
       EXPECT_EQ(e.kind, c.kind) << e.what();
+    }
+  }
+}
+
+// The world file that holds `condition` on a touch of actor 2, written and read back.
+driver::WorldFile worldWith(const driver::Condition& condition) {
+  driver::WorldFile w;
+  w.version = driver::worldLogicVersion;
+  w.actors = {{.type = actors::ActorType::playerActor}, {}, {}, {}};
+  w.logic.flags = {{"door", 0}, {"key", 0}};
+  w.logic.counters = {{"coins", 0}};
+  w.logic.events = {{.trigger = {.kind = driver::TriggerKind::touch, .actor = 2},
+                     .condition = condition,
+                     .actions = {{.kind = driver::ActionKind::setFlag}}}};
+  return driver::parseWorldFile(driver::encodeWorldFile(w));
+}
+
+TEST(EventNotation, NestingIsCountedAsTheWorldFileCountsIt) {
+  // Each shape nested `n` deep, and where its deepest and/not is in the text. An 'and' inside
+  // brackets on the left of another is as deep inside it as one on its right.
+  struct Shape {
+    const char* name;
+    std::string (*text)(int n);
+    size_t (*deepest)(const std::string& text);  // the column less one
+  };
+  const Shape shapes[] = {
+      {"nots",
+       [](int n) {
+         std::string t;
+         for (int i = 0; i < n; ++i) t += "not ";
+         return t + "door";
+       },
+       [](const std::string& t) { return t.rfind("not"); }},
+      {"ands on the right",
+       [](int n) {
+         std::string t = "door";
+         for (int i = 0; i < n; ++i) t += " and key";
+         return t;
+       },
+       [](const std::string& t) { return t.rfind("and"); }},
+      {"ands on the left, bracketed",
+       [](int n) {
+         std::string t = "door";
+         for (int i = 0; i < n; ++i) t = "(" + t + " and key)";
+         return t;
+       },
+       [](const std::string& t) { return t.find("and"); }},
+      {"a chain on the right of the left side",
+       [](int n) {
+         std::string t = "door";
+         for (int i = 1; i < n; ++i) t += " and key";
+         return "(" + t + ") and door";
+       },
+       [](const std::string& t) { return t.rfind("and", t.rfind("and") - 1); }},
+      {"not of a bracketed and, on the left",
+       [](int n) {
+         std::string t = "door";
+         for (int i = 0; i + 1 < n; i += 2) t = "not (" + t + " and key)";
+         return n % 2 == 0 ? t : "not " + t;
+       },
+       [](const std::string& t) { return t.find("and"); }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const std::string deepest = "if " + shape.text(16);
+    const NotatedEvent e = readEventNotation(deepest + "\nset key", names());
+    EXPECT_EQ(worldWith(e.condition).logic.events[0].condition, e.condition) << deepest;
+    EXPECT_EQ(driver::firstNodeTooDeep(e.condition), std::nullopt) << deepest;
+    const std::string tooDeep = "if " + shape.text(17);
+    SCOPED_TRACE(tooDeep);
+    try {
+      readEventNotation(tooDeep + "\nset key", names());
+      ADD_FAILURE() << "read";
+    } catch (const NotationError& error) {
+      EXPECT_EQ(error.line, 1);
+      EXPECT_EQ(error.column, static_cast<int>(shape.deepest(tooDeep)) + 1) << error.what();
+      EXPECT_STREQ(error.what(), "more than 16 nested 'and' and 'not'");
+    }
+  }
+}
+
+TEST(EventNotation, ALineNestedBeyondAnyConditionIsAFaultNotACrash) {
+  struct Case {
+    std::string text;
+    int column;
+    const char* says;
+  };
+  const Case cases[] = {
+      // Brackets alone nest nothing, but the reading is bounded.
+      {"if " + std::string(255, '(') + "door" + std::string(255, ')'), 0, nullptr},
+      {"if " + std::string(100000, '(') + "door" + std::string(100000, ')'), 3 + 256,
+       "more than 255 nested 'and', 'not' and '('"},
+      // Far past the bound, what is wrong is still the nesting of the nodes: the 17th not.
+      {"if " +
+           [] {
+             std::string t;
+             for (int i = 0; i < 100000; ++i) t += "not ";
+             return t;
+           }() +
+           "door",
+       3 + 16 * 4 + 1, "more than 16 nested 'and' and 'not'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    if (c.says == nullptr) {
+      EXPECT_EQ(readEventNotation(c.text, names()).condition.size(), 1u);
+      continue;
+    }
+    try {
+      readEventNotation(c.text, names());
+      ADD_FAILURE() << "read";
+    } catch (const NotationError& error) {
+      EXPECT_EQ(error.column, c.column) << error.what();
+      EXPECT_STREQ(error.what(), c.says);
     }
   }
 }

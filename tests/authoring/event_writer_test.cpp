@@ -153,6 +153,11 @@ TEST(EventWriter, EveryConditionReadsBackNodeForNode) {
   for (int i = 0; i < 16; ++i) ands.insert(ands.end(), {both, keyOff});
   ands.push_back(coins3);
   cases.push_back(ands);
+  // And of 'and' on the left, each in brackets: ((a and b) and b) and ...
+  Condition leftAnds(16, both);
+  leftAnds.push_back(doorOn);
+  leftAnds.insert(leftAnds.end(), 16, keyOff);
+  cases.push_back(leftAnds);
   for (const Condition& c : cases) {
     const NotatedEvent e = notated(c, {{.kind = ActionKind::setFlag}});
     const NotatedEvent read = roundTrip(e);
@@ -187,6 +192,11 @@ TEST(EventWriter, RefusesWhatTheNotationCannotHold) {
   auto when = [](Condition c) { return notated(std::move(c), {{.kind = ActionKind::setFlag}}); };
   Condition tooDeep(17, negate);
   tooDeep.push_back(doorOn);
+  // 17 ands, each the left side of the next: as deep as 17 nots, though its brackets are
+  // read on the left.
+  Condition tooDeepOnTheLeft(17, both);
+  tooDeepOnTheLeft.push_back(doorOn);
+  tooDeepOnTheLeft.insert(tooDeepOnTheLeft.end(), 17, keyOff);
   const Case cases[] = {
       {"a line with a bar", only(say(2, 0, {"a | b"})), "action 1: the line holds a '|'"},
       {"a line with a break", only(say(2, 0, {"a", "b\nc"})), "the line 2 holds a '|'"},
@@ -222,6 +232,7 @@ TEST(EventWriter, RefusesWhatTheNotationCannotHold) {
       {"a condition that ends inside a node", when({both, doorOn}), "it ends inside a node"},
       {"a condition with a node over", when({doorOn, keyOff}), "it has nodes after its end"},
       {"more than 16 nested", when(tooDeep), "more than 16 nested"},
+      {"more than 16 nested on the left", when(tooDeepOnTheLeft), "more than 16 nested"},
       {"an unknown operator", when({{.op = static_cast<ConditionOp>(9)}}), "no operator"},
       {"no tile", only({.kind = ActionKind::setCell, .amount = 0}), "tile 0 is none of the set's"},
       {"a tile past the set", only({.kind = ActionKind::setCell, .amount = 144}), "tile 144"},

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,83 @@ TEST(WorldLogic, ConditionsHoldByTheirOperators) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(conditionHolds(c.condition, state), c.holds);
+  }
+}
+
+TEST(WorldLogic, NestingCountsTheLeftSideOfAnAndAsDeepAsItsRight) {
+  const ConditionNode both{.op = ConditionOp::both};
+  const ConditionNode negate{.op = ConditionOp::negate};
+  const ConditionNode test{.op = ConditionOp::equal, .variable = 0, .value = 1};
+  auto nots = [&](size_t n) {
+    Condition c(n, negate);
+    c.push_back(test);
+    return c;
+  };
+  // ((a and b) and b) and ...: every 'and' the left side of the next.
+  auto leftAnds = [&](size_t n) {
+    Condition c(n, both);
+    c.insert(c.end(), n + 1, test);
+    return c;
+  };
+  // a and (b and (...)): every 'and' the right side of the one before.
+  auto rightAnds = [&](size_t n) {
+    Condition c;
+    for (size_t i = 0; i < n; ++i) c.insert(c.end(), {both, test});
+    c.push_back(test);
+    return c;
+  };
+  Condition chainOnTheLeft = {both};  // (a and b and ... ) and c, its chain 16 long
+  const Condition chain = rightAnds(16);
+  chainOnTheLeft.insert(chainOnTheLeft.end(), chain.begin(), chain.end());
+  chainOnTheLeft.push_back(test);
+  Condition afterTheEnd = nots(16);  // a second node, read as if the first were not there
+  afterTheEnd.insert(afterTheEnd.begin(), test);
+  struct Case {
+    const char* name;
+    Condition condition;
+    std::optional<size_t> tooDeep;
+  };
+  const Case cases[] = {
+      {"none", {}, std::nullopt},
+      {"a test", {test}, std::nullopt},
+      {"16 nots", nots(16), std::nullopt},
+      {"17 nots", nots(17), 16},
+      {"16 ands on the left", leftAnds(16), std::nullopt},
+      {"17 ands on the left", leftAnds(17), 16},
+      {"16 ands on the right", rightAnds(16), std::nullopt},
+      {"17 ands on the right", rightAnds(17), 32},
+      {"a chain of 16 on the left of an and", chainOnTheLeft, 31},
+      {"nodes after a whole one", afterTheEnd, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(firstNodeTooDeep(c.condition), c.tooDeep);
+  }
+
+  // The reader refuses the left chain one deeper than the file holds at its innermost and.
+  WorldFile w;
+  w.version = worldLogicVersion;
+  w.actors = {{.type = actors::ActorType::playerActor}, {}, {}};
+  w.logic.flags = {{"f", 0}};
+  w.logic.events = {
+      {.trigger = {.kind = TriggerKind::touch, .actor = 2}, .condition = leftAnds(16)}};
+  Bytes bytes = encodeWorldFile(w);
+  const Bytes sixteen(16, 5);
+  const auto at = std::search(bytes.begin(), bytes.end(), sixteen.begin(), sixteen.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t conditionAt = static_cast<size_t>(at - bytes.begin());
+  ASSERT_EQ(bytes[conditionAt - 1], 16 + 17 * 3);
+  bytes[conditionAt - 1] += 4;  // one and more, and its second operand
+  bytes.insert(bytes.begin() + static_cast<long>(conditionAt + 16 + 17 * 3), {1, 0, 1});
+  bytes.insert(bytes.begin() + static_cast<long>(conditionAt), 5);
+  try {
+    parseWorldFile(bytes);
+    ADD_FAILURE() << "read";
+  } catch (const WorldFileError& e) {
+    EXPECT_EQ(e.offset, conditionAt + 16) << e.what();
+    EXPECT_NE(std::string(e.what()).find("event 1's condition: more than 16 nested and/not"),
+              std::string::npos)
+        << e.what();
   }
 }
 
