@@ -362,10 +362,14 @@ Action action(Line& line, const NotationNames& names, std::vector<NotationPlace>
   } else if (verb.text == "end") {
     a.kind = ActionKind::endGame;
     const int at = line.column();
+    // One line of the closing text per piece, empty ones too, wherever they are: `end | Bye`
+    // leaves the first line blank.
     std::string closing;
+    bool firstLine = true;
     for (const std::string& l :
          splitLines(line.rest("the closing text"), line.number(), at, texts)) {
-      if (!closing.empty()) closing.push_back('\n');
+      if (!firstLine) closing.push_back('\n');
+      firstLine = false;
       closing.append(l);
     }
     if (closing.size() > 255) line.fail(at, "a closing text of more than 255 characters");

@@ -208,7 +208,12 @@ class Writer {
       if (!l.empty() && (isSpace(l.front()) || (i == 0 && l.front() == '\r') || isSpace(l.back()) ||
                          l.back() == '\r'))
         fail(which + " begins or ends with a space");
-      if (i > 0) text += l.empty() ? " |" : " | ";
+      // A '|' between lines, a space each side where a line holds something.
+      if (i > 0) {
+        if (!text.empty()) text.push_back(' ');
+        text.push_back('|');
+        if (!l.empty()) text.push_back(' ');
+      }
       text += l;
     }
     if (text.empty()) fail(std::string(what) + " is empty");
@@ -251,8 +256,9 @@ class Writer {
     const std::string& text = a.lines[0];
     if (text.size() > 255) fail("a closing text of more than 255 characters");
     if (text.find('|') != std::string::npos) fail("the closing text holds a '|'");
-    // The reader keeps a line break only after some text, so none can come first.
-    if (!text.empty() && text.front() == '\n') fail("the closing text begins with a line break");
+    // Every line is read back, empty ones too, so each line break is a '|'. What no text
+    // reads back as: a closing text of nothing (`end` alone is a fault, `end |` two empty
+    // lines), and one that begins with a carriage return, which the line's first word skips.
     std::vector<std::string> split;
     for (size_t from = 0;;) {
       const size_t to = text.find('\n', from);
@@ -260,10 +266,6 @@ class Writer {
       if (to == std::string::npos) break;
       from = to + 1;
     }
-    // The reader drops the empty lines before the first that holds something, so a text of
-    // nothing, or one that begins with a carriage return (which the line's first word would
-    // skip), is written after an empty one.
-    if (text.empty() || text.front() == '\r') split.insert(split.begin(), "");
     return lines(split, "the closing text's line");
   }
 

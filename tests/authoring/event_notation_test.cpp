@@ -48,6 +48,10 @@ TEST(EventNotation, EachActionReadsIntoItsFields) {
       {"song cave", {.kind = ActionKind::playSong, .amount = 1}},
       {"move 13 11", {.kind = ActionKind::moveHero, .col = 13, .row = 11}},
       {"end The end | Thank you", {.kind = ActionKind::endGame, .lines = {"The end\nThank you"}}},
+      // Empty lines are lines of the closing text, the first too.
+      {"end | Bye", {.kind = ActionKind::endGame, .lines = {"\nBye"}}},
+      {"end  |  | Bye |", {.kind = ActionKind::endGame, .lines = {"\n\nBye\n"}}},
+      {"end |", {.kind = ActionKind::endGame, .lines = {"\n"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -112,8 +112,10 @@ TEST(EventWriter, EveryActionReadsBackWithEachOfItsFields) {
       {.kind = ActionKind::endGame, .lines = {"The end\nThank you"}},
       {.kind = ActionKind::endGame, .lines = {"a\n"}},
       {.kind = ActionKind::endGame, .lines = {"a\n\nb"}},
-      {.kind = ActionKind::endGame, .lines = {""}},
-      {.kind = ActionKind::endGame, .lines = {"\rb\n\rc"}},
+      {.kind = ActionKind::endGame, .lines = {"\nBye"}},  // a first line left empty
+      {.kind = ActionKind::endGame, .lines = {"\n\nb\n"}},
+      {.kind = ActionKind::endGame, .lines = {"\n"}},
+      {.kind = ActionKind::endGame, .lines = {"b\n\rc"}},
   };
   // One event of them all, and each alone, so a field lost in one action cannot hide behind
   // another of the same kind.
@@ -174,6 +176,8 @@ TEST(EventWriter, WritesTheTextABuilderWould) {
       "if (door and key) and not coins < 2\nsay @cat 25: Mew | Purr\nsay 0: 3 apples",
       "if door = 0 and key != 1\nscript cat 5r\"Off\"l\nhide self\nsong cave\nmove 13 11",
       "cell 20 30 10\nend The end | Thank you",
+      "end | The end | | Thank you |",
+      "say | Hm |",
       "",
   };
   for (const char* text : texts) {
@@ -209,8 +213,11 @@ TEST(EventWriter, RefusesWhatTheNotationCannotHold) {
        "the script is empty"},
       {"a script of two lines",
        only({.kind = ActionKind::setScript, .actor = 3, .lines = {"r\nl"}}), "a line break"},
-      {"a closing text that begins with a break",
-       only({.kind = ActionKind::endGame, .lines = {"\nBye"}}), "begins with a line break"},
+      {"an empty closing text", only({.kind = ActionKind::endGame, .lines = {""}}),
+       "the closing text's line is empty"},
+      {"a closing text that begins with a return",
+       only({.kind = ActionKind::endGame, .lines = {"\rb\n\rc"}}),
+       "the closing text's line 1 begins or ends with a space"},
       {"a closing text with a bar", only({.kind = ActionKind::endGame, .lines = {"a|b"}}),
        "holds a '|'"},
       {"an actor whose name has a space", only({.kind = ActionKind::hideActor, .actor = 5}),

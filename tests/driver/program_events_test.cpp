@@ -322,6 +322,46 @@ TEST_F(ProgramEventsTest, TheEndingShowsItsTextThenSaysFarewellAndExitsZero) {
   EXPECT_NE(out.str().find("Thank you for using Tarnbel"), std::string::npos);
 }
 
+TEST_F(ProgramEventsTest, AnEmptyLineOfTheClosingTextIsALineToo) {
+  // The closing text's last frame, and the first and last pixel rows of its white.
+  struct Ending {
+    std::vector<uint8_t> screen;
+    int firstRow = -1, lastRow = -1;
+  };
+  auto endingOf = [&](const std::string& closing) {
+    WorldFile w = fixtureWorld();
+    w.logic.events = {{.trigger = {.kind = TriggerKind::start},
+                       .actions = {{.kind = ActionKind::endGame, .lines = {closing}}}}};
+    Ending e;
+    play(w, 5, {}, [&](uint32_t) {
+      const uint8_t* m = machine->vga().memory();
+      e.screen.assign(m, m + graphics::frameBytes);
+    });
+    for (int row = 0; row < graphics::frameHeight; ++row)
+      if (std::find(e.screen.begin() + row * 320, e.screen.begin() + (row + 1) * 320, 15) !=
+          e.screen.begin() + (row + 1) * 320) {
+        if (e.firstRow < 0) e.firstRow = row;
+        e.lastRow = row;
+      }
+    return e;
+  };
+  const Ending alone = endingOf("Bye");
+  ASSERT_GE(alone.firstRow, 0);
+  // A block of lines centred: one empty line before and after, half a line lower or higher.
+  struct Case {
+    const char* closing;
+    int shift;  // pixel rows, against "Bye" alone
+  };
+  const Case cases[] = {
+      {"\nBye", endingLineRows / 2}, {"Bye\n", -endingLineRows / 2}, {"\n\nBye", endingLineRows}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.closing)));
+    const Ending e = endingOf(c.closing);
+    EXPECT_EQ(e.firstRow, alone.firstRow + c.shift);
+    EXPECT_EQ(e.lastRow, alone.lastRow + c.shift);
+  }
+}
+
 TEST_F(ProgramEventsTest, AVersion2WorldWithoutEventsPlaysAsItsVersion1File) {
   WorldFile w = builtinWorld();
   hosts::Recording r = holdKey(input::scan::right);

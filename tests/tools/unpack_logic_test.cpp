@@ -64,7 +64,8 @@ std::string songText(int n) {
 // the sources have (the start, touches and hits of actors named and reached through self, and
 // rectangles of cells up to the map's last), every action, every operator, the deepest
 // conditions, an event of 255 actions and a conversation of 255 lines, texts with XML's own
-// characters, a tab and a carriage return, an event of only a condition and one of nothing.
+// characters, a tab and a carriage return, a closing text whose first line is empty, an event of
+// only a condition and one of nothing.
 void writeLimitSources(const fs::path& dir) {
   for (const char* name : {"tiles.tsx", "tiles.png", "world.song", "sprites.png"})
     fs::copy_file(assetsDir / name, dir / name);
@@ -142,7 +143,7 @@ void writeLimitSources(const fs::path& dir) {
       trigger(100, 2, 3, 1, 1,
               "if " + repeated("not", 15, " ") +
                   " (door and coins &gt;= 2)\n"
-                  "say @keeper a&#9;b | c&#13;d | &lt;&amp;&gt; &quot;q&quot;") +
+                  "say @keeper a&#9;b | c&#13;d | &lt;&amp;&gt; &quot;q&quot;\nend | Bye") +
       trigger(101, 250, 210, 10, 10, many) +
       trigger(102, 0, 0, 260, 220,
               "if " + repeated("key", 17, " and ") +
@@ -178,13 +179,18 @@ TEST(UnpackLogic, AWorldPackedFromSourcesAtTheLimitsUnpacksAndPacksToTheSameByte
   std::set<TriggerKind> triggers;
   std::set<ActionKind> actions;
   std::set<ConditionOp> ops;
+  std::set<std::string> closings;
   size_t mostActions = 0;
   for (const driver::WorldEvent& e : logic.events) {
     triggers.insert(e.trigger.kind);
     for (const driver::ConditionNode& n : e.condition) ops.insert(n.op);
-    for (const driver::Action& a : e.actions) actions.insert(a.kind);
+    for (const driver::Action& a : e.actions) {
+      actions.insert(a.kind);
+      if (a.kind == ActionKind::endGame) closings.insert(a.lines.at(0));
+    }
     mostActions = std::max(mostActions, e.actions.size());
   }
+  EXPECT_EQ(closings, (std::set<std::string>{"\nBye", "The end\n\nThank you & goodbye\n"}));
   EXPECT_EQ(triggers.size(), 4u);  // all but a room entered, which the sources do not have
   EXPECT_EQ(actions.size(), driver::lastActionKind + 1u);
   EXPECT_EQ(ops.size(), 6u);
@@ -238,7 +244,9 @@ driver::WorldFile handMade() {
   w.logic.counters = {{"coins", 2}};
   w.logic.events = {
       {.trigger = {.kind = TriggerKind::start},
-       .actions = {{.kind = ActionKind::setFlag, .variable = 0}}},
+       .actions = {{.kind = ActionKind::setFlag, .variable = 0},
+                   // A closing text whose first line is left empty.
+                   {.kind = ActionKind::endGame, .lines = {"\nThe end"}}}},
       {.trigger = {.kind = TriggerKind::touch, .actor = 2},
        .condition = {{.op = ConditionOp::equal, .variable = 1, .value = 1}},
        .actions = {{.kind = ActionKind::say, .actor = 2, .lines = {"Hi"}}}},
