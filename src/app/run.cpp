@@ -265,7 +265,8 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       writer.emplace(*saveTarget);
       periodic = {
           .everyTicks = periodicSaveTicks,
-          .keep = [&writer](std::string text, uint32_t at) { writer->keep(std::move(text), at); }};
+          .keep = [&writer](std::string text, uint32_t at) { writer->keep(std::move(text), at); },
+          .forget = [&writer] { writer->forget(); }};
     }
     LivePlay live = playLive(*host, controls, options, context, cl.watch ? &watched : nullptr,
                              save ? &save->input : nullptr, save ? liveTickOf(*save) : 0, out, err,
@@ -288,6 +289,9 @@ int run(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   // A session that ended well is saved; one the game refused to play or ended with an error
   // would only end so again.
   if (!saveTarget || !keep || !result.programEnded || result.programCode != 0) return result.code;
+  // A game that reached its world's ending is over: its save would replay straight to the
+  // ending, so there is none, and the next start plays the world anew.
+  if (result.worldEnded) return forgetSave(*saveTarget, err) || result.code != 0 ? result.code : 1;
   const bool byFrames = cl.lastFrame != 0 && result.framesPresented >= cl.lastFrame;
   if (!keepSave(*saveTarget, played, ticks, !byFrames, err))
     return result.code == 0 ? 1 : result.code;

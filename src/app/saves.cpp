@@ -62,6 +62,15 @@ bool keepSave(const SaveTarget& target, const std::string& input, uint32_t lastT
   return true;
 }
 
+bool forgetSave(const SaveTarget& target, std::ostream& err) {
+  std::error_code ec;
+  std::filesystem::remove(target.path, ec);
+  if (!ec) return true;
+  err << "tarnbel: " << files::nameOf(target.path) << ": cannot remove: " << ec.message()
+      << "; the next start offers to play on from it\n";
+  return false;
+}
+
 SaveWriter::~SaveWriter() {
   if (writing_.joinable()) writing_.join();
 }
@@ -78,6 +87,14 @@ void SaveWriter::keep(std::string input, uint32_t ticks) {
       if (failure_.empty()) failure_ = files::nameOf(target_.path) + ": " + e.what();
     }
   });
+}
+
+void SaveWriter::forget() {
+  if (writing_.joinable()) writing_.join();
+  std::error_code ec;
+  std::filesystem::remove(target_.path, ec);
+  if (ec && failure_.empty())
+    failure_ = files::nameOf(target_.path) + ": cannot remove: " + ec.message();
 }
 
 void SaveWriter::finish(std::ostream& err) {

@@ -105,6 +105,11 @@ std::optional<Save> saveToContinue(const SaveTarget& target, std::ostream& err,
 bool keepSave(const SaveTarget& target, const std::string& input, uint32_t lastTick,
               bool endedByPlayer, std::ostream& err);
 
+// Removes the save of a world whose game reached its ending, which would only replay
+// straight to the ending again, so that the next start plays it anew. No save there is no
+// fault. Says why on `err` and returns false when it cannot be removed.
+bool forgetSave(const SaveTarget& target, std::ostream& err);
+
 // How often the window saves as it plays: every five seconds of the interval timer's 100 Hz.
 inline constexpr uint32_t periodicSaveTicks = 500;
 
@@ -121,6 +126,9 @@ class SaveWriter {
   // Starts writing the save of `input` (a recording's text) at machine time `ticks`, what came
   // before a quit, after the write under way has ended.
   void keep(std::string input, uint32_t ticks);
+  // Waits for the write under way, then removes the save, as forgetSave does: the game has
+  // reached its ending. A removal that fails is said by finish.
+  void forget();
   // Waits for the write under way, and says on `err` the first that failed, once.
   void finish(std::ostream& err);
 

@@ -150,6 +150,7 @@ bool Session::stepFrame() {
         while (!program.frameTicksPassed()) machine.halt();
         if (!program.endFrame()) runtime.halt(0);
       });
+    if (program.events && program.events->ending) s.result.worldEnded = true;
     if (!going) {
       s.result.code = runtime.end();
       s.result.programCode = s.result.code;

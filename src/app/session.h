@@ -65,6 +65,9 @@ struct SessionResult {
   core::FarPtr errorAddress{};
   // Why the program refused the data folder's WORLD.DAT, when it ended for that.
   std::optional<std::string> worldFault;
+  // The world's ending has run (a version 2 world's end action): set from the frame it ran in,
+  // while its closing text is still shown, so that a game that reached it is known to be over.
+  bool worldEnded = false;
   uint32_t framesPresented = 0;
 };
 

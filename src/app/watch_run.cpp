@@ -132,9 +132,17 @@ LivePlay playLive(platform::Host& live, hosts::LiveControls* controls, SessionOp
   // The machine time of the last periodic save; a session started again earlier saves anew
   // from where it plays on.
   uint32_t savedAt = played.run->session().ticks();
+  bool forgotten = false;  // the save removed, the session having reached the world's ending
   const auto keepPeriodically = [&] {
     const uint32_t now = played.run->session().ticks();
     if (!periodic || periodic->everyTicks == 0) return;
+    // A game that has reached its ending keeps no save: it would replay straight to the end.
+    if (played.run->session().result().worldEnded) {
+      if (!forgotten && periodic->forget) periodic->forget();
+      forgotten = true;
+      return;
+    }
+    forgotten = false;
     // Nothing is saved while a save or the input so far replays: it holds no new input.
     if (now < savedAt || (played.catchUp && !played.catchUp->live())) savedAt = now;
     if (now - savedAt < periodic->everyTicks) return;

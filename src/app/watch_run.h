@@ -47,12 +47,15 @@ struct WatchedWorld {
 // `resumeTick` before it goes on live.
 // With `periodic`, its `keep` is called after a frame every `everyTicks` of machine time (and
 // after a step back or a reload, from the tick played on from), with the session's input so
-// far as a recording and the machine time it has reached: a save made as it plays.
+// far as a recording and the machine time it has reached: a save made as it plays. Once the
+// session reaches the world's ending its `forget` is called, and nothing is kept after, unless
+// a step back takes the game back before the ending.
 // The outputs are those of the last session: a session started again plays every frame and
 // writes again.
 struct PeriodicSave {
   uint32_t everyTicks = 0;
   std::function<void(std::string input, uint32_t ticks)> keep;
+  std::function<void()> forget = nullptr;
 };
 struct LivePlay {
   SessionResult result;  // the last session's

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/output_table.h"
+#include "driver/world_file.h"
 #include "hosts/headless/headless_host.h"
 
 namespace app {
@@ -106,6 +107,43 @@ TEST_F(SessionTest, WritesReachTheHostAndTheFilesAndFramesTheCaller) {
   EXPECT_EQ(host.writesAtEnd, host.oplWrites);
   EXPECT_EQ(recordingAtFrame1.rfind("tarnbel-input 1\n", 0), 0u);
   EXPECT_EQ(err.str(), "");
+}
+
+// A world whose start runs its ending: the session tells it from the frame the ending ran in,
+// while the closing text is still shown, and at the end; a world without one never does.
+TEST_F(SessionTest, TellsThatTheWorldsEndingWasReachedFromItsFrameOn) {
+  for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT"})
+    fs::copy_file(fs::path(TARNBEL_DATA_DIR) / file, dir / file);
+  struct Case {
+    const char* name;
+    bool ends;
+  };
+  for (const Case c : {Case{"an ending at the start", true}, Case{"events but no ending", false}}) {
+    SCOPED_TRACE(c.name);
+    driver::WorldFile w = driver::builtinWorld();
+    w.version = driver::worldLogicVersion;
+    w.logic.flags = {{"f", 0}};
+    w.logic.events = {
+        {.trigger = {.kind = driver::TriggerKind::start},
+         .actions = {
+             {.kind = c.ends ? driver::ActionKind::endGame : driver::ActionKind::setFlag,
+              .lines = c.ends ? std::vector<std::string>{"Bye"} : std::vector<std::string>{}}}}};
+    const std::vector<uint8_t> bytes = driver::encodeWorldFile(w);
+    std::ofstream(dir / "WORLD.DAT", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    SessionOptions o;
+    o.data = findDataFiles(dir.string());
+    o.lastFrame = 200;
+    Session session(host, std::move(o), out, err);
+    ASSERT_TRUE(session.stepFrame()) << err.str();
+    EXPECT_EQ(session.result().worldEnded, c.ends);
+    while (session.stepFrame()) {
+    }
+    EXPECT_EQ(session.result().programCode, 0) << err.str();
+    EXPECT_EQ(session.result().worldEnded, c.ends);
+    // The closing text held its 3 seconds, 75 frames, after the frame that ran the ending.
+    EXPECT_EQ(session.result().framesPresented, c.ends ? 76u : 200u);
+  }
 }
 
 // A fault of ours part way: the exit code is 70, said on err, and the files are still

@@ -19,6 +19,7 @@
 #include "app/saves.h"
 #include "app/session.h"
 #include "app/watch_run.h"
+#include "driver/world_file.h"
 #include "hosts/common/input/live_controls.h"
 #include "hosts/common/input/recording.h"
 #include "hosts/headless/headless_host.h"
@@ -263,6 +264,42 @@ TEST(StepBack, TheOutputsAreTheRecordingsOwnReplay) {
     EXPECT_FALSE(live.empty());
     EXPECT_TRUE(live == bytes(dir.path() / (std::string("replay-") + name)));
   }
+}
+
+// A world that ends at its start: its save is forgotten once, in the frame of the ending, and
+// none is kept while the closing text is shown, however often saves are due.
+TEST(StepBack, SavesAsItPlaysStopAtTheWorldsEnding) {
+  testing_support::TempDir dir;
+  for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT"})
+    fs::copy_file(fs::path(TARNBEL_DATA_DIR) / file, dir.path() / file);
+  driver::WorldFile w = driver::builtinWorld();
+  w.version = driver::worldLogicVersion;
+  w.logic.events = {{.trigger = {.kind = driver::TriggerKind::start},
+                     .actions = {{.kind = driver::ActionKind::endGame, .lines = {"Bye"}}}}};
+  testing_support::writeFile(dir.path() / "WORLD.DAT", driver::encodeWorldFile(w));
+  PlayerHost player({key(100, 0x4D)}, 5000);
+  SessionOptions options;
+  options.data = findDataFiles(dir.path().string());
+  int kept = 0;
+  int forgotten = 0;
+  uint32_t forgottenAtFrame = 0;
+  uint32_t frames = 0;
+  options.framePresented = [&frames](uint32_t frame) { frames = frame; };
+  const PeriodicSave periodic{.everyTicks = 1,
+                              .keep = [&kept](const std::string&, uint32_t) { ++kept; },
+                              .forget =
+                                  [&] {
+                                    ++forgotten;
+                                    forgottenAtFrame = frames;
+                                  }};
+  std::ostringstream out, err;
+  const LivePlay played =
+      playLive(player, &player, options, ExitContext{}, nullptr, nullptr, 0, out, err, &periodic);
+  EXPECT_EQ(played.result.code, 0) << err.str();
+  EXPECT_TRUE(played.result.worldEnded);
+  EXPECT_EQ(kept, 0);
+  EXPECT_EQ(forgotten, 1);
+  EXPECT_EQ(forgottenAtFrame, 1u);
 }
 
 }  // namespace

@@ -152,6 +152,33 @@ TEST_F(SavedGame, SaveBegunElsewhereGoesOnFromItsStartAndFromNoOther) {
       << elsewhere.output;
 }
 
+// The quest played to its ending: its save is gone, the one made before too, and the next
+// --continue starts anew; a walk stopped short of the ending keeps its save.
+TEST_F(SavedGame, GameThatReachesItsEndingLeavesNoSave) {
+  for (const char* name : {"EDITOR.DAT", "SPRITELIB.DAT", "WORLD.DAT"})
+    fs::copy_file(fs::path(TARNBEL_WORLDS_DIR) / "quest" / name, world() / name,
+                  fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(TARNBEL_GOLDEN_DIR) / "quest-walk.txt", dir.path() / "walk.txt",
+                fs::copy_options::overwrite_existing);
+  const Result early = tarnbel("--frames 300 --save");
+  ASSERT_EQ(early.exitCode, 0) << early.output;
+  const fs::path save = theSave();
+  ASSERT_FALSE(save.empty()) << early.output;
+
+  const Result won = tarnbel("--save");
+  ASSERT_EQ(won.exitCode, 0) << won.output;
+  EXPECT_NE(won.output.find("Thank you for using Tarnbel"), std::string::npos) << won.output;
+  EXPECT_FALSE(fs::exists(save)) << won.output;
+  EXPECT_TRUE(theSave().empty());
+
+  const Result again = tarnbel("--continue --frames 10");
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_NE(again.output.find("tarnbel: there is no save of this world (" + save.string() +
+                              "): the game starts anew"),
+            std::string::npos)
+      << again.output;
+}
+
 TEST_F(SavedGame, FailedSaveLeavesThePreviousOne) {
   ASSERT_EQ(tarnbel("--frames 100 --save").exitCode, 0);
   const fs::path save = theSave();
