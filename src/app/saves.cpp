@@ -91,10 +91,9 @@ void SaveWriter::keep(std::string input, uint32_t ticks) {
 
 void SaveWriter::forget() {
   if (writing_.joinable()) writing_.join();
+  // A removal that fails here is told by forgetSave as the run ends, which tries again.
   std::error_code ec;
   std::filesystem::remove(target_.path, ec);
-  if (ec && failure_.empty())
-    failure_ = files::nameOf(target_.path) + ": cannot remove: " + ec.message();
 }
 
 void SaveWriter::finish(std::ostream& err) {

@@ -126,8 +126,8 @@ class SaveWriter {
   // Starts writing the save of `input` (a recording's text) at machine time `ticks`, what came
   // before a quit, after the write under way has ended.
   void keep(std::string input, uint32_t ticks);
-  // Waits for the write under way, then removes the save, as forgetSave does: the game has
-  // reached its ending. A removal that fails is said by finish.
+  // Waits for the write under way, then removes the save: the game has reached its ending.
+  // Says nothing of a removal that fails: the run's end calls forgetSave, which does.
   void forget();
   // Waits for the write under way, and says on `err` the first that failed, once.
   void finish(std::ostream& err);
