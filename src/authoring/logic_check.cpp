@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "actors/actor_types.h"
@@ -11,6 +12,7 @@
 #include "authoring/logic_uses.h"
 #include "driver/program.h"
 #include "graphics/frame.h"
+#include "graphics/level.h"
 
 namespace authoring {
 namespace {
@@ -75,7 +77,8 @@ const char* changeVerb(ActionKind kind) {
   }
 }
 
-void checkState(const driver::WorldLogic& logic, const Places& places, CheckReport& report) {
+void checkState(const driver::WorldLogic& logic, const Places& places, const LogicContext& context,
+                CheckReport& report) {
   struct Uses {
     std::vector<StateUse> tests, changes;
   };
@@ -83,6 +86,24 @@ void checkState(const driver::WorldLogic& logic, const Places& places, CheckRepo
   for (const StateUse& u : stateUses(logic)) {
     Uses& uses = byVariable[{u.counter, u.variable}];
     (u.changes ? uses.changes : uses.tests).push_back(u);
+  }
+  // Declared and never used: nothing reads it, nothing changes it.
+  for (const bool counter : {false, true}) {
+    const std::vector<driver::WorldVariable>& table = counter ? logic.counters : logic.flags;
+    const std::string& declared = counter ? context.countersAt : context.flagsAt;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      if (byVariable.contains({counter, static_cast<uint8_t>(i)})) continue;
+      const char* kind = counter ? "counter" : "flag";
+      std::string said = declared;
+      if (said.empty())
+        said.append("the world file's ").append(kind).append(" ").append(std::to_string(i));
+      said.append(": ").append(kind).append(" '").append(table[i].name);
+      said.append(
+          "' is used by no event, so it changes nothing: test and change it in events, "
+          "or leave it out of the ");
+      said.append(counter ? "counters" : "flags").append(" property");
+      report.warn(said);
+    }
   }
   for (const auto& [variable, uses] : byVariable) {
     const auto& [counter, number] = variable;
@@ -177,13 +198,52 @@ void checkClosingText(const driver::Action& a, const std::function<std::string(s
                                            std::to_string(closingLinesShown));
 }
 
+// A move onto a cell that is a wall as the world starts and that no cell action makes floor.
+void checkMoves(const driver::WorldLogic& logic, const std::vector<uint8_t>& cells,
+                const Places& places, CheckReport& report) {
+  const auto tileAt = [&](int col, int row) -> std::optional<uint8_t> {
+    const std::size_t i =
+        static_cast<std::size_t>(row) * graphics::mapColumns + static_cast<std::size_t>(col);
+    if (col < 0 || row < 0 || col >= graphics::mapColumns || i >= cells.size()) return {};
+    return cells[i];
+  };
+  const auto opened = [&](int col, int row) {
+    for (const driver::WorldEvent& e : logic.events)
+      for (const driver::Action& a : e.actions)
+        if (a.kind == ActionKind::setCell && a.col == col && a.row == row &&
+            a.amount < graphics::firstWallTile)
+          return true;
+    return false;
+  };
+  for (std::size_t e = 0; e < logic.events.size(); ++e) {
+    const std::vector<driver::Action>& actions = logic.events[e].actions;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      const driver::Action& a = actions[i];
+      if (a.kind != ActionKind::moveHero) continue;
+      const std::optional<uint8_t> tile = tileAt(a.col, a.row);
+      if (!tile || *tile < graphics::firstWallTile || opened(a.col, a.row)) continue;
+      const std::string col = std::to_string(a.col), row = std::to_string(a.row);
+      std::string said = places.action(e, i);
+      said.append(": cell (").append(col).append(", ").append(row).append(") is a wall (tile ");
+      said.append(std::to_string(*tile));
+      said.append(
+          "), so the hero moved onto it stands stuck: every way he turns, his probe finds "
+          "the wall: move him onto a floor cell (tiles 1 to 9), or make this one floor "
+          "first with 'cell ");
+      said.append(col).append(" ").append(row).append(" TILE'");
+      report.warn(said);
+    }
+  }
+}
+
 }  // namespace
 
 void checkWorldLogic(const std::vector<driver::WorldActor>& actors, const driver::WorldLogic& logic,
-                     const std::vector<EventSource>& sources, CheckReport& report,
-                     bool everyEvent) {
+                     const std::vector<EventSource>& sources, CheckReport& report, bool everyEvent,
+                     const LogicContext& context) {
   const Places places(sources);
-  if (everyEvent) checkState(logic, places, report);
+  if (everyEvent) checkState(logic, places, context, report);
+  if (context.cells) checkMoves(logic, *context.cells, places, report);
   for (std::size_t e = 0; e < logic.events.size(); ++e) {
     const std::vector<driver::Action>& actions = logic.events[e].actions;
     for (std::size_t i = 0; i < actions.size(); ++i) {

@@ -62,7 +62,7 @@ bool blank(const std::string& text) {
 driver::WorldLogic mapLogic(const TiledWorld& world, const std::vector<driver::WorldActor>& actors,
                             const std::vector<std::string>& where,
                             const std::vector<std::pair<std::string, driver::WorldSong>>& songs,
-                            CheckReport& report) {
+                            CheckReport& report, const std::vector<uint8_t>* cells) {
   driver::WorldLogic logic;
   NotationNames names;
   readVariables(world.flags, "flags", 1, logic.flags, names.flags, report);
@@ -152,7 +152,12 @@ driver::WorldLogic mapLogic(const TiledWorld& world, const std::vector<driver::W
   if (logic.events.size() > driver::maxWorldEvents)
     report.add(FaultKind::eventNotation,
                std::to_string(logic.events.size()) + " events; a world has 1024 at most");
-  checkWorldLogic(actors, logic, sources, report, everyEvent);
+  checkWorldLogic(
+      actors, logic, sources, report, everyEvent,
+      {.cells = cells,
+       .flagsAt = "line " + std::to_string(world.flags.line) + ": the map's flags property",
+       .countersAt =
+           "line " + std::to_string(world.counters.line) + ": the map's counters property"});
   return logic;
 }
 

@@ -17,10 +17,10 @@ namespace authoring {
 // fault of kind eventNotation in `report`, at the property's line and the text's line and
 // column.
 // `songs` are the map's extra songs, read, by their names: `song NAME` plays one, `song world`
-// the world's own.
+// the world's own. `cells`, the map's cells when it is 260 x 220, lets the moves be judged.
 driver::WorldLogic mapLogic(const TiledWorld& world, const std::vector<driver::WorldActor>& actors,
                             const std::vector<std::string>& where,
                             const std::vector<std::pair<std::string, driver::WorldSong>>& songs,
-                            CheckReport& report);
+                            CheckReport& report, const std::vector<uint8_t>* cells = nullptr);
 
 }  // namespace authoring

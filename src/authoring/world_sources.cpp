@@ -174,7 +174,10 @@ MapWorld checkMapWorld(const fs::path& tmx, const TiledMap& map,
       own.add(FaultKind::songFile, "the song " + name + ": " + e.what());
     }
   }
-  out.world.logic = mapLogic(tiled, out.world.actors, where, songs, own);
+  const std::vector<uint8_t> startCells = mapBytes(map.tiles);
+  const bool fits = map.width == graphics::mapColumns && map.height == graphics::mapRows;
+  out.world.logic =
+      mapLogic(tiled, out.world.actors, where, songs, own, fits ? &startCells : nullptr);
   if (out.world.logic != driver::WorldLogic{}) {
     out.world.version = driver::worldLogicVersion;
     out.ownWorld = true;
@@ -324,7 +327,9 @@ CheckReport checkWorldFile(const fs::path& path, const std::vector<uint8_t>& byt
   }
   for (std::string& n : notes) report.warn(std::move(n));
   checkWorldActors(world, {}, map ? &*map : nullptr, spriteCount, report);
-  checkWorldLogic(world.actors, world.logic, {}, report);
+  checkWorldLogic(
+      world.actors, world.logic, {}, report, true,
+      {.cells = map && map->size() == graphics::mapColumns * graphics::mapRows ? &*map : nullptr});
   // No song text to fix here: the world file is packed again from its sources.
   addSongDiagnostics(checkSongStreams({world.channels, {}}), "the song", report,
                      FaultKind::worldFile);

@@ -50,7 +50,7 @@ TEST(WorldFileLogic, CheckNamesTheEventsOfAWorldFileByTheirNumbers) {
   testing_support::TempDir dir;
   driver::WorldFile w = driver::builtinWorld();
   w.version = driver::worldLogicVersion;
-  w.logic.flags = {{"key", 0}, {"lamp", 1}};
+  w.logic.flags = {{"key", 0}, {"lamp", 1}, {"unused", 0}};
   w.logic.events = {
       {.trigger = {.kind = driver::TriggerKind::touch, .actor = 2},
        .condition = {{.op = ConditionOp::equal, .variable = 0, .value = 1}},
@@ -65,7 +65,9 @@ TEST(WorldFileLogic, CheckNamesTheEventsOfAWorldFileByTheirNumbers) {
            "WORLD.DAT: event 2, action 1: the line \"" + std::string(40, 'W') +
                "\" is 240 pixels wide and cannot fit a label of at most 208\n",
            std::string("WORLD.DAT: warning: event 1, action 1: flag 'lamp' is set here, but no "
-                       "condition tests it")})
+                       "condition tests it"),
+           std::string("WORLD.DAT: warning: the world file's flag 2: flag 'unused' is used by no "
+                       "event, so it changes nothing")})
     EXPECT_NE(checked.err.find(said), std::string::npos) << checked.err;
 }
 

@@ -157,6 +157,69 @@ int lineOf(const std::string& text, const std::string& what) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
+// Warnings of what the world would let happen to no purpose: a move onto a wall, where the hero
+// stands stuck, unless an action makes that cell floor; a flag or counter no event uses.
+TEST(TiledEvents, AMoveOntoAWallAndStateNoEventUsesAreWarned) {
+  // In the demo's first room, (6, 1) is a wall (tile 94) and (1, 1) floor.
+  const std::string stuck =
+      "cell (6, 1) is a wall (tile 94), so the hero moved onto it stands stuck: every way he "
+      "turns, his probe finds the wall: move him onto a floor cell (tiles 1 to 9), or make this "
+      "one floor first with 'cell 6 1 TILE'\n";
+  struct Case {
+    const char* name;
+    std::string onTouch;
+    std::string flags;
+    std::vector<std::string> said;    // after "line N: ", N the line of `at`
+    std::vector<std::string> absent;  // anywhere in what check says
+  };
+  const Case cases[] = {
+      {"onto a wall",
+       "if key\nmove 6 1\nclear key",
+       "door key=1",
+       {"object 2's on-touch, line 2, column 1: " + stuck},
+       {}},
+      {"onto a wall an action walls",
+       "if key\ncell 6 1 20\nmove 6 1\nclear key",
+       "door key=1",
+       {"object 2's on-touch, line 3, column 1: " + stuck},
+       {}},
+      {"onto a wall an action opens",
+       "if key\ncell 6 1 1\nmove 6 1\nclear key",
+       "door key=1",
+       {},
+       {"is a wall"}},
+      {"onto the floor", "if key\nmove 1 1\nclear key", "door key=1", {}, {"is a wall"}},
+      {"a flag and a counter no event uses",
+       "if key\nmove 1 1\nclear key",
+       "door key=1 lamp",
+       {"the map's flags property: flag 'lamp' is used by no event, so it changes nothing: test "
+        "and change it in events, or leave it out of the flags property\n",
+        "the map's counters property: counter 'coins' is used by no event, so it changes nothing: "
+        "test and change it in events, or leave it out of the counters property\n"},
+       {"flag 'door' is used", "flag 'key' is used"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeSources(dir.path(),
+                 [&](const std::string& t) { return withLogic(t, c.onTouch, c.flags); });
+    std::ifstream in(dir.path() / "world.tmx");
+    const std::string tmx{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto checked = tool({"check", (dir.path() / "world.tmx").string()});
+    const std::string said = checked.out + checked.err;
+    EXPECT_EQ(checked.code, 0) << said;
+    const std::string warning = (dir.path() / "world.tmx").string() + ": warning: line ";
+    for (const std::string& s : c.said) {
+      const char* at = s.rfind("object 2", 0) == 0            ? "<object id=\"2\""
+                       : s.find("flags") != std::string::npos ? "<property name=\"flags\""
+                                                              : "<property name=\"counters\"";
+      EXPECT_NE(said.find(warning + std::to_string(lineOf(tmx, at)) + ": " + s), std::string::npos)
+          << said;
+    }
+    for (const std::string& a : c.absent) EXPECT_EQ(said.find(a), std::string::npos) << said;
+  }
+}
+
 // The mistakes of a world's logic that read as notation, each named by check at the map's line,
 // the event's property and the text's line and column, with the hint of its kind; a warning
 // says its fix itself.
