@@ -77,7 +77,8 @@ struct Game {
 };
 std::unique_ptr<Game> game;
 std::string recordingCopy;
-std::string lastSave;  // the save of the game that ended last, "" when it ended otherwise
+std::string lastSave;         // the save of the game that ended last, "" when it ended otherwise
+bool lastWorldEnded = false;  // the game that ended last reached its world's ending
 std::string saveCopy;
 
 // What a page's save is called in what the game says of it.
@@ -124,6 +125,7 @@ EMSCRIPTEN_KEEPALIVE void tarnbel_start(uint32_t pauseFrame, int32_t startCol, i
   Game& g = *game;
   g.pauseFrame = pauseFrame;
   lastSave.clear();
+  lastWorldEnded = false;
   app::SessionOptions options;
   // The world's folder looked at once: the start's check, the warnings and the machine.
   options.data = app::findDataFiles("/world");
@@ -231,8 +233,10 @@ EMSCRIPTEN_KEEPALIVE int tarnbel_step(double nowMs) {
   const app::SessionResult& result = g.run->session().result();
   recordingCopy = g.recording.str();
   // A game that ended well is kept as the desktop keeps it: what came before the quit; one the
-  // game refused or ended with an error would only end so again.
-  if (result.programEnded && result.programCode == 0)
+  // game refused or ended with an error would only end so again, and one that reached its
+  // world's ending would only replay to it.
+  lastWorldEnded = result.worldEnded;
+  if (result.programEnded && result.programCode == 0 && !result.worldEnded)
     lastSave = pageSave(g.world, recordingCopy, g.run->session().ticks());
   const int code = result.code;
   game.reset();
@@ -301,14 +305,23 @@ EMSCRIPTEN_KEEPALIVE const char* tarnbel_world_key() {
 }
 
 // The save of the game running now (its input so far, less a quit, and its tick), or of the
-// game that ended last when it ended well; "" when there is none or it holds no input. Valid until
-// the next call.
+// game that ended last when it ended well; "" when there is none, it holds no input or the game
+// reached its world's ending. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* tarnbel_save() {
-  if (game && game->run)
+  if (game && game->run && game->run->session().result().worldEnded)
+    saveCopy.clear();
+  else if (game && game->run)
     saveCopy = pageSave(game->world, game->recording.str(), game->run->session().ticks());
   else
     saveCopy = game ? std::string() : lastSave;
   return saveCopy.c_str();
+}
+
+// 1 when the game running now, or else the one that ended last, has reached its world's
+// ending: its save is then none, and the page removes the one it kept of the world.
+EMSCRIPTEN_KEEPALIVE int tarnbel_world_ended() {
+  if (game && game->run) return game->run->session().result().worldEnded ? 1 : 0;
+  return !game && lastWorldEnded ? 1 : 0;
 }
 
 // The input so far as a recording (the replay format of every host), valid until the next

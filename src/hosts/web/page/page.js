@@ -299,7 +299,9 @@
   // it saved last, so that a world changed since is told and starts anew. A save is one
   // setItem of its whole text, which either replaces the one before or leaves it as it was.
   // It is made while the page waits for a frame: every few seconds when the browser is idle,
-  // when the page is hidden or left, and as a game ends well.
+  // when the page is hidden or left, and as a game ends well. A game that has reached its
+  // world's ending keeps none: the world's save is removed then, so that the next visit starts
+  // anew instead of replaying straight to the end.
   const saveEveryMs = 5000;
   const saveKeyOf = (world) => 'tarnbel.save.' + world;
   const placeKeyOf = (place) => 'tarnbel.place.' + place;
@@ -313,6 +315,12 @@
 
   function keepSave() {
     if (tarnbel.storage === 'none' || !module || !saving) return false;
+    if (module._tarnbel_world_ended()) {
+      try {
+        localStorage.removeItem(saveKeyOf(saving.world));
+      } catch (e) { /* tried again at the next save */ }
+      return false;
+    }
     const text = module.UTF8ToString(module._tarnbel_save());
     if (!text) return false;
     const {world, place} = saving;
