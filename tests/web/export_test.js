@@ -220,9 +220,15 @@ test('the exported quest plays to its ending in the page, as the headless engine
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(url);
   await page.waitForFunction(() => window.tarnbel && window.tarnbel.frame >= 1, null, {timeout: 15000});
-  await playGoldenKeys(page, fs.readFileSync(path.join(golden, quest.recording + '.txt'), 'utf8'));
+  const keys = playGoldenKeys(page, fs.readFileSync(path.join(golden, quest.recording + '.txt'), 'utf8'));
+  // Half-way through, the game has been saved as it plays.
+  await page.waitForFunction(() => window.tarnbel.frame >= 400, null, {timeout: 30000});
+  assert.equal(Object.keys(await keptSaves(page)).length, 1, 'no save kept as the quest plays');
+  await keys;
   // The last key goes in at 34 s; the ending holds its text for 3 s more.
   await page.waitForFunction(() => window.tarnbel.ended, null, {timeout: 30000});
+  // Won, the world keeps no save: the next visit starts anew rather than replaying the ending.
+  assert.deepEqual(await keptSaves(page), {});
   const shown = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
