@@ -113,20 +113,7 @@ flatOut() {
 }
 
 # The idlest CPU over half a second.
-idlestCpu() {
-  python3 - <<'PY'
-import time
-def idle():
-    out = {}
-    for line in open("/proc/stat"):
-        f = line.split()
-        if f[0].startswith("cpu") and f[0] != "cpu":
-            out[int(f[0][3:])] = int(f[4]) + int(f[5])
-    return out
-a = idle(); time.sleep(0.5); b = idle()
-print(max(b, key=lambda c: b[c] - a.get(c, 0)))
-PY
-}
+idlestCpu() { python3 "$repo/bench/support/idlest_cpu.py"; }
 
 # The loop under DOSBox (run.sh's arguments) on the round's CPU, its steady figures appended
 # to the file named first. A DOSBox that did not run its program (its window refused, a crash)

@@ -29,20 +29,8 @@ read -r display <&3
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 export DISPLAY=:$display SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
-idlestCpu() {
-  python3 - <<'PY'
-import time
-def idle():
-    out = {}
-    for line in open("/proc/stat"):
-        f = line.split()
-        if f[0].startswith("cpu") and f[0] != "cpu":
-            out[int(f[0][3:])] = int(f[4]) + int(f[5])
-    return out
-a = idle(); time.sleep(0.5); b = idle()
-print(max(b, key=lambda c: b[c] - a.get(c, 0)))
-PY
-}
+# The idlest CPU over half a second.
+idlestCpu() { python3 "$repo/bench/support/idlest_cpu.py"; }
 
 names=()
 variants=("$@")

@@ -31,10 +31,6 @@ std::string quoted(std::string_view word) {
   return q;
 }
 
-bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
-}
-
 // One line's words: names and numbers, the marks ( ) = != < >= : @ |, and any other
 // character, each a token.
 std::vector<Token> words(std::string_view line) {
@@ -47,8 +43,8 @@ std::vector<Token> words(std::string_view line) {
       continue;
     }
     const size_t from = i;
-    if (isNameChar(c)) {
-      while (i < line.size() && isNameChar(line[i])) ++i;
+    if (isNotationNameChar(c)) {
+      while (i < line.size() && isNotationNameChar(line[i])) ++i;
     } else if ((c == '!' || c == '>') && i + 1 < line.size() && line[i + 1] == '=') {
       i += 2;
     } else {
@@ -102,7 +98,7 @@ class Line {
   Token next(const char* wanted) {
     if (done()) fail(endColumn(), std::string("the line ends where ") + wanted + " should be");
     const Token t = tokens_[pos_++];
-    if (t.text.size() == 1 && !isNameChar(t.text[0]) && !isMark(t.text[0]))
+    if (t.text.size() == 1 && !isNotationNameChar(t.text[0]) && !isMark(t.text[0]))
       fail(t.column, quoted(t.text) + " is not part of the notation");
     return t;
   }
@@ -135,7 +131,7 @@ class Line {
   void end() const {
     if (done()) return;
     const Token& t = tokens_[pos_];
-    if (t.text.size() == 1 && !isNameChar(t.text[0]) && !isMark(t.text[0]))
+    if (t.text.size() == 1 && !isNotationNameChar(t.text[0]) && !isMark(t.text[0]))
       fail(t.column, quoted(t.text) + " is not part of the notation");
     fail(t.column, quoted(t.text) + " follows where the line should end");
   }
@@ -388,6 +384,10 @@ Action action(Line& line, const NotationNames& names, std::vector<NotationPlace>
 
 NotationError::NotationError(int atLine, int atColumn, const std::string& what, FaultKind faultKind)
     : std::runtime_error(what), line(atLine), column(atColumn), kind(faultKind) {}
+
+bool isNotationNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+}
 
 NotatedEvent readEventNotation(std::string_view text, const NotationNames& names) {
   NotatedEvent event;

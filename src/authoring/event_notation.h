@@ -59,6 +59,10 @@ struct NotatedEvent {
   NotatedPlaces places;
 };
 
+// Whether `c` may stand in a name of the notation (a flag, a counter, an actor, a song): a
+// letter, a digit, '-' or '_'.
+bool isNotationNameChar(char c);
+
 // Reads an event's text. Blank lines and lines starting with '#' are skipped. Throws
 // NotationError at the first fault.
 NotatedEvent readEventNotation(std::string_view text, const NotationNames& names);

@@ -17,14 +17,10 @@ using driver::ConditionNode;
 using driver::ConditionOp;
 using Table = std::map<std::string, uint8_t, std::less<>>;
 
-bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
-}
-
 bool isWord(std::string_view s) {
   if (s.empty()) return false;
   for (const char c : s)
-    if (!isNameChar(c)) return false;
+    if (!isNotationNameChar(c)) return false;
   return true;
 }
 
@@ -44,7 +40,7 @@ std::string_view firstWord(std::string_view text) {
   size_t from = 0;
   while (from < text.size() && (isSpace(text[from]) || text[from] == '\r')) ++from;
   size_t to = from;
-  while (to < text.size() && isNameChar(text[to])) ++to;
+  while (to < text.size() && isNotationNameChar(text[to])) ++to;
   return text.substr(from, to - from);
 }
 

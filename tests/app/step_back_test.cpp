@@ -26,6 +26,7 @@
 #include "platform/machine.h"
 #include "support/frame_hash.h"
 #include "support/test_level.h"
+#include "support/tick_watching_host.h"
 
 namespace app {
 namespace {
@@ -33,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::InputEvent;
 using testing_support::frameHash;
+using testing_support::TickWatchingHost;
 
 InputEvent key(uint32_t tick, uint8_t byte) {
   return {.tick = tick, .kind = InputEvent::Kind::key, .byte = byte};
@@ -81,17 +83,6 @@ class PlayerHost : public platform::Host, public hosts::LiveControls {
   std::size_t taken_ = 0;
 };
 
-// The headless host, looking at video memory at every tick it waits for.
-class WatchedHeadless : public hosts::HeadlessHost {
- public:
-  using HeadlessHost::HeadlessHost;
-  void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override {
-    shown[machine.ticks()] = frameHash(machine.vga());
-    HeadlessHost::waitForTick(machine, dueClocks);
-  }
-  std::map<uint32_t, uint64_t> shown;
-};
-
 TEST(StepBack, PlaysOnFromFiveSecondsBeforeAsAReplayOfTheShortenedInputDoes) {
   testing_support::TempDir dir;
   for (const char* file : {"EDITOR.DAT", "SPRITELIB.DAT"})
@@ -138,7 +129,7 @@ TEST(StepBack, PlaysOnFromFiveSecondsBeforeAsAReplayOfTheShortenedInputDoes) {
   EXPECT_EQ(recorded.events, expected);
 
   // Every tick shown after the step back is the headless replay's of that recording.
-  WatchedHeadless headless(recorded);
+  TickWatchingHost headless(recorded);
   SessionOptions replayOptions;
   replayOptions.data = findDataFiles(dir.path().string());
   replayOptions.lastFrame = 2000;

@@ -21,26 +21,15 @@
 #include "hosts/common/input/recording.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/machine.h"
-#include "support/frame_hash.h"
 #include "support/test_level.h"
+#include "support/tick_watching_host.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::InputEvent;
-using testing_support::frameHash;
-
-// The headless host, looking at video memory at every tick it waits for.
-class LookingHost : public hosts::HeadlessHost {
- public:
-  using HeadlessHost::HeadlessHost;
-  void waitForTick(const platform::Machine& machine, uint64_t dueClocks) override {
-    shown[machine.ticks()] = frameHash(machine.vga());
-    HeadlessHost::waitForTick(machine, dueClocks);
-  }
-  std::map<uint32_t, uint64_t> shown;
-};
+using testing_support::TickWatchingHost;
 
 // East across the first room's doorway, then south, Ctrl (the boomerang) on the way: the hero
 // changes rooms, so the background is drawn again while the frames go unseen.
@@ -80,7 +69,7 @@ std::string textOf(const fs::path& file) {
 }
 
 Played playWhole(const DataFolder& data, const fs::path& log) {
-  LookingHost host(walk());
+  TickWatchingHost host(walk());
   SessionOptions options;
   options.data = data;
   options.lastFrame = frames;
@@ -96,7 +85,7 @@ Played catchUpTo(const DataFolder& data, uint32_t liveTick, const fs::path& log)
   hosts::Recording after;
   for (const InputEvent& e : walk().events)
     if (e.tick >= liveTick) after.events.push_back(e);
-  LookingHost live(after);
+  TickWatchingHost live(after);
   hosts::CatchUpHost catchUp(live, walk(), liveTick);
   SessionOptions options;
   options.data = data;
@@ -143,7 +132,7 @@ TEST(UnseenFrames, FramesBeforeTheLiveTickAreNotCopiedUnlessAnOutputTakesThem) {
   // What video memory holds at tick 400 of a catch-up to tick 800: the mode set's black, as
   // no frame was copied into it; a screenshot taken then is still the frame a whole run shows.
   const auto memoryAt400 = [&](SessionOutputs outputs) {
-    LookingHost live;
+    TickWatchingHost live;
     hosts::CatchUpHost catchUp(live, walk(), 800);
     std::vector<uint8_t> memory;
     SessionOptions options;
@@ -168,7 +157,7 @@ TEST(UnseenFrames, FramesBeforeTheLiveTickAreNotCopiedUnlessAnOutputTakesThem) {
   shot.requests.push_back({.row = findOutput("--screenshot"), .path = png.string(), .frame = 100});
   const std::vector<uint8_t> seen = memoryAt400(shot);
   EXPECT_TRUE(fs::exists(png));
-  LookingHost host(walk());
+  TickWatchingHost host(walk());
   SessionOptions options;
   options.data = data;
   options.lastFrame = 100;
