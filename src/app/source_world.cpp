@@ -71,6 +71,11 @@ std::optional<SourceWorld> packSourceWorld(const fs::path& map, std::ostream& er
   } catch (const authoring::AssetError& e) {
     err << e.what() << "\n";  // as check says it: the file first
     return std::nullopt;
+  } catch (const std::exception& e) {
+    // Anything else the system refuses on the way (a folder that cannot be searched, memory):
+    // the world is not played, or under --watch the last good one plays on.
+    err << map.string() << ": the world's sources could not be read: " << e.what() << "\n";
+    return std::nullopt;
   }
 }
 
