@@ -83,6 +83,7 @@ void SourceWatch::watch(const std::vector<std::string>& sources) {
 #else
   times_.clear();
   for (const fs::path& file : files_) times_.push_back(stampOf(file));
+  settling_ = false;
 #endif
 #ifdef _WIN32
   for (void* folder : folders_) FindCloseChangeNotification(folder);
@@ -126,7 +127,7 @@ bool SourceWatch::changed() {
 #else
 #ifdef _WIN32
   // A change in a folder may be another file's: the sources' times tell.
-  bool signalled = pollTimes_;
+  bool signalled = pollTimes_ || settling_;
   for (void* folder : folders_) {
     if (WaitForSingleObject(folder, 0) != WAIT_OBJECT_0) continue;
     signalled = true;
@@ -134,12 +135,22 @@ bool SourceWatch::changed() {
   }
   if (!signalled) return false;
 #endif
+  bool moved = false;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     const Stamp now = stampOf(files_[i]);
     if (now != times_[i]) {
       times_[i] = now;
-      any = true;
+      moved = true;
     }
+  }
+  // A save counts once its files look the same twice running: Windows signals a file's first
+  // write, and a save still being written would be read half-made (a fault said, then the
+  // real reload).
+  if (moved) {
+    settling_ = true;
+  } else if (settling_) {
+    settling_ = false;
+    any = true;
   }
 #endif
   return any;

@@ -40,6 +40,7 @@ class SourceWatch {
   std::map<int, std::filesystem::path> folders_;  // watch descriptor: folder
 #else
   std::vector<Stamp> times_;
+  bool settling_ = false;  // a source's stamp moved at the last look; told once it holds still
 #endif
 #ifdef _WIN32
   // The folders' change notifications (HANDLEs); the times are read only once one of them is
