@@ -8,6 +8,7 @@
 
 #include "authoring/actor_check.h"
 #include "authoring/finish_model.h"
+#include "authoring/world_check.h"
 #include "graphics/level.h"
 
 namespace authoring::finish {
@@ -23,15 +24,6 @@ using graphics::mapRows;
 std::string actorText(const Model& m, int actor) {
   return actorName(static_cast<std::size_t>(actor - 1),
                    m.world->actors[static_cast<std::size_t>(actor - 1)]);
-}
-
-std::string cellPair(int col, int row) {
-  std::string s = "(";
-  s += std::to_string(col);
-  s += ", ";
-  s += std::to_string(row);
-  s += ")";
-  return s;
 }
 
 std::string triggerText(const Model& m, const driver::Trigger& t) {

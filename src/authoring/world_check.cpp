@@ -31,6 +31,15 @@ std::string wallOrFloor(uint32_t tile) {
 
 }  // namespace
 
+std::string cellPair(int col, int row) {
+  std::string s = "(";
+  s += std::to_string(col);
+  s += ", ";
+  s += std::to_string(row);
+  s += ")";
+  return s;
+}
+
 std::string roomName(int col, int row) {
   const int c = col / roomColumns, r = row / roomRows;
   return "room (" + std::to_string(c) + ", " + std::to_string(r) + ") at cell (" +

@@ -17,6 +17,9 @@ inline bool isWall(uint32_t tile) {
   return tile >= graphics::firstWallTile;
 }
 
+// "(COL, ROW)": a map cell as every check and the witness write it.
+std::string cellPair(int col, int row);
+
 // "room (C, R) at cell (COL, ROW)": the room that holds map cell (col, row), by its number
 // across and down (as a builder counts rooms) and by the map cell at its top left (as the
 // level file and render-room place it). How every check names a room.

@@ -13,6 +13,7 @@
 
 #include "actors/actor.h"
 #include "actors/player_actor.h"
+#include "authoring/world_check.h"
 #include "driver/program.h"
 #include "driver/world_events.h"
 #include "hosts/common/input/recording_host.h"
@@ -81,12 +82,7 @@ Cell heroCell(const actors::Actor& a) {
 }
 
 std::string cellWords(Cell c) {
-  std::string s = "(";
-  s += std::to_string(c.col);
-  s += ", ";
-  s += std::to_string(c.row);
-  s += ")";
-  return s;
+  return authoring::cellPair(c.col, c.row);
 }
 
 std::string happeningWords(const driver::Trigger& t) {
